@@ -1,0 +1,155 @@
+#include "ContactFile.h"
+
+#include "PosixFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace book {
+
+ContactFile::~ContactFile()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+}
+
+ContactFile::OpenResult ContactFile::openExisting(const std::string& path)
+{
+    if (isOpen() || path.empty()) {
+        return {Availability::Unavailable, IoError{IoOperation::Open, path, isOpen() ? EBUSY : ENOENT}};
+    }
+    IoStatus error;
+    const int fd = posix::openExistingForWriting(path, O_RDWR, error);
+    if (fd < 0) {
+        if (error->code == ENOENT) {
+            return {Availability::Missing, std::nullopt};
+        }
+        return {Availability::Unavailable, error};
+    }
+    if (auto locked = posix::lockExclusive(fd, path)) {
+        ::close(fd);
+        return {Availability::Unavailable, locked};
+    }
+    m_fd = fd;
+    m_path = path;
+    return {Availability::Opened, std::nullopt};
+}
+
+IoStatus ContactFile::create(const std::string& path)
+{
+    if (isOpen()) {
+        return IoError{IoOperation::Create, path, EBUSY};
+    }
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return IoError{IoOperation::Create, path, errno};
+    }
+    if (auto locked = posix::lockExclusive(fd, path)) {
+        ::close(fd);
+        return locked;
+    }
+    posix::syncParentDirectory(path);
+    m_fd = fd;
+    m_path = path;
+    return std::nullopt;
+}
+
+IoStatus ContactFile::notOpen(IoOperation operation) const
+{
+    return IoError{operation, m_path, EBADF};
+}
+
+IoStatus ContactFile::size(std::int64_t& bytes) const
+{
+    if (!isOpen()) {
+        return notOpen(IoOperation::Size);
+    }
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) {
+        return IoError{IoOperation::Size, m_path, errno};
+    }
+    bytes = st.st_size;
+    return std::nullopt;
+}
+
+IoStatus ContactFile::read(std::int64_t offset, unsigned char* buffer, std::size_t length,
+                           std::size_t& got) const
+{
+    got = 0;
+    if (!isOpen()) {
+        return notOpen(IoOperation::Read);
+    }
+    while (got < length) {
+        const ssize_t n = ::pread(m_fd, buffer + got, length - got, offset + got);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return IoError{IoOperation::Read, m_path, errno};
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return std::nullopt;
+}
+
+IoStatus ContactFile::writeRecord(std::int32_t recNo, const RecordBytes& record)
+{
+    if (!isOpen()) {
+        return notOpen(IoOperation::Write);
+    }
+    const off_t offset = static_cast<off_t>(recNo) * kRecordSize;
+    std::size_t written = 0;
+    while (written < record.size()) {
+        const ssize_t n = writeAt(m_fd, record.data() + written, record.size() - written,
+                                  offset + static_cast<off_t>(written));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return IoError{IoOperation::Write, m_path, errno};
+        }
+        if (n == 0) {
+            return IoError{IoOperation::Write, m_path, ENOSPC};
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (syncData(m_fd) != 0) {
+        return IoError{IoOperation::Sync, m_path, errno};
+    }
+    return std::nullopt;
+}
+
+IoStatus ContactFile::close()
+{
+    if (!isOpen()) {
+        return std::nullopt;
+    }
+    const int fd = m_fd;
+    m_fd = -1;
+    // The descriptor is gone whatever close answers; a failure is still reported.
+    if (::close(fd) != 0 && errno != EINTR) {
+        return IoError{IoOperation::Close, m_path, errno};
+    }
+    return std::nullopt;
+}
+
+ssize_t ContactFile::writeAt(int fd, const void* data, std::size_t length, off_t offset)
+{
+    return ::pwrite(fd, data, length, offset);
+}
+
+int ContactFile::syncData(int fd)
+{
+    return ::fdatasync(fd);
+}
+
+} // namespace book

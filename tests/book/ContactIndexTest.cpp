@@ -1,0 +1,138 @@
+#include "ContactIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+using book::ContactIndex;
+using book::NodeImage;
+
+namespace {
+
+NodeImage image(std::int32_t recNo, const std::string& last, const std::string& first = {})
+{
+    book::ContactRecord record;
+    record[book::Field::LastName] = last;
+    record[book::Field::FirstName] = first;
+    return NodeImage::fromRecord(recNo, record);
+}
+
+// (RecNo, Key) along the Next chain.
+std::vector<std::pair<int, std::string>> chain(const ContactIndex& index)
+{
+    std::vector<std::pair<int, std::string>> out;
+    for (auto* node = index.head(); node; node = node->Next.get()) {
+        out.emplace_back(node->RecNo, node->Key);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(EntryText, LastNameSpaceFirstNameWithNoTrimming)
+{
+    EXPECT_EQ(book::entryText("Martin", "Anne"), "Martin Anne");
+    EXPECT_EQ(book::entryText("Martin", ""), "Martin ");
+    EXPECT_EQ(book::entryText(" de Vries", "Jan "), " de Vries Jan ");
+    EXPECT_EQ(book::entryText(std::string(30, 'L'), std::string(30, 'F')).size(), 61u);
+}
+
+TEST(ContactIndex, InsertKeepsByteWiseOrderAndPutsEqualKeysLastInsertedFirst)
+{
+    ContactIndex index;
+    index.InsertNode(image(1, "martin", "Anne"));
+    index.InsertNode(image(2, "Martin", "Anne"));
+    index.InsertNode(image(3, "\xC9mile")); // É sorts after every ASCII letter
+    index.InsertNode(image(4, "Dupont", "Marc"));
+    index.InsertNode(image(5, "de Vries", "Jan"));
+    index.InsertNode(image(6, "Martin", "Anne"));
+    const std::vector<std::pair<int, std::string>> expected = {
+        {4, "Dupont Marc"}, {6, "Martin Anne"}, {2, "Martin Anne"}, {5, "de Vries Jan"},
+        {1, "martin Anne"}, {3, "\xC9mile "},
+    };
+    EXPECT_EQ(chain(index), expected);
+    EXPECT_EQ(index.size(), 6u);
+    EXPECT_EQ(index.FindNode("Martin Anne")->RecNo, 6);
+    EXPECT_EQ(index.FindNode("Martin"), nullptr) << "keys match exactly, not as prefixes";
+    EXPECT_EQ(index.FindNode("MARTIN Anne"), nullptr) << "case-sensitive";
+}
+
+TEST(ContactIndex, PrefixSortsBeforeLongerKey)
+{
+    ContactIndex index;
+    index.InsertNode(image(1, "Ab", "c"));
+    index.InsertNode(image(2, "Ab", ""));
+    index.InsertNode(image(3, "A", ""));
+    EXPECT_EQ(chain(index), (std::vector<std::pair<int, std::string>>{{3, "A "}, {2, "Ab "}, {1, "Ab c"}}));
+}
+
+TEST(ContactIndex, RemoveUnlinksHeadMiddleAndTail)
+{
+    ContactIndex index;
+    for (int i = 1; i <= 4; ++i) {
+        index.InsertNode(image(i, std::string(1, static_cast<char>('A' + i))));
+    }
+    EXPECT_TRUE(index.remove(index.FindNode("C ")));
+    EXPECT_TRUE(index.remove(index.head()));
+    EXPECT_TRUE(index.remove(index.FindNode("E ")));
+    EXPECT_EQ(chain(index), (std::vector<std::pair<int, std::string>>{{3, "D "}}));
+    const auto* stranger = new book::IndexNode{};
+    EXPECT_FALSE(index.remove(stranger));
+    delete stranger;
+    EXPECT_TRUE(index.remove(index.head()));
+    EXPECT_TRUE(index.empty());
+    EXPECT_EQ(index.size(), 0u);
+}
+
+TEST(ContactIndex, BulkAssignEqualsInsertingOneByOne)
+{
+    std::mt19937 random(97);
+    // Few distinct names, so that equal keys are common.
+    const std::vector<std::string> names = {"Martin", "martin", "Dupont", "de Vries", "\xC9mile", "Zoe", "A", "Ab"};
+    for (int round = 0; round < 20; ++round) {
+        std::vector<NodeImage> images;
+        ContactIndex oneByOne;
+        const int count = 1 + static_cast<int>(random() % 200);
+        for (int i = 0; i < count; ++i) {
+            auto img = image(i + 1, names[random() % names.size()], names[random() % names.size()]);
+            images.push_back(img);
+            oneByOne.InsertNode(img);
+        }
+        ContactIndex bulk;
+        bulk.assign(images);
+        ASSERT_EQ(chain(bulk), chain(oneByOne)) << "round " << round;
+        ASSERT_EQ(bulk.size(), oneByOne.size());
+    }
+}
+
+TEST(ContactIndex, NodesCarryTheSixteenFieldsAndZeroPrintValues)
+{
+    book::ContactRecord record;
+    record[book::Field::LastName] = "Martin";
+    record[book::Field::Cell] = "555-0100";
+    record[book::Field::Filter] = "Friend";
+    record[book::Field::Extra1] = "not copied";
+    ContactIndex index;
+    auto* node = index.InsertNode(NodeImage::fromRecord(7, record));
+    EXPECT_EQ(node->fields[book::Field::Cell], "555-0100");
+    EXPECT_EQ(node->fields[book::Field::Filter], "Friend");
+    EXPECT_EQ(node->PrintHeight, 0);
+    EXPECT_EQ(node->PrintColumn, 0);
+    EXPECT_EQ(node->RecNo, 7);
+}
+
+TEST(ContactIndex, ALargeIndexIsFreedWithoutRecursion)
+{
+    std::vector<NodeImage> images;
+    for (int i = 0; i < 300000; ++i) {
+        images.push_back(image(i + 1, "Name" + std::to_string(i)));
+    }
+    ContactIndex index;
+    index.assign(std::move(images));
+    EXPECT_EQ(index.size(), 300000u);
+    index.clear();
+    EXPECT_TRUE(index.empty());
+}
