@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QApplication>
+
+#include <functional>
+
+namespace platform {
+
+// The application object with the general error handler: an error that
+// escapes an event handler is shown in an error box and the program goes on.
+class Application : public QApplication {
+public:
+    Application(int& argc, char** argv);
+
+    // Shows an escaped error; by default an error message box.
+    void setErrorReporter(std::function<void(const QString&)> reporter) { m_reporter = std::move(reporter); }
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // True when a window system can be reached; explains on stderr when not.
+    static bool displayAvailable();
+
+private:
+    void report(const QString& text);
+
+    std::function<void(const QString&)> m_reporter;
+};
+
+} // namespace platform

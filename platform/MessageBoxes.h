@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace platform {
+
+// The program's message boxes. Windows hand every box to this one service, so
+// that tests can answer them in advance instead of a person.
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+
+    // A plain box with one OK button.
+    virtual void information(QWidget* parent, const QString& text) = 0;
+    // A question with OK and Cancel; true only for OK.
+    virtual bool confirm(QWidget* parent, const QString& text) = 0;
+    // An error box with one OK button.
+    virtual void error(QWidget* parent, const QString& text) = 0;
+};
+
+// Real modal boxes, titled with the application's display name.
+class QtMessageBoxes : public MessageBoxes {
+public:
+    void information(QWidget* parent, const QString& text) override;
+    bool confirm(QWidget* parent, const QString& text) override;
+    void error(QWidget* parent, const QString& text) override;
+};
+
+} // namespace platform
