@@ -1,0 +1,42 @@
+#pragma once
+
+#include "IoError.h"
+#include "OldRecord.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+
+namespace convert {
+
+using OldRecordBytes = std::array<unsigned char, book::kOldRecordSize>;
+
+// The old data file ZVM97.DAT, opened for reading only and read in whole
+// 490-byte records. Nothing is ever written to it.
+class OldDataFile {
+public:
+    OldDataFile() = default;
+    virtual ~OldDataFile();
+    OldDataFile(const OldDataFile&) = delete;
+    OldDataFile& operator=(const OldDataFile&) = delete;
+
+    book::IoStatus open(const std::string& path);
+    bool isOpen() const { return m_fd >= 0; }
+
+    book::IoStatus size(std::int64_t& bytes) const;
+    // Reads old record `recNo`. `whole` is false when the file ends inside it.
+    book::IoStatus readRecord(std::int64_t recNo, OldRecordBytes& record, bool& whole);
+    book::IoStatus close();
+
+protected:
+    // The one call a record read makes; tests override it to make reads fail.
+    virtual ssize_t readAt(int fd, void* buffer, std::size_t length, off_t offset);
+
+private:
+    int m_fd = -1;
+    std::string m_path;
+};
+
+} // namespace convert
