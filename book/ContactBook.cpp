@@ -139,7 +139,7 @@ void ContactBook::loadInto(LoadedBook& loaded)
     std::vector<std::string> texts;
     texts.reserve(loaded.contacts.size());
     for (const NodeImage& image : loaded.contacts) {
-        texts.push_back(image.Key);
+        texts.emplace_back(image.Key());
     }
     m_view.addListEntries(texts);
     m_index.assign(std::move(loaded.contacts));
@@ -286,7 +286,7 @@ bool ContactBook::AddItem()
         m_recordCount = recNo + 1;
     }
     NodeImage image = NodeImage::fromRecord(recNo, record);
-    const std::string text = image.Key;
+    const std::string text(image.Key());
     m_index.InsertNode(std::move(image));
     m_view.addListEntry(text);
     m_view.setListEnabled(true);
@@ -311,7 +311,7 @@ bool ContactBook::ModifyItem()
         return false;
     }
     NodeImage updated = NodeImage::fromRecord(node->RecNo, record);
-    if (updated.Key == selectedText) {
+    if (updated.Key() == selectedText) {
         node->fields = std::move(updated.fields);
         return true;
     }
@@ -319,7 +319,7 @@ bool ContactBook::ModifyItem()
     // number, and the entry with it.
     m_index.remove(node);
     m_view.deleteListEntry(selected);
-    const std::string text = updated.Key;
+    const std::string text(updated.Key());
     m_index.InsertNode(std::move(updated));
     m_view.addListEntry(text);
     m_view.setListEnabled(true);

@@ -27,6 +27,7 @@ LoadedBook loadContactFile(const ContactFile& file, const AccessCheck& admit)
     }
     const std::int64_t records = bytes / kRecordSize;
     book.recordCount = static_cast<std::int32_t>(records);
+    book.contacts.reserve(static_cast<std::size_t>(records));
 
     std::vector<unsigned char> buffer(static_cast<std::size_t>(kRecordsPerRead * kRecordSize));
     for (std::int64_t first = 0; first < records; first += kRecordsPerRead) {
@@ -51,7 +52,7 @@ LoadedBook loadContactFile(const ContactFile& file, const AccessCheck& admit)
                     return book;
                 }
             } else {
-                NodeImage image = NodeImage::fromBytes(static_cast<std::int32_t>(recNo), bytes);
+                NodeImage image{static_cast<std::int32_t>(recNo), ContactFields::fromBytes(bytes)};
                 if (isDeletionMark(image.fields[Field::LastName])) {
                     book.deletedSlots.push_back(image.RecNo);
                 } else {

@@ -53,7 +53,7 @@ protected:
     std::vector<int> indexRecNos() const
     {
         std::vector<int> out;
-        for (auto* n = book.index().head(); n; n = n->Next.get()) {
+        for (auto* n = book.index().head(); n; n = n->Next) {
             out.push_back(n->RecNo);
         }
         return out;

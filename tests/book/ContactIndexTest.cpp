@@ -24,8 +24,8 @@ NodeImage image(std::int32_t recNo, const std::string& last, const std::string& 
 std::vector<std::pair<int, std::string>> chain(const ContactIndex& index)
 {
     std::vector<std::pair<int, std::string>> out;
-    for (auto* node = index.head(); node; node = node->Next.get()) {
-        out.emplace_back(node->RecNo, node->Key);
+    for (auto* node = index.head(); node; node = node->Next) {
+        out.emplace_back(node->RecNo, std::string(node->Key()));
     }
     return out;
 }
@@ -79,9 +79,8 @@ TEST(ContactIndex, RemoveUnlinksHeadMiddleAndTail)
     EXPECT_TRUE(index.remove(index.head()));
     EXPECT_TRUE(index.remove(index.FindNode("E ")));
     EXPECT_EQ(chain(index), (std::vector<std::pair<int, std::string>>{{3, "D "}}));
-    const auto* stranger = new book::IndexNode{};
-    EXPECT_FALSE(index.remove(stranger));
-    delete stranger;
+    const book::IndexNode stranger;
+    EXPECT_FALSE(index.remove(&stranger));
     EXPECT_TRUE(index.remove(index.head()));
     EXPECT_TRUE(index.empty());
     EXPECT_EQ(index.size(), 0u);
@@ -124,15 +123,46 @@ TEST(ContactIndex, NodesCarryTheSixteenFieldsAndZeroPrintValues)
     EXPECT_EQ(node->RecNo, 7);
 }
 
-TEST(ContactIndex, ALargeIndexIsFreedWithoutRecursion)
+TEST(ContactIndex, ALargeBookIsIndexedInKeyOrder)
 {
     std::vector<NodeImage> images;
+    std::mt19937 random(1);
     for (int i = 0; i < 300000; ++i) {
-        images.push_back(image(i + 1, "Name" + std::to_string(i)));
+        images.push_back(image(i + 1, "Name" + std::to_string(random() % 50000), "F"));
     }
     ContactIndex index;
     index.assign(std::move(images));
-    EXPECT_EQ(index.size(), 300000u);
+    ASSERT_EQ(index.size(), 300000u);
+    std::size_t walked = 0;
+    for (auto* node = index.head(); node; node = node->Next) {
+        ++walked;
+        if (node->Next) {
+            ASSERT_LE(node->Key(), node->Next->Key());
+            if (node->Key() == node->Next->Key()) {
+                ASSERT_GT(node->RecNo, node->Next->RecNo) << "the one read last comes first";
+            }
+        }
+    }
+    EXPECT_EQ(walked, 300000u);
     index.clear();
     EXPECT_TRUE(index.empty());
+}
+
+TEST(ContactIndex, RemovedNodesAreReusedWithoutDisturbingTheOthers)
+{
+    ContactIndex index;
+    index.assign({image(1, "B"), image(2, "D"), image(3, "F")});
+    for (int round = 0; round < 100; ++round) {
+        ASSERT_TRUE(index.remove(index.FindNode("D ")));
+        auto* node = index.InsertNode(image(2, "D"));
+        EXPECT_EQ(node->PrintHeight, 0);
+        EXPECT_EQ(node->PrintColumn, 0);
+        index.InsertNode(image(100 + round, "Z"));
+    }
+    EXPECT_EQ(index.size(), 103u);
+    auto keys = chain(index);
+    EXPECT_EQ(keys[0], (std::pair<int, std::string>{1, "B "}));
+    EXPECT_EQ(keys[1], (std::pair<int, std::string>{2, "D "}));
+    EXPECT_EQ(keys[2], (std::pair<int, std::string>{3, "F "}));
+    EXPECT_EQ(keys[3].first, 199) << "the last Z inserted comes first among the Zs";
 }
