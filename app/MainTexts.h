@@ -1,0 +1,40 @@
+#pragma once
+
+#include "IoError.h"
+
+#include <QString>
+
+#include <span>
+
+// The main window's texts in English (language code anything but 1) and French (1).
+namespace app {
+
+inline constexpr int kFrench = 1;
+
+struct ControlText {
+    const char* control; // object name of the label or button
+    const char* english; // UTF-8
+    const char* french;
+};
+
+// Every caption ChooseLanguage sets, by control.
+std::span<const ControlText> mainControlTexts();
+
+struct MainMessageTexts {
+    QString dialHint;
+    QString MsgNameRequired;
+    QString MsgWrongFormat;
+    QString MsgDeletePrefix;
+};
+MainMessageTexts mainMessages(int language);
+
+// A failed file operation in the user's language: the operation, the file and
+// the system's own text for the error.
+QString ioErrorText(const book::IoError& error, int language);
+
+inline QString pick(const ControlText& text, int language)
+{
+    return QString::fromUtf8(language == kFrench ? text.french : text.english);
+}
+
+} // namespace app

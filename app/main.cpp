@@ -1,0 +1,24 @@
+// The address book: one window over the contact file of the current folder.
+#include "Application.h"
+#include "MessageBoxes.h"
+#include "ProgramSettings.h"
+#include "zvm.h"
+
+int main(int argc, char** argv)
+{
+    if (!platform::Application::displayAvailable()) {
+        return 1;
+    }
+    platform::Application application(argc, argv);
+    application.setApplicationDisplayName(QStringLiteral("Zembrin Velmarindo 97"));
+
+    platform::QtMessageBoxes messages;
+    application.setErrorReporter([&messages](const QString& text) { messages.error(nullptr, text); });
+
+    app::ProgramSettings settings;
+    app::TfrmMain frmMain(settings, messages);
+    QObject::connect(&frmMain, &app::TfrmMain::exitRequested, &application, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    frmMain.show();
+    return application.exec();
+}

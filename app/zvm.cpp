@@ -1,0 +1,542 @@
+#include "zvm.h"
+
+#include "Cp1252Validator.h"
+#include "ExplorerButton.h"
+#include "MainTexts.h"
+#include "MaskEdit.h"
+#include "MemoEdit.h"
+#include "MessageBoxes.h"
+#include "SortedComboBox.h"
+#include "SortedListBox.h"
+#include "Text.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScreen>
+#include <QToolButton>
+
+// The pictures live in this library's resources, which a static library must
+// register itself.
+static void initPictures()
+{
+    Q_INIT_RESOURCE(pictures);
+}
+
+namespace app {
+
+using book::Field;
+using platform::fromCp1252;
+using platform::toCp1252;
+
+namespace {
+
+constexpr int kClientWidth = 632;
+constexpr int kClientHeight = 453;
+
+// A hole of the binder rings, punched through the page edge.
+class RingHole : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(90, 90, 90), 1));
+        p.setBrush(QColor(60, 60, 60));
+        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+};
+
+QFrame* makeBevel(QWidget* parent, const char* name, QRect geometry)
+{
+    auto* bevel = new QFrame(parent);
+    bevel->setObjectName(QLatin1String(name));
+    bevel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    bevel->setLineWidth(2);
+    bevel->setGeometry(geometry);
+    return bevel;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(ProgramSettings& settings, platform::MessageBoxes& messages, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      m_settings(settings), m_messages(messages)
+{
+    initPictures();
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Zembrin Velmarindo 97"));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/book.png")));
+    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    font.setStyleHint(QFont::SansSerif);
+    setFont(font);
+    setFixedSize(kClientWidth, kClientHeight);
+
+    buildToolbar();
+    buildList();
+    buildDetails();
+    buildRings(); // over the bevels' edges
+    setTabOrder();
+
+    // FormCreate: the buttons start disabled (the book's flags start false),
+    // then the settings, the status list and the texts.
+    ReadZvmReg();
+    LoadFilter();
+    ChooseLanguage(m_settings.Language);
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::buildToolbar()
+{
+    Panel2 = new QFrame(this);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel2->setGeometry(0, 0, 74, kClientHeight);
+
+    struct Spec {
+        platform::ExplorerButton** button;
+        const char* name;
+        const char* picture;
+        bool enabled;
+        void (TfrmMain::*click)();
+    };
+    const Spec specs[] = {
+        {&NewBut, "NewBut", ":/pictures/new.png", true, &TfrmMain::NewButClick},
+        {&SaveBut, "SaveBut", ":/pictures/save.png", false, &TfrmMain::SaveButClick},
+        {&TrashBut, "TrashBut", ":/pictures/delete.png", false, &TfrmMain::TrashButClick},
+        // Print and Options open their dialogs once those exist.
+        {&PrintBut, "PrintBut", ":/pictures/print.png", false, nullptr},
+        {&ConfigBut, "ConfigBut", ":/pictures/options.png", true, nullptr},
+        {&ExitBut, "ExitBut", ":/pictures/quit.png", true, &TfrmMain::ExitButClick},
+    };
+    int y = 6;
+    for (const Spec& spec : specs) {
+        auto* button = new platform::ExplorerButton(Panel2);
+        button->setObjectName(QLatin1String(spec.name));
+        button->setPicture(QPixmap(QLatin1String(spec.picture)));
+        button->setGeometry(4, y, 66, 68);
+        button->setEnabled(spec.enabled);
+        if (spec.click) {
+            connect(button, &QToolButton::clicked, this, spec.click);
+        }
+        *spec.button = button;
+        y += 74;
+    }
+}
+
+void TfrmMain::buildList()
+{
+    makeBevel(this, "Bevel1", QRect(80, 6, 178, 441));
+    lstList = new platform::SortedListBox(this);
+    lstList->setObjectName(QStringLiteral("lstList"));
+    lstList->setGeometry(86, 12, 158, 429);
+    connect(lstList, &platform::SortedListBox::itemSelected, this, &TfrmMain::lstListClick);
+}
+
+void TfrmMain::buildRings()
+{
+    const int heights[] = {60, 222, 384};
+    int shape = 1;
+    int image = 2;
+    for (int y : heights) {
+        for (int x : {247, 291}) {
+            auto* hole = new RingHole(this);
+            hole->setObjectName(QStringLiteral("Shape%1").arg(shape++));
+            hole->setGeometry(x, y, 9, 9);
+        }
+        auto* ring = new QLabel(this);
+        ring->setObjectName(QStringLiteral("Image%1").arg(image++));
+        ring->setPixmap(QPixmap(QStringLiteral(":/pictures/ring.png")).scaled(46, 12));
+        ring->setGeometry(249, y - 2, 46, 12);
+    }
+}
+
+QLabel* TfrmMain::makeLabel(const char* name, QWidget* buddy, QRect geometry, Qt::Alignment alignment)
+{
+    auto* label = new QLabel(this);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    label->setAlignment(alignment);
+    // The field takes the label's text as its accessible name.
+    label->setBuddy(buddy);
+    return label;
+}
+
+QLineEdit* TfrmMain::makeEdit(const char* name, int maxLength, QRect geometry, bool upperCase)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QLatin1String(name));
+    edit->setMaxLength(maxLength);
+    edit->setValidator(new platform::Cp1252Validator(upperCase, edit));
+    edit->setGeometry(geometry);
+    return edit;
+}
+
+void TfrmMain::buildDetails()
+{
+    makeBevel(this, "Bevel2", QRect(286, 6, 340, 441));
+
+    constexpr int left = 296;
+    constexpr int right = 618;
+    constexpr int fieldHeight = 21;
+    const Qt::Alignment above = Qt::AlignLeft | Qt::AlignBottom;
+    auto labelAbove = [&](const char* name, QWidget* field) {
+        const QRect g = field->geometry();
+        makeLabel(name, field, QRect(g.x(), g.y() - 15, g.width(), 14), above);
+    };
+
+    txtLastName = makeEdit("txtLastName", 30, QRect(left, 26, 158, fieldHeight));
+    labelAbove("lblName", txtLastName);
+    txtFirstName = makeEdit("txtFirstName", 30, QRect(460, 26, right - 460, fieldHeight));
+    labelAbove("lblFirst", txtFirstName);
+    txtOrganisation = makeEdit("txtOrganisation", 50, QRect(left, 64, right - left, fieldHeight));
+    labelAbove("lblOrganisation", txtOrganisation);
+    txtAddress1 = makeEdit("txtAddress1", 60, QRect(left, 102, right - left, fieldHeight));
+    labelAbove("lblAddress", txtAddress1);
+    txtCity = makeEdit("txtCity", 30, QRect(left, 140, 210, fieldHeight));
+    labelAbove("lblCity", txtCity);
+    txtZip = makeEdit("txtZip", 12, QRect(512, 140, right - 512, fieldHeight), true);
+    labelAbove("lblZip", txtZip);
+    txtState = makeEdit("txtState", 30, QRect(left, 178, 158, fieldHeight));
+    labelAbove("lblState", txtState);
+    txtCountry = makeEdit("txtCountry", 30, QRect(460, 178, right - 460, fieldHeight));
+    labelAbove("lblCountry", txtCountry);
+
+    // The rows below have their labels at the left, right-aligned against the field.
+    constexpr int fieldLeft = 396;
+    const Qt::Alignment beside = Qt::AlignRight | Qt::AlignVCenter;
+    auto labelBeside = [&](const char* name, QWidget* field) {
+        const QRect g = field->geometry();
+        makeLabel(name, field, QRect(left - 6, g.y(), fieldLeft - left + 2, fieldHeight), beside);
+    };
+
+    struct PhoneRow {
+        QLineEdit** field;
+        const char* fieldName;
+        const char* labelName;
+        const char* dialName;
+    };
+    const PhoneRow phones[] = {
+        {&txtPhone1, "txtPhone1", "lblPhone1", "cmdDial1"},
+        {&txtPhone2, "txtPhone2", "lblPhone2", "cmdDial2"},
+        {&txtPhone3, "txtPhone3", "lblFax", "cmdDial3"},
+        {&txtCell, "txtCell", "lblCell", "cmdDial4"},
+    };
+    int y = 206;
+    for (std::size_t i = 0; i < std::size(phones); ++i) {
+        const PhoneRow& row = phones[i];
+        *row.field = makeEdit(row.fieldName, 30, QRect(fieldLeft, y, right - fieldLeft - 24, fieldHeight));
+        labelBeside(row.labelName, *row.field);
+        // The quick dialer drives these buttons; until it is there they stay disabled.
+        auto* dial = new QToolButton(this);
+        dial->setObjectName(QLatin1String(row.dialName));
+        dial->setIcon(QIcon(QStringLiteral(":/pictures/dial.png")));
+        dial->setAutoRaise(true);
+        dial->setFocusPolicy(Qt::NoFocus);
+        dial->setEnabled(false);
+        dial->setGeometry(right - 21, y, 21, fieldHeight);
+        cmdDial[i] = dial;
+        y += 24;
+    }
+
+    txtEmail = makeEdit("txtEmail", 40, QRect(fieldLeft, 302, right - fieldLeft, fieldHeight));
+    labelBeside("lblEmail", txtEmail);
+
+    cboFilter = new platform::SortedComboBox(this);
+    cboFilter->setObjectName(QStringLiteral("cboFilter"));
+    cboFilter->lineEdit()->setMaxLength(15);
+    cboFilter->lineEdit()->setValidator(new platform::Cp1252Validator(false, cboFilter));
+    cboFilter->setGeometry(fieldLeft, 326, 150, fieldHeight + 1);
+    labelBeside("lblFilter", cboFilter);
+
+    txtComment = new platform::MemoEdit(this);
+    txtComment->setObjectName(QStringLiteral("txtComment"));
+    txtComment->setMaxLength(200);
+    txtComment->setGeometry(fieldLeft, 350, right - fieldLeft, 60);
+    makeLabel("lblComment", txtComment, QRect(left - 6, 350, fieldLeft - left + 2, fieldHeight), beside);
+
+    txtBirth = new platform::MaskEdit(this);
+    txtBirth->setObjectName(QStringLiteral("txtBirth"));
+    txtBirth->setGeometry(fieldLeft, 416, 74, fieldHeight);
+    labelBeside("lblBirth", txtBirth);
+}
+
+void TfrmMain::setTabOrder()
+{
+    QWidget* order[] = {lstList,     txtLastName, txtFirstName, txtOrganisation, txtAddress1, txtCity,
+                        txtZip,      txtState,    txtCountry,   txtPhone1,       txtPhone2,   txtPhone3,
+                        txtCell,     txtEmail,    cboFilter,    txtComment,      txtBirth};
+    for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
+        QWidget::setTabOrder(order[i], order[i + 1]);
+    }
+}
+
+void TfrmMain::ReadZvmReg()
+{
+    // Without a stored position the window is centred on the screen.
+    if (m_settings.ScreenPos) {
+        move(m_settings.ScreenPosX, m_settings.ScreenPosY);
+        return;
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        const QSize outer = frameGeometry().size();
+        move(area.width() / 2 - outer.width() / 2, area.height() / 2 - outer.height() / 2);
+    }
+}
+
+void TfrmMain::LoadFilter()
+{
+    m_filterLines = readFilterLines(kFilterFileName);
+}
+
+void TfrmMain::ChooseLanguage(int language)
+{
+    const int selected = cboFilter->selectedChoice();
+    cboFilter->clearChoices();
+
+    for (const ControlText& text : mainControlTexts()) {
+        QWidget* control = findChild<QWidget*>(QLatin1String(text.control));
+        if (auto* label = qobject_cast<QLabel*>(control)) {
+            label->setText(pick(text, language));
+        } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            button->setText(pick(text, language));
+        }
+    }
+    const MainMessageTexts messages = mainMessages(language);
+    for (QToolButton* dial : cmdDial) {
+        dial->setToolTip(messages.dialHint);
+    }
+    m_book.setMessages({toCp1252(messages.MsgNameRequired), toCp1252(messages.MsgWrongFormat),
+                        toCp1252(messages.MsgDeletePrefix)});
+
+    for (const std::string& line : m_filterLines) {
+        if (line.empty()) {
+            continue;
+        }
+        const auto [french, english] = splitFilterLine(line);
+        cboFilter->addChoice(fromCp1252(language == kFrench ? french : english));
+    }
+    if (selected >= 0) {
+        cboFilter->selectChoice(selected);
+    }
+}
+
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The first showing opens the book before the window reaches the screen.
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+}
+
+void TfrmMain::FormShow()
+{
+    clearList();
+    m_book.OpenFile(kContactFileName);
+    if (m_book.accessRefused()) {
+        ExitZvm97();
+    }
+}
+
+void TfrmMain::CloseAll()
+{
+    m_book.CloseAll();
+}
+
+void TfrmMain::ExitZvm97()
+{
+    if (m_ended) {
+        return;
+    }
+    m_ended = true;
+    CloseAll();
+    emit exitRequested();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    if (!m_ended) {
+        m_ended = true;
+        CloseAll();
+    }
+    event->accept();
+}
+
+void TfrmMain::ExitButClick()
+{
+    ExitZvm97();
+}
+
+void TfrmMain::NewButClick()
+{
+    m_book.setDefaults({toCp1252(m_settings.DefCity), toCp1252(m_settings.DefState), toCp1252(m_settings.DefCountry)});
+    m_book.NewButClick();
+}
+
+void TfrmMain::SaveButClick()
+{
+    m_book.SaveButClick();
+}
+
+void TfrmMain::TrashButClick()
+{
+    m_book.TrashButClick();
+}
+
+void TfrmMain::lstListClick()
+{
+    m_book.FillTextBox();
+}
+
+// ---- book::MainView ----
+
+QLineEdit* TfrmMain::lineEditFor(Field field) const
+{
+    switch (field) {
+    case Field::LastName: return txtLastName;
+    case Field::FirstName: return txtFirstName;
+    case Field::Organisation: return txtOrganisation;
+    case Field::Address1: return txtAddress1;
+    case Field::City: return txtCity;
+    case Field::Zip: return txtZip;
+    case Field::State: return txtState;
+    case Field::Country: return txtCountry;
+    case Field::Phone1: return txtPhone1;
+    case Field::Phone2: return txtPhone2;
+    case Field::Phone3: return txtPhone3;
+    case Field::Cell: return txtCell;
+    case Field::Email: return txtEmail;
+    default: return nullptr;
+    }
+}
+
+std::string TfrmMain::fieldText(Field field) const
+{
+    switch (field) {
+    case Field::Comment: return toCp1252(txtComment->text());
+    case Field::Birth: return toCp1252(txtBirth->maskedText());
+    case Field::Filter: return toCp1252(cboFilter->text());
+    default:
+        if (const QLineEdit* edit = lineEditFor(field)) {
+            return toCp1252(edit->text());
+        }
+        return {};
+    }
+}
+
+void TfrmMain::setFieldText(Field field, std::string_view text)
+{
+    const QString shown = fromCp1252(text);
+    switch (field) {
+    case Field::Comment: txtComment->setText(shown); break;
+    case Field::Birth: txtBirth->setMaskedText(shown); break;
+    case Field::Filter: cboFilter->setText(shown); break;
+    default:
+        if (QLineEdit* edit = lineEditFor(field)) {
+            edit->setText(shown);
+        }
+        break;
+    }
+}
+
+void TfrmMain::setButtonEnabled(book::ToolButton button, bool enabled)
+{
+    switch (button) {
+    case book::ToolButton::Save: SaveBut->setEnabled(enabled); break;
+    case book::ToolButton::Trash: TrashBut->setEnabled(enabled); break;
+    case book::ToolButton::Print: PrintBut->setEnabled(enabled); break;
+    }
+}
+
+void TfrmMain::focusLastName()
+{
+    txtLastName->setFocus();
+}
+
+void TfrmMain::focusList()
+{
+    lstList->setFocus();
+}
+
+int TfrmMain::addListEntry(std::string_view text)
+{
+    return lstList->addItem(fromCp1252(text));
+}
+
+void TfrmMain::addListEntries(const std::vector<std::string>& texts)
+{
+    QStringList entries;
+    entries.reserve(static_cast<qsizetype>(texts.size()));
+    for (const std::string& text : texts) {
+        entries << fromCp1252(text);
+    }
+    lstList->addItems(entries);
+}
+
+void TfrmMain::deleteListEntry(int position)
+{
+    lstList->removeItem(position);
+}
+
+void TfrmMain::clearList()
+{
+    lstList->clear();
+}
+
+int TfrmMain::listCount() const
+{
+    return lstList->count();
+}
+
+std::string TfrmMain::listEntry(int position) const
+{
+    return toCp1252(lstList->itemText(position));
+}
+
+int TfrmMain::findListEntry(std::string_view text) const
+{
+    return lstList->findItem(fromCp1252(text));
+}
+
+int TfrmMain::selectedListEntry() const
+{
+    return lstList->selectedRow();
+}
+
+void TfrmMain::selectListEntry(int position)
+{
+    lstList->selectRow(position);
+}
+
+void TfrmMain::setListEnabled(bool enabled)
+{
+    lstList->setEnabled(enabled);
+}
+
+void TfrmMain::showMessage(std::string_view text)
+{
+    m_messages.information(this, fromCp1252(text));
+}
+
+bool TfrmMain::confirm(std::string_view text)
+{
+    return m_messages.confirm(this, fromCp1252(text));
+}
+
+void TfrmMain::showIoError(const book::IoError& error)
+{
+    m_messages.error(this, ioErrorText(error, m_settings.Language));
+}
+
+} // namespace app

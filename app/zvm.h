@@ -1,0 +1,129 @@
+#pragma once
+
+#include "ContactBook.h"
+#include "FilterFile.h"
+#include "MainView.h"
+#include "ProgramSettings.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+namespace platform {
+class ExplorerButton;
+class MaskEdit;
+class MemoEdit;
+class MessageBoxes;
+class SortedComboBox;
+class SortedListBox;
+} // namespace platform
+
+namespace app {
+
+// The contact file's fixed name, in the current folder.
+inline constexpr const char* kContactFileName = "ZVM97.NAM";
+inline constexpr const char* kFilterFileName = "Filter.txt";
+
+// The address book's main window: the toolbar, the contact list and the
+// detail fields. The editing logic lives in book::ContactBook; this window
+// shows what it asks and hands it the user's commands.
+class TfrmMain : public QWidget, public book::MainView {
+    Q_OBJECT
+public:
+    TfrmMain(ProgramSettings& settings, platform::MessageBoxes& messages, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    void ChooseLanguage(int language);
+    void LoadFilter();
+    void ReadZvmReg();
+    void FormShow();
+    void CloseAll();
+    void ExitZvm97();
+
+    void NewButClick();
+    void SaveButClick();
+    void TrashButClick();
+    void ExitButClick();
+    void lstListClick();
+
+    book::ContactBook& book() { return m_book; }
+    const FilterLines& filterLines() const { return m_filterLines; }
+
+    // book::MainView
+    std::string fieldText(book::Field field) const override;
+    void setFieldText(book::Field field, std::string_view text) override;
+    void setButtonEnabled(book::ToolButton button, bool enabled) override;
+    void focusLastName() override;
+    void focusList() override;
+    int addListEntry(std::string_view text) override;
+    void addListEntries(const std::vector<std::string>& texts) override;
+    void deleteListEntry(int position) override;
+    void clearList() override;
+    int listCount() const override;
+    std::string listEntry(int position) const override;
+    int findListEntry(std::string_view text) const override;
+    int selectedListEntry() const override;
+    void selectListEntry(int position) override;
+    void setListEnabled(bool enabled) override;
+    void showMessage(std::string_view text) override;
+    bool confirm(std::string_view text) override;
+    void showIoError(const book::IoError& error) override;
+
+signals:
+    // The program is to end once the current event is handled.
+    void exitRequested();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override; // FormClose
+
+private:
+    void buildToolbar();
+    void buildList();
+    void buildRings();
+    void buildDetails();
+    void setTabOrder();
+    QLineEdit* lineEditFor(book::Field field) const;
+    QLabel* makeLabel(const char* name, QWidget* buddy, QRect geometry, Qt::Alignment alignment);
+    QLineEdit* makeEdit(const char* name, int maxLength, QRect geometry, bool upperCase = false);
+
+    ProgramSettings& m_settings;
+    platform::MessageBoxes& m_messages;
+    book::ContactBook m_book{*this};
+    FilterLines m_filterLines;
+    bool m_shown = false;
+    bool m_ended = false;
+
+    QFrame* Panel2 = nullptr;
+    platform::ExplorerButton* NewBut = nullptr;
+    platform::ExplorerButton* SaveBut = nullptr;
+    platform::ExplorerButton* TrashBut = nullptr;
+    platform::ExplorerButton* PrintBut = nullptr;
+    platform::ExplorerButton* ConfigBut = nullptr;
+    platform::ExplorerButton* ExitBut = nullptr;
+    platform::SortedListBox* lstList = nullptr;
+    QLineEdit* txtLastName = nullptr;
+    QLineEdit* txtFirstName = nullptr;
+    QLineEdit* txtOrganisation = nullptr;
+    QLineEdit* txtAddress1 = nullptr;
+    QLineEdit* txtCity = nullptr;
+    QLineEdit* txtZip = nullptr;
+    QLineEdit* txtState = nullptr;
+    QLineEdit* txtCountry = nullptr;
+    QLineEdit* txtPhone1 = nullptr;
+    QLineEdit* txtPhone2 = nullptr;
+    QLineEdit* txtPhone3 = nullptr;
+    QLineEdit* txtCell = nullptr;
+    QLineEdit* txtEmail = nullptr;
+    platform::SortedComboBox* cboFilter = nullptr;
+    platform::MemoEdit* txtComment = nullptr;
+    platform::MaskEdit* txtBirth = nullptr;
+    std::array<QToolButton*, 4> cmdDial{};
+};
+
+} // namespace app

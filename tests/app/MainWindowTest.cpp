@@ -1,0 +1,504 @@
+#include "ExplorerButton.h"
+#include "Fixtures.h"
+#include "MemoEdit.h"
+#include "ScriptedMessageBoxes.h"
+#include "SortedComboBox.h"
+#include "SortedListBox.h"
+#include "TempDir.h"
+#include "zvm.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include "UserInput.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sys/stat.h>
+
+using app::TfrmMain;
+using platform::ScriptedMessageBoxes;
+
+namespace {
+
+constexpr int R = book::kRecordSize;
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    app::ProgramSettings settings;
+    ScriptedMessageBoxes boxes;
+    std::unique_ptr<TfrmMain> window;
+
+    MainWindowTest() { dir.enter(); }
+
+    void writeBook(std::initializer_list<fixtures::RawRecord> records)
+    {
+        writeFile("ZVM97.NAM", fixtures::join(records));
+    }
+    void writeFilter(const std::string& bytes) { writeFile("Filter.txt", bytes); }
+
+    // Creates and shows the window, which opens the book of the current folder.
+    TfrmMain& start()
+    {
+        window = std::make_unique<TfrmMain>(settings, boxes);
+        window->show();
+        return *window;
+    }
+
+    template <typename T = QWidget>
+    T* find(const char* name) const
+    {
+        T* widget = window->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QLineEdit* edit(const char* name) const { return find<QLineEdit>(name); }
+    platform::SortedListBox* list() const { return find<platform::SortedListBox>("lstList"); }
+    platform::SortedComboBox* status() const { return find<platform::SortedComboBox>("cboFilter"); }
+    bool enabled(const char* name) const { return find(name)->isEnabled(); }
+    void click(const char* name) { find<QToolButton>(name)->click(); }
+
+    QStringList listEntries() const
+    {
+        QStringList out;
+        for (int i = 0; i < list()->count(); ++i) {
+            out << list()->itemText(i);
+        }
+        return out;
+    }
+    QString selectedEntry() const
+    {
+        const int row = list()->selectedRow();
+        return row < 0 ? QString() : list()->itemText(row);
+    }
+    // Selects an entry the way the user does, with the mouse.
+    void clickEntry(const QString& text)
+    {
+        const int row = list()->findItem(text);
+        ASSERT_GE(row, 0) << text.toStdString();
+        list()->scrollTo(list()->model()->index(row, 0));
+        QCoreApplication::processEvents(); // lets the list lay out its entries
+        const QRect rect = list()->visualRect(list()->model()->index(row, 0));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    void type(const char* field, const QString& text)
+    {
+        QLineEdit* e = edit(field);
+        e->setFocus();
+        e->selectAll();
+        typeText(e, text);
+    }
+    std::string record(int n) const { return readFile("ZVM97.NAM").substr(n * R, R); }
+};
+
+struct Expected {
+    const char* name;
+    const char* className;
+    int maxLength;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, ControlsHaveTheirNamesKindsLimitsAndTabOrder)
+{
+    start();
+    EXPECT_EQ(window->objectName(), "frmMain");
+    EXPECT_EQ(window->windowTitle(), "Zembrin Velmarindo 97");
+    EXPECT_EQ(window->size(), QSize(632, 453));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "fixed size";
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
+
+    const Expected fields[] = {
+        {"txtLastName", "QLineEdit", 30},     {"txtFirstName", "QLineEdit", 30}, {"txtOrganisation", "QLineEdit", 50},
+        {"txtAddress1", "QLineEdit", 60},     {"txtCity", "QLineEdit", 30},      {"txtZip", "QLineEdit", 12},
+        {"txtState", "QLineEdit", 30},        {"txtCountry", "QLineEdit", 30},   {"txtPhone1", "QLineEdit", 30},
+        {"txtPhone2", "QLineEdit", 30},       {"txtPhone3", "QLineEdit", 30},    {"txtCell", "QLineEdit", 30},
+        {"txtEmail", "QLineEdit", 40},        {"txtBirth", "platform::MaskEdit", 8},
+    };
+    for (const Expected& f : fields) {
+        QLineEdit* e = edit(f.name);
+        ASSERT_NE(e, nullptr);
+        EXPECT_STREQ(e->metaObject()->className(), f.className) << f.name;
+        if (f.maxLength != 8) {
+            EXPECT_EQ(e->maxLength(), f.maxLength) << f.name;
+        }
+    }
+    EXPECT_EQ(status()->lineEdit()->maxLength(), 15);
+    EXPECT_TRUE(status()->isEditable());
+    EXPECT_EQ(find<platform::MemoEdit>("txtComment")->maxLength(), 200);
+    EXPECT_EQ(edit("txtBirth")->displayText(), "__-__-__");
+
+    for (const char* name : {"NewBut", "SaveBut", "TrashBut", "PrintBut", "ConfigBut", "ExitBut"}) {
+        EXPECT_NE(find<platform::ExplorerButton>(name), nullptr);
+    }
+    for (const char* name : {"cmdDial1", "cmdDial2", "cmdDial3", "cmdDial4"}) {
+        EXPECT_FALSE(enabled(name)) << name;
+    }
+    for (const char* name : {"Panel2", "Bevel1", "Bevel2", "Shape1", "Shape6", "Image2", "Image4"}) {
+        find(name);
+    }
+
+    // The tab order: the list, then the sixteen detail fields.
+    const QStringList expectedOrder = {"lstList",   "txtLastName", "txtFirstName", "txtOrganisation", "txtAddress1",
+                                       "txtCity",   "txtZip",      "txtState",     "txtCountry",      "txtPhone1",
+                                       "txtPhone2", "txtPhone3",   "txtCell",      "txtEmail",        "cboFilter",
+                                       "txtComment", "txtBirth"};
+    QStringList order;
+    QWidget* w = list();
+    do {
+        if (w->focusPolicy() & Qt::TabFocus && !w->objectName().isEmpty()) {
+            order << w->objectName();
+        }
+        w = w->nextInFocusChain();
+    } while (w != list() && order.size() < 40);
+    EXPECT_EQ(order, expectedOrder);
+}
+
+TEST_F(MainWindowTest, FieldsCarryTheirLabelsAsAccessibleNames)
+{
+    start();
+    const std::pair<const char*, const char*> pairs[] = {
+        {"txtLastName", "Last Name"}, {"txtZip", "Zip/Postal"}, {"txtPhone3", "Fax/Data Phone"},
+        {"txtCell", "Other Phone"},   {"txtBirth", "Birthdate"},
+    };
+    for (const auto& [field, label] : pairs) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(find(field));
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->text(QAccessible::Name), label) << field;
+        EXPECT_EQ(find<QLabel>(field == std::string("txtLastName") ? "lblName" : "lblZip")->buddy() != nullptr, true);
+    }
+}
+
+TEST_F(MainWindowTest, StartingWithoutABookCreatesIt)
+{
+    start();
+    EXPECT_EQ(readFile("ZVM97.NAM"), fixtures::header().bytes);
+    EXPECT_EQ(list()->count(), 0);
+    EXPECT_FALSE(list()->isEnabled());
+    for (const char* name : {"SaveBut", "TrashBut", "PrintBut"}) {
+        EXPECT_FALSE(enabled(name)) << name;
+    }
+    for (const char* name : {"NewBut", "ConfigBut", "ExitBut"}) {
+        EXPECT_TRUE(enabled(name)) << name;
+    }
+    EXPECT_EQ(window->focusWidget(), edit("txtLastName"));
+    EXPECT_TRUE(boxes.shown().isEmpty());
+}
+
+TEST_F(MainWindowTest, ButtonStatesFollowEachStep)
+{
+    writeBook({fixtures::header(), fixtures::contact("Bernard"), fixtures::contact("Martin", "Anne")});
+    struct Row {
+        const char* step;
+        bool save, trash, print, list;
+    };
+    auto check = [this](const Row& r) {
+        EXPECT_EQ(enabled("SaveBut"), r.save) << r.step;
+        EXPECT_EQ(enabled("TrashBut"), r.trash) << r.step;
+        EXPECT_EQ(enabled("PrintBut"), r.print) << r.step;
+        EXPECT_EQ(list()->isEnabled(), r.list) << r.step;
+        EXPECT_EQ(window->book().flags().SaveEnabled, r.save) << r.step;
+        EXPECT_EQ(window->book().flags().TrashEnabled, r.trash) << r.step;
+        EXPECT_EQ(window->book().flags().PrintEnabled, r.print) << r.step;
+    };
+    start();
+    check({"loading found contacts", true, true, true, true});
+    EXPECT_EQ(selectedEntry(), "Bernard ");
+    EXPECT_EQ(window->focusWidget(), list());
+
+    click("NewBut");
+    check({"New", true, false, true, true});
+    clickEntry("Martin Anne");
+    check({"a contact shown", true, true, true, true});
+    EXPECT_EQ(edit("txtFirstName")->text(), "Anne");
+
+    click("NewBut");
+    type("txtLastName", "Zola");
+    click("SaveBut");
+    check({"Save with a last name", true, true, true, true});
+    EXPECT_EQ(selectedEntry(), "Zola ");
+
+    boxes.setNextAnswer(true);
+    click("TrashBut");
+    check({"Delete, contacts remain", true, true, true, true});
+    EXPECT_EQ(selectedEntry(), "Martin Anne");
+    click("TrashBut");
+    click("TrashBut");
+    check({"Delete of the last contact", false, false, false, false});
+}
+
+TEST_F(MainWindowTest, NewFillsTheDefaultsAndFocusesTheLastName)
+{
+    writeBook({fixtures::header(), fixtures::contact("Martin", "Anne")});
+    settings.DefCity = QString::fromUtf8("Montréal");
+    settings.DefState = QString::fromUtf8("Québec");
+    settings.DefCountry = "Canada";
+    start();
+    edit("txtPhone1")->setText("555-0100");
+    click("NewBut");
+    EXPECT_EQ(edit("txtCity")->text(), QString::fromUtf8("Montréal"));
+    EXPECT_EQ(edit("txtState")->text(), QString::fromUtf8("Québec"));
+    EXPECT_EQ(edit("txtCountry")->text(), "Canada");
+    for (const char* name : {"txtLastName", "txtFirstName", "txtOrganisation", "txtAddress1", "txtZip", "txtPhone1",
+                             "txtPhone2", "txtPhone3", "txtCell", "txtEmail"}) {
+        EXPECT_EQ(edit(name)->text(), "") << name;
+    }
+    EXPECT_EQ(find<platform::MemoEdit>("txtComment")->text(), "");
+    EXPECT_EQ(edit("txtBirth")->displayText(), "__-__-__");
+    EXPECT_EQ(status()->text(), "");
+    EXPECT_EQ(window->focusWidget(), edit("txtLastName"));
+
+    type("txtLastName", "Tremblay");
+    click("SaveBut");
+    EXPECT_EQ(record(2).substr(174, 10), std::string("\x08Montr\xE9" "al\0", 10));
+}
+
+TEST_F(MainWindowTest, SaveWithoutALastNameIsRefused)
+{
+    start();
+    click("NewBut");
+    type("txtFirstName", "Anne");
+    edit("txtLastName")->setText("   ");
+    click("SaveBut");
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].kind, ScriptedMessageBoxes::Kind::Information);
+    EXPECT_EQ(boxes.shown()[0].text, "The last name is required !");
+    EXPECT_EQ(readFile("ZVM97.NAM").size(), static_cast<std::size_t>(R));
+    EXPECT_EQ(list()->count(), 0);
+}
+
+TEST_F(MainWindowTest, WhatIsTypedIsWhatIsStored)
+{
+    start();
+    click("NewBut");
+    type("txtLastName", QString::fromUtf8("Lefèvre"));
+    type("txtZip", "h3z 2y7");
+    QLineEdit* birth = edit("txtBirth");
+    birth->setFocus();
+    birth->setCursorPosition(0);
+    typeText(birth, "240661");
+    auto* memo = find<platform::MemoEdit>("txtComment");
+    memo->setFocus();
+    typeText(memo, "one");
+    QTest::keyClick(memo, Qt::Key_Return);
+    typeText(memo, QString::fromUtf8("deux €"));
+    status()->setFocus();
+    typeText(status()->lineEdit(), "Neighbour");
+    click("SaveBut");
+
+    fixtures::RawRecord expected = fixtures::contact("Lef\xE8vre");
+    expected.put(205, "H3Z 2Y7").put(445, "one\r\ndeux \x80").put(646, "24-06-61").put(655, "Neighbour");
+    EXPECT_EQ(record(1), expected.bytes);
+    EXPECT_EQ(selectedEntry(), QString::fromUtf8("Lefèvre "));
+}
+
+TEST_F(MainWindowTest, RenameMovesTheEntryAndKeepsTheRecord)
+{
+    writeBook({fixtures::header(), fixtures::contact("Adam"), fixtures::contact("Martin", "Anne"),
+               fixtures::contact("Zola")});
+    start();
+    clickEntry("Martin Anne");
+    type("txtPhone1", "555-0100");
+    click("SaveBut");
+    EXPECT_EQ(listEntries(), (QStringList{"Adam ", "Martin Anne", "Zola "}));
+    EXPECT_EQ(selectedEntry(), "Martin Anne");
+
+    type("txtLastName", "Bernard");
+    click("SaveBut");
+    EXPECT_EQ(listEntries(), (QStringList{"Adam ", "Bernard Anne", "Zola "}));
+    EXPECT_EQ(selectedEntry(), "Bernard Anne");
+    fixtures::RawRecord expected = fixtures::contact("Bernard", "Anne");
+    expected.put(280, "555-0100");
+    EXPECT_EQ(record(2), expected.bytes);
+    EXPECT_EQ(readFile("ZVM97.NAM").size(), 4u * R);
+}
+
+TEST_F(MainWindowTest, DeleteAsksAndSelectsTheNeighbour)
+{
+    writeBook({fixtures::header(), fixtures::contact("A"), fixtures::contact("B"), fixtures::contact("C"),
+               fixtures::contact("D"), fixtures::contact("E")});
+    start();
+    clickEntry("C ");
+    boxes.setNextAnswer(false);
+    click("TrashBut");
+    EXPECT_EQ(boxes.shown().back().kind, ScriptedMessageBoxes::Kind::Confirm);
+    EXPECT_EQ(boxes.shown().back().text, "Delete \"C \"");
+    EXPECT_EQ(list()->count(), 5) << "Cancel changes nothing";
+
+    click("TrashBut");
+    EXPECT_EQ(listEntries(), (QStringList{"A ", "B ", "D ", "E "}));
+    EXPECT_EQ(selectedEntry(), "B ");
+    EXPECT_EQ(edit("txtLastName")->text(), "B");
+    EXPECT_EQ(record(3), fixtures::deleted().bytes);
+}
+
+TEST_F(MainWindowTest, ListIsAlphabeticalWhileTheIndexIsByteWise)
+{
+    writeBook({fixtures::header(), fixtures::contact("Dupont", "Marc"), fixtures::contact("de Vries", "Jan"),
+               fixtures::contact("martin"), fixtures::contact("\xC9mile")});
+    start();
+    EXPECT_EQ(listEntries(), (QStringList{"de Vries Jan", "Dupont Marc", QString::fromUtf8("Émile "), "martin "}));
+    QStringList index;
+    for (auto* node = window->book().index().head(); node; node = node->Next) {
+        index << QString::fromLatin1(node->Key().data(), node->Key().size());
+    }
+    EXPECT_EQ(index, (QStringList{"Dupont Marc", "de Vries Jan", "martin ", QString::fromUtf8("Émile ")}));
+    clickEntry(QString::fromUtf8("Émile "));
+    EXPECT_EQ(edit("txtLastName")->text(), QString::fromUtf8("Émile"));
+}
+
+TEST_F(MainWindowTest, TextsInBothLanguages)
+{
+    writeFilter("Ami,Friend\r\nClient,Customer\r\n");
+    start();
+    struct Row {
+        const char* control;
+        const char* english;
+        const char* french;
+    } rows[] = {
+        {"lblName", "Last Name", "Nom"},          {"lblFirst", "First Name", "Prénom"},
+        {"lblOrganisation", "Organization", "Compagnie"}, {"lblAddress", "Address", "Adresse"},
+        {"lblCity", "City", "Ville"},             {"lblZip", "Zip/Postal", "Code Postal"},
+        {"lblState", "State/Province", "Province"}, {"lblCountry", "Country", "Pays"},
+        {"lblPhone1", "Home Phone", "Tél. Maison"}, {"lblPhone2", "Work Phone", "Tél. Bureau"},
+        {"lblFax", "Fax/Data Phone", "Tél. Fax/Data"}, {"lblCell", "Other Phone", "Tél. Autre"},
+        {"lblEmail", "E-Mail", "E-Mail"},         {"lblComment", "Comments", "Remarques"},
+        {"lblFilter", "Status", "Statut"},        {"lblBirth", "Birthdate", "Date de fête"},
+        {"NewBut", "&New", "&Nouveau"},           {"SaveBut", "&Save", "&Enregistrer"},
+        {"TrashBut", "&Delete", "&Supprimer"},    {"PrintBut", "&Print", "Im&primer"},
+        {"ConfigBut", "&Options", "&Options"},    {"ExitBut", "&Quit", "&Quitter"},
+    };
+    auto textOf = [this](const char* name) {
+        QWidget* w = find(name);
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            return label->text();
+        }
+        return qobject_cast<QAbstractButton*>(w)->text();
+    };
+    auto choices = [this] {
+        QStringList out;
+        for (int i = 0; i < status()->count(); ++i) {
+            out << status()->itemText(i);
+        }
+        return out;
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(textOf(r.control), QString::fromUtf8(r.english)) << r.control;
+    }
+    EXPECT_EQ(choices(), (QStringList{"Customer", "Friend"}));
+    EXPECT_EQ(find("cmdDial1")->toolTip(), "Quick Dial");
+
+    window->ChooseLanguage(1);
+    for (const Row& r : rows) {
+        EXPECT_EQ(textOf(r.control), QString::fromUtf8(r.french)) << r.control;
+    }
+    EXPECT_EQ(choices(), (QStringList{"Ami", "Client"}));
+    EXPECT_EQ(find("cmdDial4")->toolTip(), QString::fromUtf8("Numéroteur rapide"));
+    EXPECT_EQ(window->windowTitle(), "Zembrin Velmarindo 97");
+
+    click("NewBut");
+    edit("txtFirstName")->setText("Anne");
+    click("SaveBut");
+    EXPECT_EQ(boxes.texts().back(), "Le nom est requis !");
+
+    window->ChooseLanguage(7);
+    EXPECT_EQ(textOf("lblName"), "Last Name") << "any code but 1 is English";
+}
+
+TEST_F(MainWindowTest, ChangingLanguageKeepsThePickedPositionOrTheText)
+{
+    writeFilter("Ami,Friend\nClient,Customer\n");
+    start();
+    auto* box = status();
+    box->selectChoice(1); // Friend, second in English
+    window->ChooseLanguage(1);
+    EXPECT_EQ(box->text(), "Client") << "the same position, not the same status";
+
+    box->setText("Voisin");
+    window->ChooseLanguage(0);
+    EXPECT_EQ(box->text(), "Voisin");
+    EXPECT_EQ(box->selectedChoice(), -1);
+}
+
+TEST_F(MainWindowTest, AStatusThatIsNotAChoiceIsShownAsStored)
+{
+    writeFilter("Ami,Friend\n");
+    fixtures::RawRecord c = fixtures::contact("Martin");
+    c.put(655, "Cousin").put(445, "two\r\nlines");
+    writeBook({fixtures::header(), c});
+    start();
+    EXPECT_EQ(status()->text(), "Cousin");
+    EXPECT_EQ(find<QPlainTextEdit>("txtComment")->toPlainText(), "two\nlines");
+    click("SaveBut");
+    EXPECT_EQ(record(1), c.bytes) << "shown and saved back unchanged";
+}
+
+TEST_F(MainWindowTest, QuitClosesTheBookAndAsksTheProgramToEnd)
+{
+    writeBook({fixtures::header(), fixtures::contact("Martin")});
+    start();
+    QSignalSpy exit(window.get(), &TfrmMain::exitRequested);
+    click("ExitBut");
+    EXPECT_EQ(exit.count(), 1);
+    EXPECT_TRUE(boxes.shown().isEmpty()) << "no question";
+    EXPECT_EQ(list()->count(), 0);
+    EXPECT_FALSE(window->book().fileOpen());
+    book::ContactFile again;
+    EXPECT_EQ(again.openExisting("ZVM97.NAM").availability, book::ContactFile::Availability::Opened);
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowClosesTheBook)
+{
+    writeBook({fixtures::header(), fixtures::contact("Martin")});
+    start();
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->book().fileOpen());
+}
+
+TEST_F(MainWindowTest, ABookThatCannotBeOpenedIsReportedInTheUsersWords)
+{
+    writeBook({fixtures::header(), fixtures::contact("Martin")});
+    ASSERT_EQ(::chmod("ZVM97.NAM", 0444), 0);
+    start();
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].kind, ScriptedMessageBoxes::Kind::Error);
+    EXPECT_EQ(boxes.shown()[0].text, "Cannot open ZVM97.NAM: Permission denied");
+    EXPECT_EQ(list()->count(), 0);
+
+    boxes.clear();
+    settings.Language = 1;
+    window.reset();
+    start();
+    EXPECT_EQ(boxes.shown().at(0).text.left(30), QString::fromUtf8("Impossible d'ouvrir ZVM97.NAM "));
+}
+
+TEST_F(MainWindowTest, WrongFormatIsShownAndTheFileKept)
+{
+    writeFile("ZVM97.NAM", "short");
+    start();
+    EXPECT_EQ(boxes.texts(), QStringList{"Wrong file format !"});
+    EXPECT_EQ(readFile("ZVM97.NAM"), "short");
+}
+
+TEST_F(MainWindowTest, AcceleratorsRunTheCommands)
+{
+    writeBook({fixtures::header(), fixtures::contact("Martin")});
+    start();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_N, Qt::AltModifier);
+    EXPECT_TRUE(waitUntil([this] { return window->book().adding(); }));
+    EXPECT_FALSE(enabled("TrashBut"));
+    type("txtLastName", "Zola");
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(waitUntil([this] { return list()->count() == 2; }));
+    EXPECT_EQ(selectedEntry(), "Zola ");
+}
