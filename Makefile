@@ -1,0 +1,39 @@
+# Quick start:  make run   (installs what is missing, builds, opens the address book)
+#               make test  (the same set-up, then every test)
+BUILD ?= build
+BOOK ?= mybook
+JOBS ?= $(shell nproc)
+
+.PHONY: all setup configure build test run convert bench clean
+
+all: build
+
+setup:
+	@bash scripts/setup.sh
+
+configure: setup
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j$(JOBS)
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure
+
+# The address book works on the contact file of the folder it starts in.
+run: build
+	@bash scripts/prepare-book.sh "$(BOOK)"
+	@cd "$(BOOK)" && exec "$(abspath $(BUILD))/app/addressbook"
+
+# The converter, in the same folder.
+convert: build
+	@mkdir -p "$(BOOK)"
+	@cd "$(BOOK)" && exec "$(abspath $(BUILD))/convert/datconvert"
+
+bench: setup
+	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=ON >/dev/null
+	@cmake --build $(BUILD)-bench -j$(JOBS) --target book_bench
+	@$(BUILD)-bench/bench/book_bench
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-bench
