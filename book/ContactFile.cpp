@@ -21,6 +21,7 @@ ContactFile::OpenResult ContactFile::openExisting(const std::string& path)
     if (isOpen() || path.empty()) {
         return {Availability::Unavailable, IoError{IoOperation::Open, path, isOpen() ? EBUSY : ENOENT}};
     }
+    m_path = path; // later errors name the file, even when it never opened
     IoStatus error;
     const int fd = posix::openExistingForWriting(path, O_RDWR, error);
     if (fd < 0) {
@@ -34,7 +35,6 @@ ContactFile::OpenResult ContactFile::openExisting(const std::string& path)
         return {Availability::Unavailable, locked};
     }
     m_fd = fd;
-    m_path = path;
     return {Availability::Opened, std::nullopt};
 }
 
@@ -43,6 +43,7 @@ IoStatus ContactFile::create(const std::string& path)
     if (isOpen()) {
         return IoError{IoOperation::Create, path, EBUSY};
     }
+    m_path = path;
     int fd;
     do {
         fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -56,7 +57,6 @@ IoStatus ContactFile::create(const std::string& path)
     }
     posix::syncParentDirectory(path);
     m_fd = fd;
-    m_path = path;
     return std::nullopt;
 }
 
