@@ -101,14 +101,14 @@ void TfrmMain::buildToolbar()
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel2->setGeometry(0, 0, 74, kClientHeight);
 
-    struct Spec {
+    struct ButtonSetup {
         platform::ExplorerButton** button;
         const char* name;
         const char* picture;
         bool enabled;
         void (TfrmMain::*click)();
     };
-    const Spec specs[] = {
+    const ButtonSetup buttons[] = {
         {&NewBut, "NewBut", ":/pictures/new.png", true, &TfrmMain::NewButClick},
         {&SaveBut, "SaveBut", ":/pictures/save.png", false, &TfrmMain::SaveButClick},
         {&TrashBut, "TrashBut", ":/pictures/delete.png", false, &TfrmMain::TrashButClick},
@@ -118,16 +118,16 @@ void TfrmMain::buildToolbar()
         {&ExitBut, "ExitBut", ":/pictures/quit.png", true, &TfrmMain::ExitButClick},
     };
     int y = 6;
-    for (const Spec& spec : specs) {
+    for (const ButtonSetup& setup : buttons) {
         auto* button = new platform::ExplorerButton(Panel2);
-        button->setObjectName(QLatin1String(spec.name));
-        button->setPicture(QPixmap(QLatin1String(spec.picture)));
+        button->setObjectName(QLatin1String(setup.name));
+        button->setPicture(QPixmap(QLatin1String(setup.picture)));
         button->setGeometry(4, y, 66, 68);
-        button->setEnabled(spec.enabled);
-        if (spec.click) {
-            connect(button, &QToolButton::clicked, this, spec.click);
+        button->setEnabled(setup.enabled);
+        if (setup.click) {
+            connect(button, &QToolButton::clicked, this, setup.click);
         }
-        *spec.button = button;
+        *setup.button = button;
         y += 74;
     }
 }

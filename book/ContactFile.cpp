@@ -70,12 +70,7 @@ IoStatus ContactFile::size(std::int64_t& bytes) const
     if (!isOpen()) {
         return notOpen(IoOperation::Size);
     }
-    struct stat st {};
-    if (::fstat(m_fd, &st) != 0) {
-        return IoError{IoOperation::Size, m_path, errno};
-    }
-    bytes = st.st_size;
-    return std::nullopt;
+    return posix::fileSize(m_fd, m_path, bytes);
 }
 
 IoStatus ContactFile::read(std::int64_t offset, unsigned char* buffer, std::size_t length,
@@ -85,20 +80,9 @@ IoStatus ContactFile::read(std::int64_t offset, unsigned char* buffer, std::size
     if (!isOpen()) {
         return notOpen(IoOperation::Read);
     }
-    while (got < length) {
-        const ssize_t n = ::pread(m_fd, buffer + got, length - got, offset + got);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return IoError{IoOperation::Read, m_path, errno};
-        }
-        if (n == 0) {
-            break;
-        }
-        got += static_cast<std::size_t>(n);
-    }
-    return std::nullopt;
+    const int fd = m_fd;
+    auto pread = [fd](unsigned char* into, std::size_t n, off_t at) { return ::pread(fd, into, n, at); };
+    return posix::readFully(pread, m_path, buffer, length, static_cast<off_t>(offset), got);
 }
 
 IoStatus ContactFile::writeRecord(std::int32_t recNo, const RecordBytes& record)
@@ -130,16 +114,7 @@ IoStatus ContactFile::writeRecord(std::int32_t recNo, const RecordBytes& record)
 
 IoStatus ContactFile::close()
 {
-    if (!isOpen()) {
-        return std::nullopt;
-    }
-    const int fd = m_fd;
-    m_fd = -1;
-    // The descriptor is gone whatever close answers; a failure is still reported.
-    if (::close(fd) != 0 && errno != EINTR) {
-        return IoError{IoOperation::Close, m_path, errno};
-    }
-    return std::nullopt;
+    return posix::closeFile(m_fd, m_path);
 }
 
 ssize_t ContactFile::writeAt(int fd, const void* data, std::size_t length, off_t offset)

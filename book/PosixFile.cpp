@@ -57,6 +57,29 @@ bool canOpenForWriting(const std::string& path)
     return free;
 }
 
+IoStatus fileSize(int fd, const std::string& path, std::int64_t& bytes)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        return IoError{IoOperation::Size, path, errno};
+    }
+    bytes = st.st_size;
+    return std::nullopt;
+}
+
+IoStatus closeFile(int& fd, const std::string& path)
+{
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    const int closing = fd;
+    fd = -1;
+    if (::close(closing) != 0 && errno != EINTR) {
+        return IoError{IoOperation::Close, path, errno};
+    }
+    return std::nullopt;
+}
+
 void syncParentDirectory(const std::string& path)
 {
     const auto slash = path.rfind('/');

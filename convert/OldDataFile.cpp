@@ -1,5 +1,7 @@
 #include "OldDataFile.h"
 
+#include "PosixFile.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -40,12 +42,7 @@ IoStatus OldDataFile::size(std::int64_t& bytes) const
     if (!isOpen()) {
         return IoError{IoOperation::Size, m_path, EBADF};
     }
-    struct stat st {};
-    if (::fstat(m_fd, &st) != 0) {
-        return IoError{IoOperation::Size, m_path, errno};
-    }
-    bytes = st.st_size;
-    return std::nullopt;
+    return book::posix::fileSize(m_fd, m_path, bytes);
 }
 
 IoStatus OldDataFile::readRecord(std::int64_t recNo, OldRecordBytes& record, bool& whole)
@@ -54,38 +51,20 @@ IoStatus OldDataFile::readRecord(std::int64_t recNo, OldRecordBytes& record, boo
     if (!isOpen()) {
         return IoError{IoOperation::Read, m_path, EBADF};
     }
-    const off_t offset = static_cast<off_t>(recNo) * book::kOldRecordSize;
+    const int fd = m_fd;
+    auto read = [this, fd](unsigned char* into, std::size_t n, off_t at) { return readAt(fd, into, n, at); };
     std::size_t got = 0;
-    while (got < record.size()) {
-        const ssize_t n = readAt(m_fd, record.data() + got, record.size() - got,
-                                 offset + static_cast<off_t>(got));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return IoError{IoOperation::Read, m_path, errno};
-        }
-        if (n == 0) {
-            return std::nullopt; // the file ends inside this record
-        }
-        got += static_cast<std::size_t>(n);
+    if (auto error = book::posix::readFully(read, m_path, record.data(), record.size(),
+                                            static_cast<off_t>(recNo) * book::kOldRecordSize, got)) {
+        return error;
     }
-    whole = true;
+    whole = got == record.size(); // false when the file ends inside this record
     return std::nullopt;
 }
 
 IoStatus OldDataFile::close()
 {
-    if (!isOpen()) {
-        return std::nullopt;
-    }
-    const int fd = m_fd;
-    m_fd = -1;
-    // The descriptor is gone whatever close answers; a failure is still reported.
-    if (::close(fd) != 0 && errno != EINTR) {
-        return IoError{IoOperation::Close, m_path, errno};
-    }
-    return std::nullopt;
+    return book::posix::closeFile(m_fd, m_path);
 }
 
 ssize_t OldDataFile::readAt(int fd, void* buffer, std::size_t length, off_t offset)
