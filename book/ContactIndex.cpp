@@ -49,16 +49,6 @@ ContactFields ContactFields::fromBytes(const unsigned char* record)
     });
 }
 
-std::string entryText(std::string_view lastName, std::string_view firstName)
-{
-    std::string text(lastName);
-    text += ' ';
-    text.resize(std::min<std::size_t>(text.size(), 31));
-    text += firstName;
-    text.resize(std::min<std::size_t>(text.size(), 61));
-    return text;
-}
-
 NodeImage NodeImage::fromRecord(std::int32_t recNo, const ContactRecord& record)
 {
     return NodeImage{recNo, ContactFields::fromRecord(record)};

@@ -23,7 +23,8 @@ public:
         const auto i = static_cast<std::size_t>(f);
         return std::string_view(m_text).substr(m_begin[i], m_length[i]);
     }
-    // The list entry text: LastName, one space, FirstName.
+    // The contact's list entry text, also its index key: LastName, one
+    // space, FirstName, as stored (both names fit, so neither is ever cut).
     std::string_view key() const { return std::string_view(m_text).substr(0, m_keyLength); }
 
     static ContactFields fromRecord(const ContactRecord& record);
@@ -41,9 +42,6 @@ private:
     std::array<std::uint8_t, kContactFieldCount> m_length{};
     std::uint8_t m_keyLength = 0;
 };
-
-// A contact's list entry text, also its index key: LastName, one space, FirstName.
-std::string entryText(std::string_view lastName, std::string_view firstName);
 
 // What InsertNode copies into a new node.
 struct NodeImage {

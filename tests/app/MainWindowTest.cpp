@@ -502,3 +502,29 @@ TEST_F(MainWindowTest, AcceleratorsRunTheCommands)
     EXPECT_TRUE(waitUntil([this] { return list()->count() == 2; }));
     EXPECT_EQ(selectedEntry(), "Zola ");
 }
+
+TEST_F(MainWindowTest, SavedContactsAreThereAfterARestart)
+{
+    start();
+    click("NewBut");
+    type("txtLastName", "Martin");
+    type("txtFirstName", "Anne");
+    type("txtCity", QString::fromUtf8("Montréal"));
+    click("SaveBut");
+    click("NewBut");
+    type("txtLastName", "Bernard");
+    click("SaveBut");
+    clickEntry("Martin Anne");
+    type("txtPhone2", "555-0101");
+    click("SaveBut");
+    click("ExitBut");
+    const std::string saved = readFile("ZVM97.NAM");
+
+    window.reset();
+    start();
+    EXPECT_EQ(listEntries(), (QStringList{"Bernard ", "Martin Anne"}));
+    clickEntry("Martin Anne");
+    EXPECT_EQ(edit("txtCity")->text(), QString::fromUtf8("Montréal"));
+    EXPECT_EQ(edit("txtPhone2")->text(), "555-0101");
+    EXPECT_EQ(readFile("ZVM97.NAM"), saved) << "opening the book writes nothing";
+}

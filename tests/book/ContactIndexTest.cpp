@@ -34,10 +34,30 @@ std::vector<std::pair<int, std::string>> chain(const ContactIndex& index)
 
 TEST(EntryText, LastNameSpaceFirstNameWithNoTrimming)
 {
-    EXPECT_EQ(book::entryText("Martin", "Anne"), "Martin Anne");
-    EXPECT_EQ(book::entryText("Martin", ""), "Martin ");
-    EXPECT_EQ(book::entryText(" de Vries", "Jan "), " de Vries Jan ");
-    EXPECT_EQ(book::entryText(std::string(30, 'L'), std::string(30, 'F')).size(), 61u);
+    EXPECT_EQ(image(1, "Martin", "Anne").Key(), "Martin Anne");
+    EXPECT_EQ(image(1, "Martin", "").Key(), "Martin ");
+    EXPECT_EQ(image(1, " de Vries", "Jan ").Key(), " de Vries Jan ");
+    EXPECT_EQ(image(1, std::string(40, 'L'), std::string(40, 'F')).Key(),
+              std::string(30, 'L') + " " + std::string(30, 'F'))
+        << "names are cut to their capacity first";
+}
+
+TEST(ContactFields, EveryFieldReadsBackAfterTheKey)
+{
+    book::ContactRecord record;
+    for (int i = 0; i < book::kContactFieldCount; ++i) {
+        record.fields[i] = "field" + std::to_string(i);
+    }
+    record[book::Field::Comment] = std::string(250, 'c');
+    const auto fields = book::ContactFields::fromRecord(record);
+    for (int i = 0; i < book::kContactFieldCount; ++i) {
+        const auto f = static_cast<book::Field>(i);
+        if (f != book::Field::Comment) {
+            EXPECT_EQ(fields[f], record[f]) << i;
+        }
+    }
+    EXPECT_EQ(fields[book::Field::Comment], std::string(200, 'c'));
+    EXPECT_EQ(fields.key(), "field1 field0");
 }
 
 TEST(ContactIndex, InsertKeepsByteWiseOrderAndPutsEqualKeysLastInsertedFirst)
