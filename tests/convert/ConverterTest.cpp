@@ -45,7 +45,7 @@ void writeFileWithMode(const std::string& path, const std::string& bytes, mode_t
 // Every old field filled to its capacity with its own letter.
 OldRaw everyOldField()
 {
-    OldRaw r;
+    OldRaw r = oldfixtures::blankOld();
     r.put(0, std::string(30, 'a'))
         .put(31, std::string(30, 'b'))
         .put(62, std::string(50, 'c'))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Fixtures.h"
+
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -27,16 +29,12 @@ inline constexpr int kComment = 414;
 inline constexpr int kBirth = 465;
 inline constexpr int kFilter = 474;
 
-struct OldRaw {
-    std::string bytes = std::string(kOldSize, '\0');
+using OldRaw = fixtures::RawRecord;
 
-    OldRaw& put(int offset, std::string_view text);
-    // A length byte that claims more than the field holds, as in a damaged file.
-    OldRaw& putLength(int offset, unsigned char length);
-};
-
+// An old record, all zero.
+OldRaw blankOld();
 OldRaw oldContact(std::string_view lastName, std::string_view firstName = {});
 
-std::string join(std::initializer_list<OldRaw> records);
+using fixtures::join;
 
 } // namespace oldfixtures

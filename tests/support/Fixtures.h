@@ -10,9 +10,12 @@
 // a fixture states the layout it expects rather than reusing the code under test.
 namespace fixtures {
 
-// A 764-byte record, all zero, with `text` written as a short string at `offset`.
+// A record, all zero (764 bytes unless told), with short strings written
+// into it by `put`.
 struct RawRecord {
-    std::string bytes = std::string(book::kRecordSize, '\0');
+    std::string bytes;
+
+    explicit RawRecord(int size = book::kRecordSize) : bytes(static_cast<std::size_t>(size), '\0') {}
 
     RawRecord& put(int offset, std::string_view text);
     // A length byte that claims more than is there, as a damaged file may.
