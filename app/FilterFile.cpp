@@ -1,4 +1,4 @@
-#include "FilterFile.h"
+#include "app/FilterFile.h"
 
 #include <fstream>
 

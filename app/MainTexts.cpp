@@ -1,4 +1,4 @@
-#include "MainTexts.h"
+#include "app/MainTexts.h"
 
 #include <array>
 

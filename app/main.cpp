@@ -1,8 +1,8 @@
 // The address book: one window over the contact file of the current folder.
-#include "Application.h"
-#include "MessageBoxes.h"
-#include "ProgramSettings.h"
-#include "zvm.h"
+#include "platform/Application.h"
+#include "platform/MessageBoxes.h"
+#include "app/ProgramSettings.h"
+#include "app/zvm.h"
 
 int main(int argc, char** argv)
 {

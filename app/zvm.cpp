@@ -1,14 +1,14 @@
-#include "zvm.h"
+#include "app/zvm.h"
 
-#include "Cp1252Validator.h"
-#include "ExplorerButton.h"
-#include "MainTexts.h"
-#include "MaskEdit.h"
-#include "MemoEdit.h"
-#include "MessageBoxes.h"
-#include "SortedComboBox.h"
-#include "SortedListBox.h"
-#include "Text.h"
+#include "platform/Cp1252Validator.h"
+#include "platform/ExplorerButton.h"
+#include "app/MainTexts.h"
+#include "platform/MaskEdit.h"
+#include "platform/MemoEdit.h"
+#include "platform/MessageBoxes.h"
+#include "platform/SortedComboBox.h"
+#include "platform/SortedListBox.h"
+#include "platform/Text.h"
 
 #include <QCloseEvent>
 #include <QFrame>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ContactBook.h"
-#include "FilterFile.h"
-#include "MainView.h"
-#include "ProgramSettings.h"
+#include "book/ContactBook.h"
+#include "app/FilterFile.h"
+#include "book/MainView.h"
+#include "app/ProgramSettings.h"
 
 #include <QWidget>
 

@@ -3,10 +3,10 @@
 //
 // Targets: load(100,000) / load(10,000) at most 12 (loading grows like
 // n log n, not n squared), and 100,000 contacts loaded in under 0.5 s.
-#include "ContactBook.h"
-#include "ContactFile.h"
-#include "ContactLoader.h"
-#include "ContactRecord.h"
+#include "book/ContactBook.h"
+#include "book/ContactFile.h"
+#include "book/ContactLoader.h"
+#include "book/ContactRecord.h"
 
 #include <benchmark/benchmark.h>
 

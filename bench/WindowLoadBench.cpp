@@ -1,10 +1,10 @@
 // Opening the main window on a generated book of 10,000 and 100,000
 // contacts: the file, the contact index and the alphabetical list together.
 // Run on Qt's offscreen platform (make bench sets it).
-#include "Application.h"
-#include "ContactRecord.h"
+#include "platform/Application.h"
+#include "book/ContactRecord.h"
 #include "ScriptedMessageBoxes.h"
-#include "zvm.h"
+#include "app/zvm.h"
 
 #include <benchmark/benchmark.h>
 

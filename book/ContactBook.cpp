@@ -1,6 +1,6 @@
-#include "ContactBook.h"
+#include "book/ContactBook.h"
 
-#include "ShortString.h"
+#include "book/ShortString.h"
 
 #include <algorithm>
 #include <array>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ContactFile.h"
-#include "ContactIndex.h"
-#include "ContactLoader.h"
-#include "MainView.h"
+#include "book/ContactFile.h"
+#include "book/ContactIndex.h"
+#include "book/ContactLoader.h"
+#include "book/MainView.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "ContactFile.h"
+#include "book/ContactFile.h"
 
-#include "PosixFile.h"
+#include "book/PosixFile.h"
 
 #include <cerrno>
 #include <fcntl.h>

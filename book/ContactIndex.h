@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ContactRecord.h"
+#include "book/ContactRecord.h"
 
 #include <array>
 #include <cstddef>

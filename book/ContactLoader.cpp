@@ -1,4 +1,4 @@
-#include "ContactLoader.h"
+#include "book/ContactLoader.h"
 
 #include <algorithm>
 #include <cerrno>

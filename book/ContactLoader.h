@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ContactFile.h"
-#include "ContactIndex.h"
+#include "book/ContactFile.h"
+#include "book/ContactIndex.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
-#include "ContactRecord.h"
+#include "book/ContactRecord.h"
 
-#include "ShortString.h"
+#include "book/ShortString.h"
 
 namespace book {
 

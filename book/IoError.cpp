@@ -1,4 +1,4 @@
-#include "IoError.h"
+#include "book/IoError.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ContactRecord.h"
-#include "IoError.h"
+#include "book/ContactRecord.h"
+#include "book/IoError.h"
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "OldRecord.h"
+#include "book/OldRecord.h"
 
-#include "ShortString.h"
+#include "book/ShortString.h"
 
 namespace book {
 

@@ -1,4 +1,4 @@
-#include "PosixFile.h"
+#include "book/PosixFile.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IoError.h"
+#include "book/IoError.h"
 
 #include <cerrno>
 #include <cstddef>

@@ -1,7 +1,7 @@
-#include "ConvertZvm97.h"
+#include "convert/ConvertZvm97.h"
 
-#include "Converter.h"
-#include "MessageBoxes.h"
+#include "convert/Converter.h"
+#include "platform/MessageBoxes.h"
 
 #include <QFrame>
 #include <QGuiApplication>

@@ -1,10 +1,10 @@
-#include "Converter.h"
+#include "convert/Converter.h"
 
-#include "ContactFile.h"
-#include "ContactRecord.h"
-#include "OldDataFile.h"
-#include "OldRecord.h"
-#include "PosixFile.h"
+#include "book/ContactFile.h"
+#include "book/ContactRecord.h"
+#include "convert/OldDataFile.h"
+#include "book/OldRecord.h"
+#include "book/PosixFile.h"
 
 #include <cerrno>
 #include <cstdint>

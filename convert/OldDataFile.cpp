@@ -1,6 +1,6 @@
-#include "OldDataFile.h"
+#include "convert/OldDataFile.h"
 
-#include "PosixFile.h"
+#include "book/PosixFile.h"
 
 #include <cerrno>
 #include <fcntl.h>

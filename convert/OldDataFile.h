@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IoError.h"
-#include "OldRecord.h"
+#include "book/IoError.h"
+#include "book/OldRecord.h"
 
 #include <array>
 #include <cstddef>

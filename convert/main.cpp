@@ -1,6 +1,6 @@
-#include "Application.h"
-#include "ConvertZvm97.h"
-#include "MessageBoxes.h"
+#include "platform/Application.h"
+#include "convert/ConvertZvm97.h"
+#include "platform/MessageBoxes.h"
 
 int main(int argc, char** argv)
 {

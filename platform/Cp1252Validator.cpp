@@ -1,6 +1,6 @@
-#include "Cp1252Validator.h"
+#include "platform/Cp1252Validator.h"
 
-#include "Cp1252.h"
+#include "book/Cp1252.h"
 
 namespace platform {
 

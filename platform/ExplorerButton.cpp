@@ -1,4 +1,4 @@
-#include "ExplorerButton.h"
+#include "platform/ExplorerButton.h"
 
 #include <QIcon>
 

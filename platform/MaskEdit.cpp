@@ -1,4 +1,4 @@
-#include "MaskEdit.h"
+#include "platform/MaskEdit.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
-#include "MemoEdit.h"
+#include "platform/MemoEdit.h"
 
-#include "Cp1252Validator.h"
+#include "platform/Cp1252Validator.h"
 
 #include <QTextCursor>
 

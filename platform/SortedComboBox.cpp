@@ -1,6 +1,6 @@
-#include "SortedComboBox.h"
+#include "platform/SortedComboBox.h"
 
-#include "Collation.h"
+#include "platform/Collation.h"
 
 #include <QLineEdit>
 

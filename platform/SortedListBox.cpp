@@ -1,6 +1,6 @@
-#include "SortedListBox.h"
+#include "platform/SortedListBox.h"
 
-#include "Collation.h"
+#include "platform/Collation.h"
 
 #include <algorithm>
 

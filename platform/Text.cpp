@@ -1,6 +1,6 @@
-#include "Text.h"
+#include "platform/Text.h"
 
-#include "Cp1252.h"
+#include "book/Cp1252.h"
 
 namespace platform {
 

@@ -1,11 +1,11 @@
-#include "ExplorerButton.h"
+#include "platform/ExplorerButton.h"
 #include "Fixtures.h"
-#include "MemoEdit.h"
+#include "platform/MemoEdit.h"
 #include "ScriptedMessageBoxes.h"
-#include "SortedComboBox.h"
-#include "SortedListBox.h"
+#include "platform/SortedComboBox.h"
+#include "platform/SortedListBox.h"
 #include "TempDir.h"
-#include "zvm.h"
+#include "app/zvm.h"
 
 #include <QAccessible>
 #include <QLabel>

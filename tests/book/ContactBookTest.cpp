@@ -1,4 +1,4 @@
-#include "ContactBook.h"
+#include "book/ContactBook.h"
 #include "FailingContactFile.h"
 #include "FakeMainView.h"
 #include "Fixtures.h"

@@ -1,8 +1,8 @@
-#include "ContactFile.h"
+#include "book/ContactFile.h"
 #include "FailingContactFile.h"
 #include "Fixtures.h"
 #include "LockHolder.h"
-#include "PosixFile.h"
+#include "book/PosixFile.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>

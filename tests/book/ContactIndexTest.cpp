@@ -1,4 +1,4 @@
-#include "ContactIndex.h"
+#include "book/ContactIndex.h"
 
 #include <gtest/gtest.h>
 

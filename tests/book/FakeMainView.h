@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MainView.h"
+#include "book/MainView.h"
 
 #include <algorithm>
 #include <cctype>

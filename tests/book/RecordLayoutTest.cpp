@@ -1,6 +1,6 @@
-#include "ContactRecord.h"
+#include "book/ContactRecord.h"
 #include "Fixtures.h"
-#include "OldRecord.h"
+#include "book/OldRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "ContactFile.h"
+#include "book/ContactFile.h"
 #include "ConvertFixtures.h"
-#include "Converter.h"
+#include "convert/Converter.h"
 #include "FailingContactFile.h"
 #include "Fixtures.h"
 #include "LockHolder.h"
-#include "OldDataFile.h"
+#include "convert/OldDataFile.h"
 #include "OldFixtures.h"
 #include "TempDir.h"
 

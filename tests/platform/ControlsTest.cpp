@@ -1,7 +1,7 @@
-#include "Cp1252Validator.h"
-#include "MaskEdit.h"
-#include "MemoEdit.h"
-#include "Text.h"
+#include "platform/Cp1252Validator.h"
+#include "platform/MaskEdit.h"
+#include "platform/MemoEdit.h"
+#include "platform/Text.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "SortedListBox.h"
-#include "SortedComboBox.h"
+#include "platform/SortedListBox.h"
+#include "platform/SortedComboBox.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>

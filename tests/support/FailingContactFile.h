@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ContactFile.h"
+#include "book/ContactFile.h"
 
 #include <cerrno>
 

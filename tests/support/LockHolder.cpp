@@ -1,6 +1,6 @@
 #include "LockHolder.h"
 
-#include "ContactFile.h"
+#include "book/ContactFile.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
