@@ -4,6 +4,7 @@
 #include "FaultyFileSystem.h"
 #include "Fixtures.h"
 #include "LockHolder.h"
+#include "SpecialFiles.h"
 #include "convert/OldDataFile.h"
 #include "OldFixtures.h"
 #include "TempDir.h"
@@ -361,4 +362,40 @@ TEST(ConvertDatToNam, AReadFailureStopsOnceWithAMessage)
     EXPECT_FALSE(oldData.isOpen());
     EXPECT_EQ(openDescriptors(), descriptorsBefore);
     EXPECT_EQ(readFile(kNam), nam({convertedHeader(), fixtures::contact("Dunn")}));
+}
+
+TEST(ConvertDatToNam, OnlyRegularFilesAreReadOrWritten)
+{
+    for (const special::Case& c : special::allKinds()) {
+        SCOPED_TRACE(c.name);
+        {
+            SCOPED_TRACE("as the old data file");
+            TempDir dir;
+            dir.enter();
+            if (special::make(c.kind, kDat)) {
+                const ConversionResult result = convert::ConvertDatToNam(); // returns at once, even for a FIFO
+                EXPECT_EQ(result.outcome, Outcome::Failed);
+                ASSERT_TRUE(result.error);
+                EXPECT_EQ(result.error->code, book::kNotRegularFile);
+                EXPECT_EQ(result.message(), "Cannot open ZVM97.DAT: not a regular file");
+                EXPECT_FALSE(fileExists(kNam)) << "no contact file is made";
+            }
+        }
+        {
+            SCOPED_TRACE("as the contact file");
+            TempDir dir;
+            dir.enter();
+            writeFile(kDat, oldfixtures::join({oldContact("Dunn")}));
+            if (special::make(c.kind, kNam)) {
+                const ConversionResult result = convert::ConvertDatToNam();
+                EXPECT_EQ(result.outcome, Outcome::Failed);
+                ASSERT_TRUE(result.error);
+                EXPECT_TRUE(result.error->code == book::kNotRegularFile || result.error->code == EISDIR)
+                    << result.message();
+            }
+        }
+    }
+    struct stat zero {};
+    ASSERT_EQ(::stat("/dev/zero", &zero), 0);
+    EXPECT_TRUE(S_ISCHR(zero.st_mode));
 }
