@@ -17,7 +17,8 @@
 // Windows-1252, as regedit writes such a file. Nothing written is lost:
 // every change re-reads the file under a lock (so two programs writing at
 // once keep each other's values) and replaces it atomically. A file that
-// cannot be read or is not a REGEDIT4 file is reported and never rewritten.
+// cannot be read, is not a REGEDIT4 file or is read-only is reported and
+// never rewritten.
 namespace platform {
 
 enum class RegistryRoot {

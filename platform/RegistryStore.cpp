@@ -88,6 +88,10 @@ void replaceAtomically(const std::string& path, const std::string& bytes)
 {
     struct stat old {};
     const bool existed = ::stat(path.c_str(), &old) == 0;
+    // A file nobody may write is kept as it is, also from root, who could.
+    if (existed && (old.st_mode & 0222) == 0) {
+        fail("Cannot write", path, EACCES);
+    }
 
     static unsigned counter = 0;
     std::string temporary;

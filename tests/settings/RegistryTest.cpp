@@ -362,6 +362,19 @@ TEST_F(RegistryTest, AFileThatCannotBeReadOrWrittenIsReportedInTheSystemsWords)
                          systemText(ENOTDIR));
 }
 
+TEST_F(RegistryTest, AReadOnlyFileIsReadButNeverRewritten)
+{
+    auto registry = openProgramKey();
+    registry->WriteInteger("Language", 1);
+    ASSERT_EQ(::chmod(store.c_str(), 0444), 0);
+    const std::string before = readFile(store);
+    EXPECT_EQ(registry->ReadInteger("Language"), 1);
+    EXPECT_EQ(errorOf([&] { registry->WriteInteger("Language", 0); }),
+              "Failed to set data for 'Language'\nCannot write " + store + ": " + systemText(EACCES));
+    EXPECT_EQ(readFile(store), before);
+    EXPECT_TRUE(otherFiles().empty());
+}
+
 TEST_F(RegistryTest, AWriteKeepsTheFilesModeAndALinkToIt)
 {
     auto registry = openProgramKey();
