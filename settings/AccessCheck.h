@@ -1,6 +1,6 @@
 #pragma once
 
-#include "book/ContactLoader.h"
+#include "book/ContactBook.h"
 #include "book/ContactRecord.h"
 #include "settings/ProgramSettings.h"
 

@@ -3,7 +3,7 @@
 #include "platform/MemoEdit.h"
 #include "ScriptedMessageBoxes.h"
 #include "platform/SortedComboBox.h"
-#include "platform/SortedListBox.h"
+#include "platform/ContactListBox.h"
 #include "TempDir.h"
 #include "app/zvm.h"
 
@@ -11,13 +11,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include "UserInput.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <memory>
 #include <sys/stat.h>
@@ -60,7 +64,7 @@ protected:
         return widget;
     }
     QLineEdit* edit(const char* name) const { return find<QLineEdit>(name); }
-    platform::SortedListBox* list() const { return find<platform::SortedListBox>("lstList"); }
+    platform::ContactListBox* list() const { return find<platform::ContactListBox>("lstList"); }
     platform::SortedComboBox* status() const { return find<platform::SortedComboBox>("cboFilter"); }
     bool enabled(const char* name) const { return find(name)->isEnabled(); }
     void click(const char* name) { find<QToolButton>(name)->click(); }
@@ -78,15 +82,27 @@ protected:
         const int row = list()->selectedRow();
         return row < 0 ? QString() : list()->itemText(row);
     }
+    // The first row, from the top, showing `text`, or -1.
+    int rowOf(const QString& text) const
+    {
+        for (int row = 0; row < list()->count(); ++row) {
+            if (list()->itemText(row) == text) {
+                return row;
+            }
+        }
+        return -1;
+    }
     // Selects an entry the way the user does, with the mouse.
+    void clickRow(int row)
+    {
+        list()->verticalScrollBar()->setValue(row); // in sight, at the top
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->rowRect(row).center());
+    }
     void clickEntry(const QString& text)
     {
-        const int row = list()->findItem(text);
+        const int row = rowOf(text);
         ASSERT_GE(row, 0) << text.toStdString();
-        list()->scrollTo(list()->model()->index(row, 0));
-        QCoreApplication::processEvents(); // lets the list lay out its entries
-        const QRect rect = list()->visualRect(list()->model()->index(row, 0));
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
+        clickRow(row);
     }
     void type(const char* field, const QString& text)
     {
@@ -470,7 +486,7 @@ TEST_F(MainWindowTest, ABookThatCannotBeOpenedIsReportedInTheUsersWords)
     start();
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(boxes.shown()[0].kind, ScriptedMessageBoxes::Kind::Error);
-    EXPECT_EQ(boxes.shown()[0].text, "Cannot open ZVM97.NAM: Permission denied");
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Cannot open ZVM97.NAM: ") + QString::fromLocal8Bit(std::strerror(EACCES)));
     EXPECT_EQ(list()->count(), 0);
 
     boxes.clear();
@@ -527,4 +543,93 @@ TEST_F(MainWindowTest, SavedContactsAreThereAfterARestart)
     EXPECT_EQ(edit("txtCity")->text(), QString::fromUtf8("Montréal"));
     EXPECT_EQ(edit("txtPhone2")->text(), "555-0101");
     EXPECT_EQ(readFile("ZVM97.NAM"), saved) << "opening the book writes nothing";
+}
+
+TEST_F(MainWindowTest, AClickOnTheSelectedEntryShowsItAgain)
+{
+    writeBook({fixtures::header(), fixtures::contact("Martin", "Anne")});
+    start();
+    ASSERT_EQ(selectedEntry(), "Martin Anne");
+    click("NewBut");
+    EXPECT_EQ(edit("txtLastName")->text(), "");
+    EXPECT_EQ(selectedEntry(), "Martin Anne") << "New leaves the entry selected";
+
+    clickEntry("Martin Anne");
+    EXPECT_EQ(edit("txtLastName")->text(), "Martin") << "the click brings the contact back";
+    EXPECT_TRUE(enabled("TrashBut"));
+    EXPECT_FALSE(window->book().adding());
+
+    // Unsaved typing is dropped the same way, with the mouse or with Space.
+    type("txtFirstName", "Bea");
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Space);
+    EXPECT_EQ(edit("txtFirstName")->text(), "Anne");
+}
+
+TEST_F(MainWindowTest, ContactsOfTheSameNameAreEachTheirOwn)
+{
+    writeBook({fixtures::header(), fixtures::contact("Martin", "Anne").put(280, "111"),
+               fixtures::contact("Martin", "Anne").put(280, "222"),
+               fixtures::contact("Martin", "Anne").put(280, "333")});
+    start();
+    ASSERT_EQ(listEntries(), QStringList({"Martin Anne", "Martin Anne", "Martin Anne"}));
+    const QStringList phoneOfRow = {"333", "222", "111"}; // the one read last first
+    const int recordOfRow[] = {3, 2, 1};
+    for (int row = 0; row < 3; ++row) {
+        clickRow(row);
+        EXPECT_EQ(edit("txtPhone1")->text(), phoneOfRow[row]) << row;
+        type("txtEmail", QStringLiteral("row%1@example.org").arg(row));
+        click("SaveBut");
+        EXPECT_EQ(list()->selectedRow(), row);
+        EXPECT_EQ(record(recordOfRow[row]).substr(404, 17), "\x10row" + std::to_string(row) + "@example.org");
+    }
+    clickRow(1);
+    boxes.setNextAnswer(true);
+    click("TrashBut");
+    EXPECT_EQ(record(2), fixtures::deleted().bytes) << "the middle one, and only it";
+    EXPECT_EQ(listEntries(), QStringList({"Martin Anne", "Martin Anne"}));
+    EXPECT_EQ(edit("txtPhone1")->text(), "333");
+    clickRow(1);
+    EXPECT_EQ(edit("txtPhone1")->text(), "111");
+    EXPECT_EQ(record(1).substr(404, 17), "\x10row2@example.org");
+}
+
+TEST_F(MainWindowTest, CommentsAreKeptAsStoredAndAsTyped)
+{
+    // Lone LF, lone CR, a no-break space, and a long one whose line ends as
+    // CR LF would not fit.
+    const std::string lf = "one\ntwo\nthree";
+    const std::string cr = "one\rtwo";
+    const std::string nbsp = "10\xA0h sharp";
+    std::string longOne;
+    for (int i = 0; i < 40; ++i) {
+        longOne += "abcd\n";
+    }
+    writeBook({fixtures::header(), fixtures::contact("A").put(445, lf), fixtures::contact("B").put(445, cr),
+               fixtures::contact("C").put(445, nbsp), fixtures::contact("D").put(445, longOne)});
+    start();
+    const std::string stored[] = {lf, cr, nbsp, longOne};
+    for (int row = 0; row < 4; ++row) {
+        clickRow(row);
+        type("txtCity", "Laval"); // another field changes
+        click("SaveBut");
+        EXPECT_EQ(record(row + 1).substr(446, stored[row].size()), stored[row]) << row;
+        EXPECT_EQ(static_cast<unsigned char>(record(row + 1)[445]), stored[row].size()) << row;
+    }
+
+    // Typed in: the no-break space stays one, and an edited comment keeps
+    // the line ends it had.
+    clickRow(2);
+    auto* comment = find<platform::MemoEdit>("txtComment");
+    comment->setFocus();
+    comment->moveCursor(QTextCursor::End);
+    typeText(comment, QString(QChar(0x00A0)) + QStringLiteral("ok"));
+    click("SaveBut");
+    EXPECT_EQ(record(3).substr(445, 14), "\x0d" "10\xA0h sharp\xA0ok");
+    clickRow(0);
+    comment->moveCursor(QTextCursor::End);
+    comment->setFocus();
+    typeText(comment, QStringLiteral("\nfour"));
+    click("SaveBut");
+    EXPECT_EQ(record(1).substr(445, 19), "\x12one\ntwo\nthree\nfour");
 }

@@ -3,7 +3,7 @@
 #include "TestProgram.h"
 #include "UserInput.h"
 #include "book/Cp1252.h"
-#include "platform/SortedListBox.h"
+#include "platform/ContactListBox.h"
 #include "platform/Text.h"
 #include "settings/AccessCheck.h"
 #include "settings/Scrambler.h"
@@ -76,7 +76,7 @@ protected:
         typeText(optionsField(), password);
     }
 
-    int listCount() { return child<platform::SortedListBox>(*frmMain, "lstList")->count(); }
+    int listCount() { return child<platform::ContactListBox>(*frmMain, "lstList")->count(); }
     QStringList errors() const
     {
         QStringList out;
