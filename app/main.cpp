@@ -4,6 +4,10 @@
 #include "platform/MessageBoxes.h"
 #include "app/ProgramSettings.h"
 #include "app/zvm.h"
+#include "about/about.h"
+#include "platform/Desktop.h"
+#include "settings/options.h"
+#include "settings/Pwd.h"
 
 int main(int argc, char** argv)
 {
@@ -19,8 +23,16 @@ int main(int argc, char** argv)
     application.setErrorReporter([&messages](const QString& text) { messages.error(nullptr, text); });
 
     app::ProgramSettings settings;
+    platform::QtDesktop desktop;
     app::TfrmMain frmMain(settings, messages);
     frmMain.setPreload(&preload);
+    application.setWindowIcon(frmMain.windowIcon());
+    about::TfrmAbout frmAbout(settings, desktop, frmMain);
+    ::settings::TfrmOptions frmOptions(settings, messages, frmMain, frmAbout, frmMain.book().header());
+    ::settings::TfrmPasswordDlg frmPasswordDlg(settings, messages);
+    frmOptions.setPasswordDialog(frmPasswordDlg);
+    frmMain.setOptionsDialog(frmOptions);
+    frmMain.setPasswordDialog(frmPasswordDlg);
     QObject::connect(&frmMain, &app::TfrmMain::exitRequested, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     frmMain.show();

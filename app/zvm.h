@@ -24,6 +24,12 @@ class ContactListBox;
 class SortedComboBox;
 } // namespace platform
 
+namespace settings {
+class TfrmOptions;
+class TfrmPasswordDlg;
+class TRegAppDefaultUserConfig;
+} // namespace settings
+
 namespace app {
 
 // The contact file's fixed name, in the current folder.
@@ -51,6 +57,14 @@ public:
     void TrashButClick();
     void ExitButClick();
     void lstListClick();
+
+    // Options: shows the Options dialog, then writes the header record and
+    // re-applies the texts when the language changed.
+    void ConfigButClick();
+    // The windows created after this one that it uses: the Options dialog,
+    // and the password dialog that guards the book when it is opened.
+    void setOptionsDialog(settings::TfrmOptions& dialog);
+    void setPasswordDialog(settings::TfrmPasswordDlg& dialog);
 
     book::ContactBook& book() { return m_book; }
     // The book opened ahead of the window, taken when the window is first shown.
@@ -135,6 +149,12 @@ private:
     platform::MemoEdit* txtComment = nullptr;
     platform::MaskEdit* txtBirth = nullptr;
     std::array<QToolButton*, 4> cmdDial{};
+
+    // Writes the window's position for the next start; an error is shown and
+    // the program ends all the same.
+    void WriteScreenPos();
+    settings::TRegAppDefaultUserConfig* RegAppDefaultUserConfig1 = nullptr;
+    settings::TfrmOptions* m_frmOptions = nullptr;
 };
 
 } // namespace app
