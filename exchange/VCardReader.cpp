@@ -4,7 +4,6 @@
 #include "exchange/ValueEncoding.h"
 
 #include <algorithm>
-#include <cctype>
 #include <strings.h>
 
 namespace exchange {
@@ -30,14 +29,17 @@ std::string_view trimBlanks(std::string_view text)
 
 bool isNameChar(char c)
 {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
 }
 
+// Names and parameter names are ASCII; the locale has no say in them.
 std::string upper(std::string_view text)
 {
     std::string out(text);
     for (char& c : out) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
     }
     return out;
 }
