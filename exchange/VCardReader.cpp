@@ -162,7 +162,6 @@ bool VCardReader::fill()
     }
     m_pos = 0;
     m_end = got;
-    m_bytesRead += got;
     if (got == 0) {
         m_inputDone = true;
         return false;
@@ -241,7 +240,6 @@ void VCardReader::holdPhysicalLine(std::string line, std::size_t number)
 
 bool VCardReader::joinSoftLineBreak(bool& tooLong)
 {
-    const std::size_t before = m_lineNumber;
     if (!readPhysicalLine(&m_continuation)) {
         return false;
     }
@@ -249,7 +247,6 @@ bool VCardReader::joinSoftLineBreak(bool& tooLong)
     if (equalsIgnoringCase(trimBlanks(m_continuation), "END:VCARD")) {
         holdPhysicalLine(std::move(m_continuation), m_lineNumber);
         m_continuation.clear();
-        m_lineNumber = before;
         return false;
     }
     m_line.text.pop_back();

@@ -2,6 +2,7 @@
 
 #include "book/IoError.h"
 #include "exchange/InputSource.h"
+#include "exchange/TextInput.h"
 #include "exchange/VCard.h"
 
 #include <cstddef>
@@ -36,7 +37,7 @@ struct SkippedCard {
 // more of the file than one card and one block of input.
 //
 // Lines end in CR LF, LF or CR; a UTF-8 byte-order mark at the start is
-// dropped. Folded lines are unfolded (in 2.1 the folding blank stays, as that
+// dropped, and a file in UTF-16 is read as such. Folded lines are unfolded (in 2.1 the folding blank stays, as that
 // version folds only at a blank), and so are the soft line breaks of
 // quoted-printable values. The values of binary properties (PHOTO, LOGO,
 // SOUND, KEY) are read past without being kept, including the unindented
@@ -64,8 +65,8 @@ public:
 
     const SkippedCard& skipped() const { return m_skipped; }
     const book::IoStatus& error() const { return m_error; }
-    // Bytes taken from the input so far, for showing progress.
-    std::uint64_t bytesRead() const { return m_bytesRead; }
+    // Bytes taken from the file so far, for showing progress.
+    std::uint64_t bytesRead() const { return m_input.rawBytesRead(); }
     // Cards begun so far, skipped ones included.
     std::size_t cardsSeen() const { return m_cardCount; }
 
@@ -108,12 +109,11 @@ private:
     void skipRestOfCard();
     void skipNestedCard();
 
-    InputSource& m_input;
+    TextInput m_input;
     std::vector<char> m_buffer;
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
     bool m_inputDone = false;
-    std::uint64_t m_bytesRead = 0;
     book::IoStatus m_error;
 
     std::size_t m_lineNumber = 0;

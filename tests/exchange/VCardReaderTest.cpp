@@ -393,3 +393,47 @@ TEST(VCardReader, AReadFailureStopsTheReaderWithTheError)
     EXPECT_EQ(reader.error()->code, EIO);
     EXPECT_EQ(reader.error()->path, "cards.vcf");
 }
+
+namespace {
+
+std::string utf16(std::u16string_view text, bool littleEndian, bool withMark)
+{
+    std::string bytes;
+    if (withMark) {
+        bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    }
+    for (char16_t unit : text) {
+        const char low = static_cast<char>(unit & 0xFF);
+        const char high = static_cast<char>(unit >> 8);
+        bytes += littleEndian ? std::string{low, high} : std::string{high, low};
+    }
+    return bytes;
+}
+
+} // namespace
+
+TEST(VCardReader, Utf16FilesAreReadAsText)
+{
+    const std::u16string card = u"BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\u00FCller;Zo\u00EB;;;\r\n"
+                                u"NOTE:\U0001F600 and \u20AC\r\nEND:VCARD\r\n";
+    struct Case {
+        const char* what;
+        bool littleEndian;
+        bool withMark;
+    } cases[] = {
+        {"little-endian with a mark", true, true},
+        {"big-endian with a mark", false, true},
+        {"little-endian without one", true, false},
+        {"big-endian without one", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string bytes = utf16(card, c.littleEndian, c.withMark);
+        TricklingInput trickle(bytes);
+        for (const ReadResult& result : {readAll(bytes), readAll(trickle)}) {
+            ASSERT_EQ(result.order, "C");
+            EXPECT_EQ(only(result.cards[0], "N").components()[0], "M\u00FCller");
+            EXPECT_EQ(only(result.cards[0], "NOTE").text(), "\U0001F600 and \u20AC");
+        }
+    }
+}
