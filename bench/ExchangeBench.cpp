@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <string>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,32 +41,55 @@ const std::string& generatedCards()
             switch (i % 3) {
             case 0:
                 text += "BEGIN:VCARD\r\nVERSION:2.1\r\n"
-                        "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Lef=C3=A8vre" + n + ";=C3=89lodie;;;\r\n"
-                        "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=C3=89lodie Lef=C3=A8vre" + n + "\r\n"
-                        "TEL;CELL:" + phone + "\r\nTEL;HOME:01 23 45 67 89\r\n"
-                        "EMAIL;HOME:elodie" + n + "@example.fr\r\n"
-                        "ADR;HOME;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;12 rue de l'=C3=89glise;Montr=C3=A9al;QC;H2X 1Y4;Canada\r\n"
+                        "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Lef=C3=A8vre" +
+                        n +
+                        ";=C3=89lodie;;;\r\n"
+                        "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=C3=89lodie Lef=C3=A8vre" +
+                        n +
+                        "\r\n"
+                        "TEL;CELL:" +
+                        phone +
+                        "\r\nTEL;HOME:01 23 45 67 89\r\n"
+                        "EMAIL;HOME:elodie" +
+                        n +
+                        "@example.fr\r\n"
+                        "ADR;HOME;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;12 rue de "
+                        "l'=C3=89glise;Montr=C3=A9al;QC;H2X 1Y4;Canada\r\n"
                         "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Rencontr=C3=A9e au caf=C3=A9=0D=0A=\r\n"
                         "Deuxi=C3=A8me ligne\r\nBDAY:1961-06-24\r\n";
                 break;
             case 1:
-                text += "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Apple Inc.//iPhone OS 17.0//EN\r\n"
-                        "N:Nguyen" + n + ";Thi Minh;;;\r\nFN:Thi Minh Nguyen" + n + "\r\n"
-                        "ORG:Acme Widgets\\, Inc.;Sales;\r\n"
-                        "item1.EMAIL;type=INTERNET;type=pref:minh" + n + "@example.com\r\n"
-                        "item1.X-ABLabel:_$!<Other>!$_\r\n"
-                        "TEL;type=CELL;type=VOICE;type=pref:" + phone + "\r\n"
-                        "TEL;type=WORK;type=VOICE:(555) 010-3000\r\n"
-                        "item3.ADR;type=HOME;type=pref:;Apt 4;221B Baker Street;Springfield;IL;62704;U\r\n SA\r\n"
-                        "NOTE:Met at the trade fair in Lyon\\, booth 12. Prefers e-mail to phone cal\r\n ls.\r\n"
-                        "BDAY;X-APPLE-OMIT-YEAR=1604:1604-03-15\r\n";
+                text +=
+                    "BEGIN:VCARD\r\nVERSION:3.0\r\nPRODID:-//Apple Inc.//iPhone OS 17.0//EN\r\n"
+                    "N:Nguyen" +
+                    n + ";Thi Minh;;;\r\nFN:Thi Minh Nguyen" + n +
+                    "\r\n"
+                    "ORG:Acme Widgets\\, Inc.;Sales;\r\n"
+                    "item1.EMAIL;type=INTERNET;type=pref:minh" +
+                    n +
+                    "@example.com\r\n"
+                    "item1.X-ABLabel:_$!<Other>!$_\r\n"
+                    "TEL;type=CELL;type=VOICE;type=pref:" +
+                    phone +
+                    "\r\n"
+                    "TEL;type=WORK;type=VOICE:(555) 010-3000\r\n"
+                    "item3.ADR;type=HOME;type=pref:;Apt 4;221B Baker Street;Springfield;IL;62704;U\r\n SA\r\n"
+                    "NOTE:Met at the trade fair in Lyon\\, booth 12. Prefers e-mail to phone cal\r\n ls.\r\n"
+                    "BDAY;X-APPLE-OMIT-YEAR=1604:1604-03-15\r\n";
                 break;
             default:
-                text += "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:John Q. Public" + n + "\r\n"
-                        "N:Public" + n + ";John;Quinlan;Dr.;Esq.\r\n"
-                        "TEL;VALUE=uri;PREF=1;TYPE=\"voice,home\":tel:" + phone + "\r\n"
+                text += "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:John Q. Public" + n +
+                        "\r\n"
+                        "N:Public" +
+                        n +
+                        ";John;Quinlan;Dr.;Esq.\r\n"
+                        "TEL;VALUE=uri;PREF=1;TYPE=\"voice,home\":tel:" +
+                        phone +
+                        "\r\n"
                         "TEL;VALUE=uri;TYPE=work:tel:+1-555-555-3333;ext=12\r\n"
-                        "EMAIL;PREF=1:jqp" + n + "@home.example\r\nEMAIL:jqp@work.example\r\n"
+                        "EMAIL;PREF=1:jqp" +
+                        n +
+                        "@home.example\r\nEMAIL:jqp@work.example\r\n"
                         "URL:https://example.com/jqp\r\nBDAY:19530415\r\nCATEGORIES:Clients,VIP\r\n";
                 break;
             }
@@ -165,7 +188,8 @@ long peakKilobytesOfImporting(const std::string& path)
 void BM_ReadAndMapFromFile(benchmark::State& state)
 {
     const std::string path =
-        (std::filesystem::temp_directory_path() / ("zvm-bench-" + std::to_string(::getpid()) + ".vcf")).string();
+        (std::filesystem::temp_directory_path() / ("zvm-bench-" + std::to_string(::getpid()) + ".vcf"))
+            .string();
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << generatedCards();
@@ -199,11 +223,14 @@ std::vector<book::ContactRecord> generatedContacts()
         r[book::Field::FirstName] = "\xC9lodie";
         r[book::Field::Organisation] = "Caf\xE9, Bar; Co";
         r[book::Field::Address1] = "12 rue de l'\xC9glise";
-        r[book::Field::City] = "Montr\xE9" "al";
+        r[book::Field::City] = "Montr\xE9"
+                               "al";
         r[book::Field::Phone1] = "01 23 45 67 89";
         r[book::Field::Cell] = "06 12 34 56 78";
         r[book::Field::Email] = "elodie@example.fr";
-        r[book::Field::Comment] = "Rencontr\xE9" "e au caf\xE9\r\nDeuxi\xE8me ligne, assez longue pour \xEAtre pli\xE9" "e";
+        r[book::Field::Comment] = "Rencontr\xE9"
+                                  "e au caf\xE9\r\nDeuxi\xE8me ligne, assez longue pour \xEAtre pli\xE9"
+                                  "e";
         r[book::Field::Birth] = "24-06-61";
         r[book::Field::Filter] = "Amis";
         contacts.push_back(r);
@@ -218,8 +245,8 @@ void BM_Write(benchmark::State& state)
     std::size_t bytes = 0;
     for (auto _ : state) {
         exchange::StringOutput out;
-        auto writer = exchange::makeContactWriter(format, out, {exchange::VCardVersion::V4,
-                                                                exchange::DateOrder::DayMonth, 2024});
+        auto writer = exchange::makeContactWriter(
+            format, out, {exchange::VCardVersion::V4, exchange::DateOrder::DayMonth, 2024});
         writer->begin();
         for (const book::ContactRecord& contact : contacts) {
             writer->write(exchange::ContactTexts::of(contact));

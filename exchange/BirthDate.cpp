@@ -41,7 +41,8 @@ bool skipHyphen(std::string_view text, std::size_t& pos)
 
 bool isValid(const CalendarDate& date)
 {
-    return date.month >= 1 && date.month <= 12 && date.day >= 1 && date.day <= daysInMonth(date.year, date.month);
+    return date.month >= 1 && date.month <= 12 && date.day >= 1 &&
+           date.day <= daysInMonth(date.year, date.month);
 }
 
 std::string twoDigits(int value)
@@ -142,7 +143,8 @@ std::string dayMonthText(const CalendarDate& date, DateOrder order)
 
 std::optional<CalendarDate> readBirthField(std::string_view stored, DateOrder order, int currentYear)
 {
-    if (stored.size() != 8 || stored[2] != '-' || stored[5] != '-' || !isDigit(stored[6]) || !isDigit(stored[7])) {
+    if (stored.size() != 8 || stored[2] != '-' || stored[5] != '-' || !isDigit(stored[6]) ||
+        !isDigit(stored[7])) {
         return std::nullopt;
     }
     const auto first = fieldPart(stored.substr(0, 2));

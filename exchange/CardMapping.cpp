@@ -1,22 +1,20 @@
 #include "exchange/CardMapping.h"
 
 #include "book/ShortString.h"
+#include "exchange/Ascii.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <strings.h>
 #include <vector>
 
 namespace exchange {
 namespace {
 
+using ascii::equalsIgnoringCase;
+using ascii::hexValue;
+using ascii::startsWithIgnoringCase;
 using book::Field;
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && ::strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
-}
 
 std::string_view trimSpaces(std::string_view text)
 {
@@ -79,10 +77,11 @@ std::optional<Names> namesOf(const VCard& card)
     if (const VCardProperty* fn = card.first("FN")) {
         const std::string formatted = fn->text();
         const VCardProperty* kind = card.first("KIND");
-        const bool isOrganisation = (kind && startsWithIgnoringCase(trimSpaces(kind->text()), "org")
-                                              && trimSpaces(kind->text()).size() == 3)
-                                    || trimSpaces(formatted) == trimSpaces(organisation);
-        Names names = isOrganisation ? Names{std::string(trimSpaces(formatted)), {}} : splitFormattedName(formatted);
+        // An organisation's formatted name is its name whole, commas and all.
+        const bool isOrganisation = (kind && equalsIgnoringCase(trimSpaces(kind->text()), "org")) ||
+                                    trimSpaces(formatted) == trimSpaces(organisation);
+        Names names =
+            isOrganisation ? Names{std::string(trimSpaces(formatted)), {}} : splitFormattedName(formatted);
         if (isUsableName(names.last)) {
             return names;
         }
@@ -105,8 +104,8 @@ int phoneSlot(const VCardProperty& tel)
     if (tel.hasType("fax")) {
         return 2;
     }
-    for (const char* other : {"cell", "mobile", "iphone", "pager", "video", "textphone", "car", "modem", "isdn",
-                              "bbs"}) {
+    for (const char* other :
+         {"cell", "mobile", "iphone", "pager", "video", "textphone", "car", "modem", "isdn", "bbs"}) {
         if (tel.hasType(other)) {
             return 3;
         }
@@ -120,25 +119,12 @@ int phoneSlot(const VCardProperty& tel)
     return 3;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 std::string percentDecoded(std::string_view text)
 {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+            hexValue(text[i + 2]) >= 0) {
             out.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
             i += 2;
         } else {
@@ -188,6 +174,12 @@ std::vector<const VCardProperty*> byPreference(const VCard& card, std::string_vi
 const VCardProperty* chosenAddress(const VCard& card)
 {
     std::vector<const VCardProperty*> addresses = byPreference(card, "ADR");
+    // ";;;;;;" is no address.
+    std::erase_if(addresses, [](const VCardProperty* adr) {
+        const std::vector<std::string> parts = adr->components();
+        return std::all_of(parts.begin(), parts.end(),
+                           [](const std::string& p) { return trimSpaces(p).empty(); });
+    });
     if (addresses.empty()) {
         return nullptr;
     }
@@ -267,7 +259,8 @@ public:
             }
         }
         if (const VCardProperty* own = card.first("X-ZVM97-BIRTH")) {
-            m_contact.record[Field::Birth] = fitField(own->text(), book::capacityOf(Field::Birth), m_contact.fit);
+            m_contact.record[Field::Birth] =
+                fitField(own->text(), book::capacityOf(Field::Birth), m_contact.fit);
             return;
         }
         if (noYear) {

@@ -1,10 +1,10 @@
 #include "exchange/Charset.h"
 
+#include "exchange/Ascii.h"
 #include "exchange/Utf8.h"
 
 #include <cerrno>
 #include <iconv.h>
-#include <strings.h>
 
 namespace exchange {
 namespace {
@@ -12,8 +12,7 @@ namespace {
 bool named(std::string_view charset, std::initializer_list<const char*> names)
 {
     for (const char* name : names) {
-        const std::string_view n(name);
-        if (charset.size() == n.size() && ::strncasecmp(charset.data(), name, n.size()) == 0) {
+        if (ascii::equalsIgnoringCase(charset, name)) {
             return true;
         }
     }

@@ -15,8 +15,7 @@ public:
     std::string_view operator[](book::Field field) const { return m_text[static_cast<int>(field)]; }
 
     // `contact[field]` must give something a string_view can be made of.
-    template <typename Contact>
-    static ContactTexts of(const Contact& contact)
+    template <typename Contact> static ContactTexts of(const Contact& contact)
     {
         ContactTexts texts;
         for (int i = 0; i < book::kContactFieldCount; ++i) {

@@ -1,27 +1,17 @@
 #include "exchange/ContactWriter.h"
 
+#include "exchange/Ascii.h"
 #include "exchange/CsvWriter.h"
 #include "exchange/VCardWriter.h"
 
-#include <strings.h>
-
 namespace exchange {
-namespace {
-
-bool endsWithIgnoringCase(std::string_view text, std::string_view suffix)
-{
-    return text.size() > suffix.size()
-           && ::strncasecmp(text.data() + text.size() - suffix.size(), suffix.data(), suffix.size()) == 0;
-}
-
-} // namespace
 
 std::optional<ExportFormat> formatForFile(std::string_view path)
 {
-    if (endsWithIgnoringCase(path, ".vcf") || endsWithIgnoringCase(path, ".vcard")) {
+    if (ascii::endsWithIgnoringCase(path, ".vcf") || ascii::endsWithIgnoringCase(path, ".vcard")) {
         return ExportFormat::VCard;
     }
-    if (endsWithIgnoringCase(path, ".csv")) {
+    if (ascii::endsWithIgnoringCase(path, ".csv")) {
         return ExportFormat::Csv;
     }
     return std::nullopt;

@@ -10,10 +10,9 @@ namespace {
 using book::Field;
 
 constexpr Field kColumnFields[] = {
-    Field::FirstName, Field::LastName, Field::Organisation, Field::Address1, Field::City,
-    Field::State,     Field::Zip,      Field::Country,      Field::Phone1,   Field::Phone2,
-    Field::Phone3,    Field::Cell,     Field::Email,        Field::Comment,  Field::Birth,
-    Field::Filter,
+    Field::FirstName, Field::LastName, Field::Organisation, Field::Address1, Field::City,   Field::State,
+    Field::Zip,       Field::Country,  Field::Phone1,       Field::Phone2,   Field::Phone3, Field::Cell,
+    Field::Email,     Field::Comment,  Field::Birth,        Field::Filter,
 };
 static_assert(std::size(kColumnFields) == kCsvColumns.size());
 

@@ -9,10 +9,9 @@ namespace exchange {
 
 // The columns, under names that common mail and contact programs recognise.
 inline constexpr std::array<const char*, 16> kCsvColumns = {
-    "First Name",  "Last Name",        "Company",      "Home Street",    "Home City",
-    "Home State",  "Home Postal Code", "Home Country", "Home Phone",     "Business Phone",
-    "Business Fax", "Mobile Phone",    "E-mail Address", "Notes",        "Birthday",
-    "Categories",
+    "First Name",       "Last Name",    "Company",    "Home Street",    "Home City",    "Home State",
+    "Home Postal Code", "Home Country", "Home Phone", "Business Phone", "Business Fax", "Mobile Phone",
+    "E-mail Address",   "Notes",        "Birthday",   "Categories",
 };
 
 // RFC 4180 CSV in UTF-8: the header row, then one row per contact, rows

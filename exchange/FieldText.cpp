@@ -90,8 +90,8 @@ Cp1252Text toCp1252(std::string_view utf8, std::size_t limit)
     std::size_t pos = 0;
     while (pos < utf8.size()) {
         // Plain ASCII not followed by a combining accent goes straight through.
-        if (static_cast<unsigned char>(utf8[pos]) < 0x80
-            && (pos + 1 == utf8.size() || static_cast<unsigned char>(utf8[pos + 1]) < 0x80)) {
+        if (static_cast<unsigned char>(utf8[pos]) < 0x80 &&
+            (pos + 1 == utf8.size() || static_cast<unsigned char>(utf8[pos + 1]) < 0x80)) {
             if (result.bytes.size() == limit) {
                 result.shortened = true;
                 break;

@@ -23,14 +23,15 @@ std::string summarySentence(const ImportSummary& summary, SummaryLanguage langua
     const bool french = language == SummaryLanguage::French;
     std::string sentence;
     if (french) {
-        sentence = summary.cancelled ? "Importation annulée après "
-                                           + counted(summary.imported, {"contact importé", "contacts importés"},
-                                                     language)
-                                     : counted(summary.imported, {"contact importé", "contacts importés"}, language);
+        sentence = summary.cancelled
+                       ? "Importation annulée après " +
+                             counted(summary.imported, {"contact importé", "contacts importés"}, language)
+                       : counted(summary.imported, {"contact importé", "contacts importés"}, language);
     } else {
-        sentence = summary.cancelled ? "Imported " + counted(summary.imported, {"contact", "contacts"}, language)
-                                           + " before the import was cancelled"
-                                     : "Imported " + counted(summary.imported, {"contact", "contacts"}, language);
+        sentence = summary.cancelled
+                       ? "Imported " + counted(summary.imported, {"contact", "contacts"}, language) +
+                             " before the import was cancelled"
+                       : "Imported " + counted(summary.imported, {"contact", "contacts"}, language);
     }
     const char* separator = french ? " ; " : "; ";
     auto part = [&](std::size_t n, const Wording& english, const Wording& inFrench) {
@@ -43,7 +44,8 @@ std::string summarySentence(const ImportSummary& summary, SummaryLanguage langua
     part(summary.fit.replacedCharacters,
          {"character not representable replaced by ?", "characters not representable replaced by ?"},
          {"caractère non représentable remplacé par ?", "caractères non représentables remplacés par ?"});
-    part(summary.duplicates, {"duplicate skipped", "duplicates skipped"}, {"doublon ignoré", "doublons ignorés"});
+    part(summary.duplicates, {"duplicate skipped", "duplicates skipped"},
+         {"doublon ignoré", "doublons ignorés"});
     part(summary.fit.leftOut, {"value left out for lack of room", "values left out for lack of room"},
          {"valeur omise faute de place", "valeurs omises faute de place"});
     part(summary.skippedCards, {"unreadable card skipped", "unreadable cards skipped"},

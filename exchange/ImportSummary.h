@@ -23,6 +23,7 @@ enum class SummaryLanguage { English, French };
 // "Imported 1234 contacts; 12 fields shortened to fit; 3 characters not
 // representable replaced by ?; 2 duplicates skipped". The count of imported
 // contacts always comes first; every other part only when it is not zero.
-std::string summarySentence(const ImportSummary& summary, SummaryLanguage language = SummaryLanguage::English);
+std::string summarySentence(const ImportSummary& summary,
+                            SummaryLanguage language = SummaryLanguage::English);
 
 } // namespace exchange

@@ -119,7 +119,8 @@ SaveResult SafeFileWriter::commit()
         if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
             return fail(IoError{IoOperation::Write, m_target, errno});
         }
-    } else if (::renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_target.c_str(), RENAME_NOREPLACE) != 0) {
+    } else if (::renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_target.c_str(), RENAME_NOREPLACE) !=
+               0) {
         int code = errno;
         if (code == EINVAL || code == ENOSYS) {
             // A file system without an atomic no-replace rename: a hard link

@@ -1,19 +1,11 @@
 #include "exchange/VCard.h"
 
+#include "exchange/Ascii.h"
 #include "exchange/VCardText.h"
 
 #include <charconv>
-#include <strings.h>
 
 namespace exchange {
-namespace {
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
-} // namespace
 
 const VCardParameter* VCardProperty::parameter(std::string_view upperName) const
 {
@@ -32,7 +24,7 @@ bool VCardProperty::hasType(std::string_view type) const
             continue;
         }
         for (const std::string& v : p.values) {
-            if (equalsIgnoringCase(v, type)) {
+            if (ascii::equalsIgnoringCase(v, type)) {
                 return true;
             }
         }

@@ -33,9 +33,9 @@ struct VCardProperty {
     // nothing gives 101, after every stated preference.
     int preference() const;
 
-    std::string text() const;                     // the value unescaped
-    std::vector<std::string> components() const;  // split on ';', unescaped
-    std::vector<std::string> listValues() const;  // split on ',', unescaped
+    std::string text() const;                    // the value unescaped
+    std::vector<std::string> components() const; // split on ';', unescaped
+    std::vector<std::string> listValues() const; // split on ',', unescaped
 };
 
 // One card: its properties in the order they were written. Binary properties

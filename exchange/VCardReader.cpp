@@ -1,20 +1,17 @@
 #include "exchange/VCardReader.h"
 
+#include "exchange/Ascii.h"
 #include "exchange/Charset.h"
 #include "exchange/ValueEncoding.h"
 
 #include <algorithm>
-#include <strings.h>
 
 namespace exchange {
 namespace {
 
-constexpr std::size_t kBlockSize = 64 * 1024;
+using ascii::equalsIgnoringCase;
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
+constexpr std::size_t kBlockSize = 64 * 1024;
 
 std::string_view trimBlanks(std::string_view text)
 {
@@ -60,15 +57,15 @@ std::string_view leadingName(std::string_view line)
 
 bool isBinaryName(std::string_view name)
 {
-    return equalsIgnoringCase(name, "PHOTO") || equalsIgnoringCase(name, "LOGO")
-           || equalsIgnoringCase(name, "SOUND") || equalsIgnoringCase(name, "KEY");
+    return equalsIgnoringCase(name, "PHOTO") || equalsIgnoringCase(name, "LOGO") ||
+           equalsIgnoringCase(name, "SOUND") || equalsIgnoringCase(name, "KEY");
 }
 
 bool isBareEncoding(std::string_view value)
 {
-    return equalsIgnoringCase(value, "QUOTED-PRINTABLE") || equalsIgnoringCase(value, "BASE64")
-           || equalsIgnoringCase(value, "B") || equalsIgnoringCase(value, "8BIT")
-           || equalsIgnoringCase(value, "7BIT");
+    return equalsIgnoringCase(value, "QUOTED-PRINTABLE") || equalsIgnoringCase(value, "BASE64") ||
+           equalsIgnoringCase(value, "B") || equalsIgnoringCase(value, "8BIT") ||
+           equalsIgnoringCase(value, "7BIT");
 }
 
 bool isQuotedPrintable(const std::vector<VCardParameter>& parameters)
@@ -436,7 +433,8 @@ VCardProperty VCardReader::decodedProperty()
     const std::string_view raw = m_line.rawValue();
     std::string bytes;
     const std::string* encoding = firstValue(property.parameters, "ENCODING");
-    if (encoding && (equalsIgnoringCase(*encoding, "QUOTED-PRINTABLE") || equalsIgnoringCase(*encoding, "QP"))) {
+    if (encoding &&
+        (equalsIgnoringCase(*encoding, "QUOTED-PRINTABLE") || equalsIgnoringCase(*encoding, "QP"))) {
         bytes = decodeQuotedPrintable(raw);
     } else if (encoding && (equalsIgnoringCase(*encoding, "B") || equalsIgnoringCase(*encoding, "BASE64"))) {
         bytes = decodeBase64(raw);

@@ -37,13 +37,12 @@ struct SkippedCard {
 // more of the file than one card and one block of input.
 //
 // Lines end in CR LF, LF or CR; a UTF-8 byte-order mark at the start is
-// dropped, and a file in UTF-16 is read as such. Folded lines are unfolded (in 2.1 the folding blank stays, as that
-// version folds only at a blank), and so are the soft line breaks of
-// quoted-printable values. The values of binary properties (PHOTO, LOGO,
-// SOUND, KEY) are read past without being kept, including the unindented
-// base64 lines of 2.1 that end with a blank line. A card nested in an AGENT
-// property is passed over. A card that cannot be read is skipped and reported
-// by its position; the cards after it are read as usual.
+// dropped, and a file in UTF-16 is read as such. Folded lines are unfolded (in 2.1 the folding blank stays,
+// as that version folds only at a blank), and so are the soft line breaks of quoted-printable values. The
+// values of binary properties (PHOTO, LOGO, SOUND, KEY) are read past without being kept, including the
+// unindented base64 lines of 2.1 that end with a blank line. A card nested in an AGENT property is passed
+// over. A card that cannot be read is skipped and reported by its position; the cards after it are read as
+// usual.
 class VCardReader {
 public:
     enum class Next {

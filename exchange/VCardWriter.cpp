@@ -80,7 +80,8 @@ std::string VCardWriter::card(const ContactTexts& contact) const
     out.reserve(512);
     appendFolded(out, "BEGIN:VCARD");
     appendFolded(out, v4 ? "VERSION:4.0" : "VERSION:3.0");
-    appendFolded(out, "N:" + escaped(contact, Field::LastName) + ";" + escaped(contact, Field::FirstName) + ";;;");
+    appendFolded(out,
+                 "N:" + escaped(contact, Field::LastName) + ";" + escaped(contact, Field::FirstName) + ";;;");
     appendFolded(out, "FN:" + escapeText(formattedName(contact)));
     if (!contact[Field::Organisation].empty()) {
         appendFolded(out, "ORG:" + escaped(contact, Field::Organisation));

@@ -1,21 +1,11 @@
 #include "exchange/ValueEncoding.h"
 
+#include "exchange/Ascii.h"
+
 namespace exchange {
 namespace {
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
+using ascii::hexValue;
 
 int base64Value(char c)
 {

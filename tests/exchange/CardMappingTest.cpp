@@ -76,12 +76,15 @@ TEST(CardMapping, TheAddressPreferredThenHomeThenFirst)
     EXPECT_EQ(recordOf({"N:A;;;;", "ADR;TYPE=work:;;Work St;;;;", "ADR;TYPE=home:;;Home St;;;;",
                         "ADR;TYPE=work,pref:;;Preferred St;;;;"})[Field::Address1],
               "Preferred St");
-    EXPECT_EQ(recordOf({"N:A;;;;", "ADR;TYPE=work:;;Work St;;;;", "ADR;TYPE=home:;;Home St;;;;"})[Field::Address1],
-              "Home St");
-    EXPECT_EQ(recordOf({"N:A;;;;", "ADR;TYPE=work:;;First St;;;;", "ADR;TYPE=postal:;;Second St;;;;"})
-                  [Field::Address1],
+    EXPECT_EQ(
+        recordOf({"N:A;;;;", "ADR;TYPE=work:;;Work St;;;;", "ADR;TYPE=home:;;Home St;;;;"})[Field::Address1],
+        "Home St");
+    EXPECT_EQ(recordOf({"N:A;;;;", "ADR;TYPE=work:;;First St;;;;",
+                        "ADR;TYPE=postal:;;Second St;;;;"})[Field::Address1],
               "First St");
     EXPECT_EQ(recordOf({"N:A;;;;", "ADR;PREF=2:;;Two;;;;", "ADR;PREF=1:;;One;;;;"})[Field::Address1], "One");
+    EXPECT_EQ(recordOf({"N:A;;;;", "ADR;TYPE=home,pref:;; ;;;;", "ADR:;;Real St;;;;"})[Field::Address1],
+              "Real St");
     // The extended address and the street address are joined; a short ADR leaves the rest empty.
     const book::ContactRecord record = recordOf({"N:A;;;;", "ADR:PO Box 7;Bldg B;1 Main St;Town"});
     EXPECT_EQ(record[Field::Address1], "Bldg B, 1 Main St");
@@ -97,23 +100,39 @@ TEST(CardMapping, PhonesGoToTheirFieldOrTheNextFreeOne)
         std::array<const char*, 4> phones; // Phone1, Phone2, Phone3, Cell
         const char* comment;
     } cases[] = {
-        {"one of each", {"N:A;;;;", "TEL;TYPE=cell:C", "TEL;TYPE=fax:F", "TEL;TYPE=work:W", "TEL;TYPE=home:H"},
-         {"H", "W", "F", "C"}, ""},
-        {"a fax at work or home is a fax", {"N:A;;;;", "TEL;TYPE=work,fax:WF", "TEL;TYPE=home,fax:HF"},
-         {"", "", "WF", "HF"}, ""},
-        {"no type, a pager, a voice line", {"N:A;;;;", "TEL:N", "TEL;TYPE=pager:P", "TEL;TYPE=voice:V"},
-         {"P", "V", "", "N"}, ""},
-        {"a second home number moves on", {"N:A;;;;", "TEL;TYPE=home:H1", "TEL;TYPE=home:H2", "TEL;TYPE=home:H3"},
-         {"H1", "H2", "H3", ""}, ""},
-        {"a taken cell wraps round to the first field", {"N:A;;;;", "TEL;TYPE=cell:C1", "TEL;TYPE=cell:C2"},
-         {"C2", "", "", "C1"}, ""},
-        {"the preferred number chooses first", {"N:A;;;;", "TEL;TYPE=home:H1", "TEL;TYPE=home,pref:H2"},
-         {"H2", "H1", "", ""}, ""},
+        {"one of each",
+         {"N:A;;;;", "TEL;TYPE=cell:C", "TEL;TYPE=fax:F", "TEL;TYPE=work:W", "TEL;TYPE=home:H"},
+         {"H", "W", "F", "C"},
+         ""},
+        {"a fax at work or home is a fax",
+         {"N:A;;;;", "TEL;TYPE=work,fax:WF", "TEL;TYPE=home,fax:HF"},
+         {"", "", "WF", "HF"},
+         ""},
+        {"no type, a pager, a voice line",
+         {"N:A;;;;", "TEL:N", "TEL;TYPE=pager:P", "TEL;TYPE=voice:V"},
+         {"P", "V", "", "N"},
+         ""},
+        {"a second home number moves on",
+         {"N:A;;;;", "TEL;TYPE=home:H1", "TEL;TYPE=home:H2", "TEL;TYPE=home:H3"},
+         {"H1", "H2", "H3", ""},
+         ""},
+        {"a taken cell wraps round to the first field",
+         {"N:A;;;;", "TEL;TYPE=cell:C1", "TEL;TYPE=cell:C2"},
+         {"C2", "", "", "C1"},
+         ""},
+        {"the preferred number chooses first",
+         {"N:A;;;;", "TEL;TYPE=home:H1", "TEL;TYPE=home,pref:H2"},
+         {"H2", "H1", "", ""},
+         ""},
         {"a fifth number goes to the remarks",
-         {"N:A;;;;", "TEL;TYPE=home:1", "TEL;TYPE=home:2", "TEL;TYPE=home:3", "TEL;TYPE=home:4", "TEL;TYPE=home:5",
-          "NOTE:Note"},
-         {"1", "2", "3", "4"}, "Note\r\nPhone: 5"},
-        {"an empty number is no number", {"N:A;;;;", "TEL;TYPE=home:", "TEL;TYPE=home:H"}, {"H", "", "", ""}, ""},
+         {"N:A;;;;", "TEL;TYPE=home:1", "TEL;TYPE=home:2", "TEL;TYPE=home:3", "TEL;TYPE=home:4",
+          "TEL;TYPE=home:5", "NOTE:Note"},
+         {"1", "2", "3", "4"},
+         "Note\r\nPhone: 5"},
+        {"an empty number is no number",
+         {"N:A;;;;", "TEL;TYPE=home:", "TEL;TYPE=home:H"},
+         {"H", "", "", ""},
+         ""},
     };
     for (const Case& c : cases) {
         const book::ContactRecord record = recordOf(c.lines);
@@ -178,22 +197,48 @@ TEST(CardMapping, TextsAreFittedAndEveryChangeCounted)
         std::string stored;
         FitCounts fit;
     } cases[] = {
-        {"a name over capacity is cut", {"N:Abcdefghijklmnopqrstuvwxyz0123456789;;;;"}, Field::LastName,
-         "Abcdefghijklmnopqrstuvwxyz0123", {1, 0, 0}},
-        {"exactly at capacity is not", {"N:Abcdefghijklmnopqrstuvwxyz0123;;;;"}, Field::LastName,
-         "Abcdefghijklmnopqrstuvwxyz0123", {0, 0, 0}},
-        {"a character outside the code page", {"N:\xC5\x81ukasiewicz;Jan;;;"}, Field::LastName, "?ukasiewicz",
-         {0, 1, 0}},
-        {"an emoji with its variation selector", {"N:A;Joy \xE2\x9D\xA4\xEF\xB8\x8F;;;"}, Field::FirstName,
-         "Joy ?", {0, 1, 0}},
-        {"the euro sign and curly quotes fit", {"ORG:\xE2\x80\x9C" "Caf\xC3\xA9 \xE2\x82\xAC" "\xE2\x80\x9D"},
-         Field::Organisation, win("“Café €”"), {0, 0, 0}},
-        {"a decomposed accent is composed", {"N:Le\xCC\x81vesque;;;;"}, Field::LastName, win("Lévesque"),
+        {"a name over capacity is cut",
+         {"N:Abcdefghijklmnopqrstuvwxyz0123456789;;;;"},
+         Field::LastName,
+         "Abcdefghijklmnopqrstuvwxyz0123",
+         {1, 0, 0}},
+        {"exactly at capacity is not",
+         {"N:Abcdefghijklmnopqrstuvwxyz0123;;;;"},
+         Field::LastName,
+         "Abcdefghijklmnopqrstuvwxyz0123",
          {0, 0, 0}},
-        {"an accent the code page cannot compose", {"N:Nguye\xCC\xA3\xCC\x82n;;;;"}, Field::LastName,
-         "Nguye??n", {0, 2, 0}},
-        {"only what is kept is counted", {"N:Abcdefghijklmnopqrstuvwxyz0123\xC5\x81\xC5\x81;;;;"},
-         Field::LastName, "Abcdefghijklmnopqrstuvwxyz0123", {1, 0, 0}},
+        {"a character outside the code page",
+         {"N:\xC5\x81ukasiewicz;Jan;;;"},
+         Field::LastName,
+         "?ukasiewicz",
+         {0, 1, 0}},
+        {"an emoji with its variation selector",
+         {"N:A;Joy \xE2\x9D\xA4\xEF\xB8\x8F;;;"},
+         Field::FirstName,
+         "Joy ?",
+         {0, 1, 0}},
+        {"the euro sign and curly quotes fit",
+         {"ORG:\xE2\x80\x9C"
+          "Caf\xC3\xA9 \xE2\x82\xAC"
+          "\xE2\x80\x9D"},
+         Field::Organisation,
+         win("“Café €”"),
+         {0, 0, 0}},
+        {"a decomposed accent is composed",
+         {"N:Le\xCC\x81vesque;;;;"},
+         Field::LastName,
+         win("Lévesque"),
+         {0, 0, 0}},
+        {"an accent the code page cannot compose",
+         {"N:Nguye\xCC\xA3\xCC\x82n;;;;"},
+         Field::LastName,
+         "Nguye??n",
+         {0, 2, 0}},
+        {"only what is kept is counted",
+         {"N:Abcdefghijklmnopqrstuvwxyz0123\xC5\x81\xC5\x81;;;;"},
+         Field::LastName,
+         "Abcdefghijklmnopqrstuvwxyz0123",
+         {1, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,8 +13,12 @@ namespace {
 
 book::ContactRecord anne()
 {
-    return imported({{Field::LastName, "Dupont"}, {Field::FirstName, "Anne"}, {Field::Phone1, "111"},
-                     {Field::Cell, "222"}, {Field::Email, "anne@example.org"}, {Field::City, "Lyon"}});
+    return imported({{Field::LastName, "Dupont"},
+                     {Field::FirstName, "Anne"},
+                     {Field::Phone1, "111"},
+                     {Field::Cell, "222"},
+                     {Field::Email, "anne@example.org"},
+                     {Field::City, "Lyon"}});
 }
 
 } // namespace
@@ -40,7 +44,8 @@ TEST(Duplicates, SameNamesPhonesAndEmailMakeTheSameContact)
     for (const Case& c : cases) {
         book::ContactRecord other = anne();
         other[c.field] = c.text;
-        EXPECT_EQ(exchange::isSameContact(ContactTexts::of(original), ContactTexts::of(other)), c.same) << c.what;
+        EXPECT_EQ(exchange::isSameContact(ContactTexts::of(original), ContactTexts::of(other)), c.same)
+            << c.what;
     }
 }
 

@@ -72,7 +72,8 @@ std::vector<Case> cases()
              "TEL;CELL:+33 6 12 34 56 78",
              "TEL;HOME:01 23 45 67 89",
              "EMAIL;HOME:elodie@example.fr",
-             "ADR;HOME;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;12 rue de l'=C3=89glise;Montr=C3=A9al;QC;H2X 1Y4;C=",
+             "ADR;HOME;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:;;12 rue de "
+             "l'=C3=89glise;Montr=C3=A9al;QC;H2X 1Y4;C=",
              "anada",
              "NOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Rencontr=C3=A9e au caf=C3=A9=0D=0A=",
              "Deuxi=C3=A8me ligne",
@@ -99,12 +100,15 @@ std::vector<Case> cases()
              "VERSION:2.1",
              "N;LANGUAGE=de;CHARSET=Windows-1252:M\xFCller;J\xFCrgen",
              "FN;CHARSET=Windows-1252:J\xFCrgen M\xFCller",
-             "ORG;CHARSET=Windows-1252:B\xE4" "ckerei M\xFCller GmbH;Vertrieb",
+             "ORG;CHARSET=Windows-1252:B\xE4"
+             "ckerei M\xFCller GmbH;Vertrieb",
              "TEL;WORK;VOICE:+49 30 1234567",
              "TEL;WORK;FAX:+49 30 1234568",
              "TEL;HOME;VOICE:+49 30 7654321",
-             "ADR;WORK;PREF;CHARSET=Windows-1252:;;Hauptstra\xDF" "e 5;Berlin;;10115;Deutschland",
-             "LABEL;WORK;PREF;ENCODING=QUOTED-PRINTABLE;CHARSET=Windows-1252:Hauptstra=DFe 5=0D=0ABerlin 10115",
+             "ADR;WORK;PREF;CHARSET=Windows-1252:;;Hauptstra\xDF"
+             "e 5;Berlin;;10115;Deutschland",
+             "LABEL;WORK;PREF;ENCODING=QUOTED-PRINTABLE;CHARSET=Windows-1252:Hauptstra=DFe 5=0D=0ABerlin "
+             "10115",
              "EMAIL;PREF;INTERNET:j.mueller@example.de",
              "REV:20240101T120000Z",
              "END:VCARD",
@@ -145,20 +149,21 @@ std::vector<Case> cases()
              "END:VCARD",
          }),
          "C",
-         {imported({{Field::LastName, "Nguyen"},
-                    {Field::FirstName, "Thi Minh"},
-                    {Field::Organisation, "Acme Widgets, Inc."},
-                    {Field::Address1, "Apt 4, 221B Baker Street"},
-                    {Field::City, "Springfield"},
-                    {Field::State, "IL"},
-                    {Field::Zip, "62704"},
-                    {Field::Country, "USA"},
-                    {Field::Phone2, "(555) 010-3000"},
-                    {Field::Cell, "(555) 010-2000"},
-                    {Field::Email, "minh@example.com"},
-                    {Field::Comment, "Met at the trade fair in Lyon, booth 12. Prefers e-mail to phone calls.\r\n"
-                                     "E-mail: minh.nguyen@acme.example\r\n"
-                                     "Birthday: 15-03"}})}},
+         {imported(
+             {{Field::LastName, "Nguyen"},
+              {Field::FirstName, "Thi Minh"},
+              {Field::Organisation, "Acme Widgets, Inc."},
+              {Field::Address1, "Apt 4, 221B Baker Street"},
+              {Field::City, "Springfield"},
+              {Field::State, "IL"},
+              {Field::Zip, "62704"},
+              {Field::Country, "USA"},
+              {Field::Phone2, "(555) 010-3000"},
+              {Field::Cell, "(555) 010-2000"},
+              {Field::Email, "minh@example.com"},
+              {Field::Comment, "Met at the trade fair in Lyon, booth 12. Prefers e-mail to phone calls.\r\n"
+                               "E-mail: minh.nguyen@acme.example\r\n"
+                               "Birthday: 15-03"}})}},
 
         {"web mail, vCard 3.0",
          crlf({
@@ -197,7 +202,8 @@ std::vector<Case> cases()
              "TEL;VALUE=uri;TYPE=work:tel:+1-555-555-3333",
              "EMAIL;TYPE=work;PREF=2:jqp@work.example",
              "EMAIL;PREF=1:jqp@home.example",
-             "ADR;TYPE=work;LABEL=\"100 Waters Edge, Baytown: LA\":;;100 Waters Edge;Baytown;LA;30314;United States of America",
+             "ADR;TYPE=work;LABEL=\"100 Waters Edge, Baytown: LA\":;;100 Waters Edge;Baytown;LA;30314;United "
+             "States of America",
              "URL:https://example.com/jqp",
              "BDAY:19530415",
              "ANNIVERSARY:19960415",
@@ -219,9 +225,9 @@ std::vector<Case> cases()
                     {Field::Birth, "15-04-53"}})}},
 
         {"desktop address book, vCard 4.0 with a 100 KB photo",
-         crlf({"BEGIN:VCARD", "VERSION:4.0", "N:Okafor;Chidi;;;", "FN:Chidi Okafor"})
-             + foldedPhoto("PHOTO:data:image/png;base64,")
-             + crlf({"TEL;TYPE=work:+234 1 234 5678", "EMAIL:chidi@example.ng", "END:VCARD"}),
+         crlf({"BEGIN:VCARD", "VERSION:4.0", "N:Okafor;Chidi;;;", "FN:Chidi Okafor"}) +
+             foldedPhoto("PHOTO:data:image/png;base64,") +
+             crlf({"TEL;TYPE=work:+234 1 234 5678", "EMAIL:chidi@example.ng", "END:VCARD"}),
          "C",
          {imported({{Field::LastName, "Okafor"},
                     {Field::FirstName, "Chidi"},
@@ -229,11 +235,27 @@ std::vector<Case> cases()
                     {Field::Email, "chidi@example.ng"}})}},
 
         {"cards without N",
-         crlf({"BEGIN:VCARD", "VERSION:3.0", "FN:Cher", "TEL:+1 555 0100", "END:VCARD",
-               "BEGIN:VCARD", "VERSION:3.0", "FN:Anne Marie Dupont", "END:VCARD",
-               "BEGIN:VCARD", "VERSION:4.0", "KIND:org", "FN:Acme, Inc.", "ORG:Acme, Inc.",
-               "TEL;TYPE=work:+1 555 0199", "END:VCARD",
-               "BEGIN:VCARD", "VERSION:2.1", "ORG:Plumbing Services", "TEL;WORK:555 0123", "END:VCARD"}),
+         crlf({"BEGIN:VCARD",
+               "VERSION:3.0",
+               "FN:Cher",
+               "TEL:+1 555 0100",
+               "END:VCARD",
+               "BEGIN:VCARD",
+               "VERSION:3.0",
+               "FN:Anne Marie Dupont",
+               "END:VCARD",
+               "BEGIN:VCARD",
+               "VERSION:4.0",
+               "KIND:org",
+               "FN:Acme, Inc.",
+               "ORG:Acme, Inc.",
+               "TEL;TYPE=work:+1 555 0199",
+               "END:VCARD",
+               "BEGIN:VCARD",
+               "VERSION:2.1",
+               "ORG:Plumbing Services",
+               "TEL;WORK:555 0123",
+               "END:VCARD"}),
          "CCCC",
          {imported({{Field::LastName, "Cher"}, {Field::Cell, "+1 555 0100"}}),
           imported({{Field::LastName, "Dupont"}, {Field::FirstName, "Anne Marie"}}),
@@ -245,9 +267,8 @@ std::vector<Case> cases()
                     {Field::Phone2, "555 0123"}})}},
 
         {"a malformed card between two good ones",
-         crlf({"BEGIN:VCARD", "VERSION:3.0", "N:Avant;Alice;;;", "END:VCARD",
-               "BEGIN:VCARD", "VERSION:3.0", "N:Broken;Bob;;;", "NOTE;ENCODING=QUOTED-PRINTABLE:no soft",
-               "line break here", "END:VCARD",
+         crlf({"BEGIN:VCARD", "VERSION:3.0", "N:Avant;Alice;;;", "END:VCARD", "BEGIN:VCARD", "VERSION:3.0",
+               "N:Broken;Bob;;;", "NOTE;ENCODING=QUOTED-PRINTABLE:no soft", "line break here", "END:VCARD",
                "BEGIN:VCARD", "VERSION:3.0", "N:Apres;Carole;;;", "END:VCARD"}),
          "CSC",
          {imported({{Field::LastName, "Avant"}, {Field::FirstName, "Alice"}}),

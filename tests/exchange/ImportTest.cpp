@@ -38,7 +38,8 @@ private:
 
 std::string card(std::string_view last, std::string_view first, std::string_view tel = "")
 {
-    std::string text = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + std::string(last) + ";" + std::string(first) + ";;;\r\n";
+    std::string text =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + std::string(last) + ";" + std::string(first) + ";;;\r\n";
     if (!tel.empty()) {
         text += "TEL;TYPE=home:" + std::string(tel) + "\r\n";
     }
@@ -58,8 +59,8 @@ exchange::ImportResult run(std::string_view vcf, exchange::DuplicateFilter& dupl
 TEST(Import, ContactsAlreadyInTheBookAndRepeatedCardsAreSkippedAndCounted)
 {
     exchange::DuplicateFilter duplicates;
-    const book::ContactRecord existing = imported({{Field::LastName, "Dupont"}, {Field::FirstName, "Anne"},
-                                                   {Field::Phone1, "555"}});
+    const book::ContactRecord existing =
+        imported({{Field::LastName, "Dupont"}, {Field::FirstName, "Anne"}, {Field::Phone1, "555"}});
     duplicates.add(exchange::ContactTexts::of(existing));
     TestStore store;
     const std::string vcf = card("Dupont", "Anne", "555") + card("Dupont", "Anne", "556") +
@@ -132,21 +133,27 @@ TEST(ImportSummary, TheSentence)
         SummaryLanguage language;
         const char* sentence;
     } cases[] = {
-        {{1234, 2, 0, FitCounts{12, 3, 0}, false}, SummaryLanguage::English,
+        {{1234, 2, 0, FitCounts{12, 3, 0}, false},
+         SummaryLanguage::English,
          "Imported 1234 contacts; 12 fields shortened to fit; 3 characters not representable replaced by ?; "
          "2 duplicates skipped"},
         {{0, 0, 0, {}, false}, SummaryLanguage::English, "Imported 0 contacts"},
-        {{1, 1, 1, FitCounts{1, 1, 1}, false}, SummaryLanguage::English,
+        {{1, 1, 1, FitCounts{1, 1, 1}, false},
+         SummaryLanguage::English,
          "Imported 1 contact; 1 field shortened to fit; 1 character not representable replaced by ?; "
          "1 duplicate skipped; 1 value left out for lack of room; 1 unreadable card skipped"},
-        {{120, 0, 4, FitCounts{0, 0, 2}, true}, SummaryLanguage::English,
+        {{120, 0, 4, FitCounts{0, 0, 2}, true},
+         SummaryLanguage::English,
          "Imported 120 contacts before the import was cancelled; 2 values left out for lack of room; "
          "4 unreadable cards skipped"},
-        {{1234, 2, 0, FitCounts{12, 3, 0}, false}, SummaryLanguage::French,
+        {{1234, 2, 0, FitCounts{12, 3, 0}, false},
+         SummaryLanguage::French,
          "1234 contacts importés ; 12 champs raccourcis ; 3 caractères non représentables remplacés par ? ; "
          "2 doublons ignorés"},
-        {{1, 0, 1, FitCounts{0, 0, 1}, true}, SummaryLanguage::French,
-         "Importation annulée après 1 contact importé ; 1 valeur omise faute de place ; 1 fiche illisible ignorée"},
+        {{1, 0, 1, FitCounts{0, 0, 1}, true},
+         SummaryLanguage::French,
+         "Importation annulée après 1 contact importé ; 1 valeur omise faute de place ; 1 fiche illisible "
+         "ignorée"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(exchange::summarySentence(c.summary, c.language), c.sentence);

@@ -35,8 +35,8 @@ public:
         // The last name is never blank; the serial keeps every contact distinct.
         r[Field::LastName] = cut(pick(kLetters) + text(0, 20) + "#" + std::to_string(serial), 30);
         for (Field f : {Field::FirstName, Field::Organisation, Field::Address1, Field::City, Field::Zip,
-                        Field::State, Field::Country, Field::Phone1, Field::Phone2, Field::Phone3, Field::Cell,
-                        Field::Email, Field::Filter}) {
+                        Field::State, Field::Country, Field::Phone1, Field::Phone2, Field::Phone3,
+                        Field::Cell, Field::Email, Field::Filter}) {
             if (chance(3)) {
                 const int capacity = book::capacityOf(f);
                 // Now and then a field filled to the last byte.
@@ -104,7 +104,8 @@ private:
         }
         default: {
             // Texts that read as no date, kept as they are.
-            static const char* const odd[] = {"31-02-61", "  -06-61", "24-13-61", "  -  -61", "1-2-3", "99-99-99"};
+            static const char* const odd[] = {"31-02-61", "  -06-61", "24-13-61",
+                                              "  -  -61", "1-2-3",    "99-99-99"};
             return odd[m_random() % std::size(odd)];
         }
         }
@@ -119,8 +120,8 @@ TEST(RoundTrip, VariedContactsComeBackTheSameFromVersion4And3)
 {
     for (const VCardVersion version : {VCardVersion::V4, VCardVersion::V3}) {
         for (const DateOrder order : {DateOrder::DayMonth, DateOrder::MonthDay}) {
-            SCOPED_TRACE(std::string(version == VCardVersion::V4 ? "4.0 " : "3.0 ")
-                         + (order == DateOrder::DayMonth ? "day-month" : "month-day"));
+            SCOPED_TRACE(std::string(version == VCardVersion::V4 ? "4.0 " : "3.0 ") +
+                         (order == DateOrder::DayMonth ? "day-month" : "month-day"));
             ContactGenerator generator(42);
             std::vector<book::ContactRecord> book;
             for (int i = 0; i < 300; ++i) {

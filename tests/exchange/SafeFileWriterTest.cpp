@@ -17,7 +17,9 @@ namespace {
 // Takes `room` bytes, then fails as a full disk does; or fails to sync.
 class FailingFileWriter : public SafeFileWriter {
 public:
-    explicit FailingFileWriter(std::size_t room, bool failSync = false) : m_room(room), m_failSync(failSync) {}
+    explicit FailingFileWriter(std::size_t room, bool failSync = false) : m_room(room), m_failSync(failSync)
+    {
+    }
 
 protected:
     ssize_t writeSome(int fd, const void* data, std::size_t length) override

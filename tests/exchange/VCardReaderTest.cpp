@@ -138,12 +138,18 @@ TEST(VCardReader, EveryLineEndAndAByteOrderMarkReadAlike)
 TEST(VCardReader, FoldedLinesAreUnfolded)
 {
     const ReadResult result = readAll(crlf({
-        "BEGIN:VCARD", "VERSION:3.0",
-        "NOTE:This note was fol", " ded once and\t", "\tagain with a tab",
-        "ADR;TYPE=ho", " me:;;1 Main St;Town;;;", // folded inside the parameters
+        "BEGIN:VCARD",
+        "VERSION:3.0",
+        "NOTE:This note was fol",
+        " ded once and\t",
+        "\tagain with a tab",
+        "ADR;TYPE=ho",
+        " me:;;1 Main St;Town;;;", // folded inside the parameters
         "END:VCARD",
-        "BEGIN:VCARD", "VERSION:2.1",
-        "NOTE:Version 2.1 folds", " at a blank, which stays",
+        "BEGIN:VCARD",
+        "VERSION:2.1",
+        "NOTE:Version 2.1 folds",
+        " at a blank, which stays",
         "END:VCARD",
     }));
     ASSERT_EQ(result.order, "CC");
@@ -156,7 +162,8 @@ TEST(VCardReader, FoldedLinesAreUnfolded)
 TEST(VCardReader, EscapesAreUndoneByWhatTheyProtect)
 {
     const ReadResult result = readAll(crlf({
-        "BEGIN:VCARD", "VERSION:3.0",
+        "BEGIN:VCARD",
+        "VERSION:3.0",
         R"(N:O\;Brien;Jean\, Jr.;;;)",
         R"(NOTE:Line one\nLine two\NLine three\, with \\ and \; and C:\Temp)",
         R"(CATEGORIES:Friends\, old,Work)",
@@ -164,8 +171,7 @@ TEST(VCardReader, EscapesAreUndoneByWhatTheyProtect)
     }));
     ASSERT_EQ(result.order, "C");
     const VCard& card = result.cards[0];
-    EXPECT_EQ(only(card, "N").components(),
-              (std::vector<std::string>{"O;Brien", "Jean, Jr.", "", "", ""}));
+    EXPECT_EQ(only(card, "N").components(), (std::vector<std::string>{"O;Brien", "Jean, Jr.", "", "", ""}));
     EXPECT_EQ(only(card, "NOTE").text(), "Line one\nLine two\nLine three, with \\ and ; and C:\\Temp");
     EXPECT_EQ(only(card, "CATEGORIES").listValues(), (std::vector<std::string>{"Friends, old", "Work"}));
 }
@@ -173,7 +179,8 @@ TEST(VCardReader, EscapesAreUndoneByWhatTheyProtect)
 TEST(VCardReader, ParametersInEveryShape)
 {
     const ReadResult result = readAll(crlf({
-        "BEGIN:VCARD", "VERSION:3.0",
+        "BEGIN:VCARD",
+        "VERSION:3.0",
         "TEL;TYPE=work,voice:1",
         "TEL;TYPE=\"home,fax\":2",
         "tel;type=CELL;type=pref:3",
@@ -206,7 +213,8 @@ TEST(VCardReader, ParametersInEveryShape)
 TEST(VCardReader, QuotedPrintableWithSoftLineBreaksAndCharsets)
 {
     const ReadResult result = readAll(crlf({
-        "BEGIN:VCARD", "VERSION:2.1",
+        "BEGIN:VCARD",
+        "VERSION:2.1",
         "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Lef=C3=A8vre;=C3=89lodie;;;",
         "NOTE;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:Premi=C3=A8re ligne=0D=0ADeuxi=",
         "=C3=A8me ligne, longue, coup=C3=A9e au milieu d'un mot =",
@@ -231,10 +239,14 @@ TEST(VCardReader, QuotedPrintableWithSoftLineBreaksAndCharsets)
 TEST(VCardReader, AStrayEqualsSignDoesNotSwallowTheEndOfTheCard)
 {
     const ReadResult result = readAll(crlf({
-        "BEGIN:VCARD", "VERSION:2.1",
+        "BEGIN:VCARD",
+        "VERSION:2.1",
         "NOTE;ENCODING=QUOTED-PRINTABLE:ends with =",
         "END:VCARD",
-        "BEGIN:VCARD", "VERSION:2.1", "N:Next;;;;", "END:VCARD",
+        "BEGIN:VCARD",
+        "VERSION:2.1",
+        "N:Next;;;;",
+        "END:VCARD",
     }));
     ASSERT_EQ(result.order, "CC");
     EXPECT_EQ(only(result.cards[1], "N").components()[0], "Next");
@@ -243,9 +255,11 @@ TEST(VCardReader, AStrayEqualsSignDoesNotSwallowTheEndOfTheCard)
 TEST(VCardReader, TextWithoutACharsetIsUtf8UnlessItCannotBe)
 {
     const ReadResult result = readAll(crlf({
-        "BEGIN:VCARD", "VERSION:3.0",
+        "BEGIN:VCARD",
+        "VERSION:3.0",
         "N:Gro\xC3\x9F;Zo\xC3\xAB;;;",
-        "NOTE:Old exporter: caf\xE9 \x80" "5",
+        "NOTE:Old exporter: caf\xE9 \x80"
+        "5",
         "END:VCARD",
     }));
     ASSERT_EQ(result.order, "C");
@@ -270,11 +284,12 @@ TEST(VCardReader, BinaryValuesAreReadPastAndNotKept)
         text += line + "\r\n";
     }
     // vCard 2.1 as some phones write it: base64 lines unindented, then a blank line.
-    text += crlf({"BEGIN:VCARD", "VERSION:2.1", "N:Unindented;;;;", "PHOTO;ENCODING=BASE64;TYPE=JPEG:/9j/4AAQ",
-                  "SkZJRgABAQEASABIAAD", "2wBDAAMCAgMCAgMDAwMEAwME", "", "TEL:2", "END:VCARD"});
+    text +=
+        crlf({"BEGIN:VCARD", "VERSION:2.1", "N:Unindented;;;;", "PHOTO;ENCODING=BASE64;TYPE=JPEG:/9j/4AAQ",
+              "SkZJRgABAQEASABIAAD", "2wBDAAMCAgMCAgMDAwMEAwME", "", "TEL:2", "END:VCARD"});
     // One line, longer than any line the reader holds.
-    text += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:OneLine;;;;\r\nLOGO;ENCODING=b:"
-            + std::string(VCardReader::kMaxLineBytes + 10, 'A') + "\r\nTEL:3\r\nEND:VCARD\r\n";
+    text += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:OneLine;;;;\r\nLOGO;ENCODING=b:" +
+            std::string(VCardReader::kMaxLineBytes + 10, 'A') + "\r\nTEL:3\r\nEND:VCARD\r\n";
     const ReadResult result = readAll(text);
     ASSERT_EQ(result.order, "CCC");
     for (int i = 0; i < 3; ++i) {
@@ -286,10 +301,16 @@ TEST(VCardReader, BinaryValuesAreReadPastAndNotKept)
 TEST(VCardReader, ReadingInTinyBlocksGivesTheSameCards)
 {
     const std::string text = crlf({
-        "\xEF\xBB\xBF" "BEGIN:VCARD", "VERSION:2.1",
-        "NOTE;ENCODING=QUOTED-PRINTABLE:soft=", "break",
-        "FN:fol", " ded", "END:VCARD",
-    }) + "BEGIN:VCARD\rVERSION:3.0\rN:Cr;;;;\rEND:VCARD\r";
+                                 "\xEF\xBB\xBF"
+                                 "BEGIN:VCARD",
+                                 "VERSION:2.1",
+                                 "NOTE;ENCODING=QUOTED-PRINTABLE:soft=",
+                                 "break",
+                                 "FN:fol",
+                                 " ded",
+                                 "END:VCARD",
+                             }) +
+                             "BEGIN:VCARD\rVERSION:3.0\rN:Cr;;;;\rEND:VCARD\r";
     TricklingInput trickle(text);
     const ReadResult slow = readAll(trickle);
     const ReadResult fast = readAll(text);
@@ -311,30 +332,40 @@ TEST(VCardReader, BrokenCardsAreReportedByPositionAndTheRestRead)
         const char* name;
         std::string text;
         std::string order;
-        SkippedCard skipped; // of the first skip
+        SkippedCard skipped;  // of the first skip
         const char* lastName; // of the last card read
     } cases[] = {
         {"a line that is no property",
          crlf({"BEGIN:VCARD", "N:One;;;;", "END:VCARD",                           // lines 1-3
                "BEGIN:VCARD", "N:Two;;;;", "this line has no colon", "END:VCARD", // lines 4-7
                "BEGIN:VCARD", "N:Three;;;;", "END:VCARD"}),
-         "CSC", {SkipReason::NotAProperty, 2, 4, 6}, "Three"},
+         "CSC",
+         {SkipReason::NotAProperty, 2, 4, 6},
+         "Three"},
         {"no END before the next BEGIN",
-         crlf({"BEGIN:VCARD", "N:One;;;;", "END:VCARD", "BEGIN:VCARD", "N:Two;;;;",
-               "BEGIN:VCARD", "N:Three;;;;", "END:VCARD"}),
-         "CSC", {SkipReason::MissingEnd, 2, 4, 6}, "Three"},
+         crlf({"BEGIN:VCARD", "N:One;;;;", "END:VCARD", "BEGIN:VCARD", "N:Two;;;;", "BEGIN:VCARD",
+               "N:Three;;;;", "END:VCARD"}),
+         "CSC",
+         {SkipReason::MissingEnd, 2, 4, 6},
+         "Three"},
         {"the file ends inside a card",
          crlf({"BEGIN:VCARD", "N:One;;;;", "END:VCARD", "", "BEGIN:VCARD", "N:Two;;;;"}),
-         "CS", {SkipReason::UnfinishedCard, 2, 5, 6}, "One"},
+         "CS",
+         {SkipReason::UnfinishedCard, 2, 5, 6},
+         "One"},
         {"text between cards",
-         crlf({"BEGIN:VCARD", "N:One;;;;", "END:VCARD", "garbage", "N:Lost;;;;", "END:VCARD",
-               "BEGIN:VCARD", "N:Two;;;;", "END:VCARD"}),
-         "CSC", {SkipReason::TextOutsideCard, 0, 4, 4}, "Two"},
+         crlf({"BEGIN:VCARD", "N:One;;;;", "END:VCARD", "garbage", "N:Lost;;;;", "END:VCARD", "BEGIN:VCARD",
+               "N:Two;;;;", "END:VCARD"}),
+         "CSC",
+         {SkipReason::TextOutsideCard, 0, 4, 4},
+         "Two"},
         {"a line too long to hold",
-         crlf({"BEGIN:VCARD", "N:One;;;;", "END:VCARD", "BEGIN:VCARD", "N:Two;;;;"})
-             + "NOTE:" + std::string(VCardReader::kMaxLineBytes, 'x') + "\r\n"
-             + crlf({"END:VCARD", "BEGIN:VCARD", "N:Three;;;;", "END:VCARD"}),
-         "CSC", {SkipReason::LineTooLong, 2, 4, 6}, "Three"},
+         crlf({"BEGIN:VCARD", "N:One;;;;", "END:VCARD", "BEGIN:VCARD", "N:Two;;;;"}) +
+             "NOTE:" + std::string(VCardReader::kMaxLineBytes, 'x') + "\r\n" +
+             crlf({"END:VCARD", "BEGIN:VCARD", "N:Three;;;;", "END:VCARD"}),
+         "CSC",
+         {SkipReason::LineTooLong, 2, 4, 6},
+         "Three"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -360,9 +391,16 @@ TEST(VCardReader, SkippedCardsDescribeWhereTheyAre)
 TEST(VCardReader, AnAgentsNestedCardIsPassedOver)
 {
     const ReadResult result = readAll(crlf({
-        "BEGIN:VCARD", "VERSION:2.1", "N:Boss;;;;", "AGENT:",
-        "BEGIN:VCARD", "VERSION:2.1", "N:Assistant;;;;", "END:VCARD",
-        "TEL:1", "END:VCARD",
+        "BEGIN:VCARD",
+        "VERSION:2.1",
+        "N:Boss;;;;",
+        "AGENT:",
+        "BEGIN:VCARD",
+        "VERSION:2.1",
+        "N:Assistant;;;;",
+        "END:VCARD",
+        "TEL:1",
+        "END:VCARD",
     }));
     ASSERT_EQ(result.order, "C");
     EXPECT_EQ(only(result.cards[0], "N").components()[0], "Boss");
@@ -372,7 +410,8 @@ TEST(VCardReader, AnAgentsNestedCardIsPassedOver)
 TEST(VCardReader, CaretsInVersion4ParametersAreDecoded)
 {
     const ReadResult result = readAll(crlf({
-        "BEGIN:VCARD", "VERSION:4.0",
+        "BEGIN:VCARD",
+        "VERSION:4.0",
         "ADR;LABEL=\"Rue ^'Haute^'^nBruxelles ^^\":;;Rue Haute;Bruxelles;;;",
         "END:VCARD",
     }));
@@ -382,8 +421,8 @@ TEST(VCardReader, CaretsInVersion4ParametersAreDecoded)
 
 TEST(VCardReader, AReadFailureStopsTheReaderWithTheError)
 {
-    const std::string text = crlf({"BEGIN:VCARD", "N:One;;;;", "END:VCARD", "BEGIN:VCARD", "N:Two;;;;",
-                                   "END:VCARD"});
+    const std::string text =
+        crlf({"BEGIN:VCARD", "N:One;;;;", "END:VCARD", "BEGIN:VCARD", "N:Two;;;;", "END:VCARD"});
     FailingInput input(text, text.size() - 5);
     VCardReader reader(input);
     VCard card;

@@ -113,7 +113,8 @@ TEST(VCardWriter, TheBirthdayOnlyWhenItReadsAsOneDate)
         record[Field::Birth] = c.stored;
         const std::string card = cardOf(record, {VCardVersion::V4, c.order, 2024});
         if (c.line) {
-            EXPECT_NE(card.find(std::string("\r\n") + c.line + "\r\n"), std::string::npos) << c.stored << card;
+            EXPECT_NE(card.find(std::string("\r\n") + c.line + "\r\n"), std::string::npos)
+                << c.stored << card;
         } else {
             EXPECT_EQ(card.find("BDAY"), std::string::npos) << c.stored;
             EXPECT_EQ(card.find("X-ZVM97-BIRTH"), std::string::npos) << c.stored;
@@ -131,8 +132,12 @@ TEST(VCardWriter, LongLinesAreFoldedAt75BytesWithoutSplittingACharacter)
         {std::string(76, 'a'), {std::string(75, 'a'), " a"}},
         {std::string(75 + 74 + 1, 'a'), {std::string(75, 'a'), " " + std::string(74, 'a'), " a"}},
         // "é" takes two bytes: at byte 74 it would be cut in two, so it moves on whole.
-        {std::string(74, 'a') + "\xC3\xA9" + "b", {std::string(74, 'a'), " \xC3\xA9" "b"}},
-        {std::string(73, 'a') + "\xE2\x82\xAC" + "b", {std::string(73, 'a'), " \xE2\x82\xAC" "b"}},
+        {std::string(74, 'a') + "\xC3\xA9" + "b",
+         {std::string(74, 'a'), " \xC3\xA9"
+                                "b"}},
+        {std::string(73, 'a') + "\xE2\x82\xAC" + "b",
+         {std::string(73, 'a'), " \xE2\x82\xAC"
+                                "b"}},
         {std::string(72, 'a') + "\xE2\x82\xAC" + "b", {std::string(72, 'a') + "\xE2\x82\xAC", " b"}},
     };
     for (const Case& c : cases) {
@@ -171,12 +176,13 @@ TEST(CsvWriter, HeaderAndQuoting)
     ASSERT_FALSE(writer.write(ContactTexts::of(fullContact())));
     book::ContactRecord plain = imported({{Field::LastName, "Smith"}, {Field::Birth, "31-02-61"}});
     ASSERT_FALSE(writer.write(ContactTexts::of(plain)));
-    EXPECT_EQ(out.text(),
-              "First Name,Last Name,Company,Home Street,Home City,Home State,Home Postal Code,Home Country,"
-              "Home Phone,Business Phone,Business Fax,Mobile Phone,E-mail Address,Notes,Birthday,Categories\r\n"
-              "Élodie,Lefèvre,\"Café; Bar, Co\",12 rue de l'Église,Montréal,QC,H2X 1Y4,Canada,"
-              "01 23,02 34,03 45,06 78,elodie@example.fr,\"Line one\r\nLine two \\ end\",1961-06-24,Amis\r\n"
-              ",Smith,,,,,,,,,,,,,31-02-61,\r\n");
+    EXPECT_EQ(
+        out.text(),
+        "First Name,Last Name,Company,Home Street,Home City,Home State,Home Postal Code,Home Country,"
+        "Home Phone,Business Phone,Business Fax,Mobile Phone,E-mail Address,Notes,Birthday,Categories\r\n"
+        "Élodie,Lefèvre,\"Café; Bar, Co\",12 rue de l'Église,Montréal,QC,H2X 1Y4,Canada,"
+        "01 23,02 34,03 45,06 78,elodie@example.fr,\"Line one\r\nLine two \\ end\",1961-06-24,Amis\r\n"
+        ",Smith,,,,,,,,,,,,,31-02-61,\r\n");
 }
 
 TEST(CsvWriter, ValuesAreQuotedOnlyWhenTheyMustBe)
