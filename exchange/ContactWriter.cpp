@@ -8,10 +8,15 @@ namespace exchange {
 
 std::optional<ExportFormat> formatForFile(std::string_view path)
 {
-    if (ascii::endsWithIgnoringCase(path, ".vcf") || ascii::endsWithIgnoringCase(path, ".vcard")) {
+    // The extension needs a name before it: ".vcf" alone is a hidden file.
+    const std::string_view name = path.substr(path.rfind('/') + 1);
+    const auto has = [name](std::string_view extension) {
+        return name.size() > extension.size() && ascii::endsWithIgnoringCase(name, extension);
+    };
+    if (has(".vcf") || has(".vcard")) {
         return ExportFormat::VCard;
     }
-    if (ascii::endsWithIgnoringCase(path, ".csv")) {
+    if (has(".csv")) {
         return ExportFormat::Csv;
     }
     return std::nullopt;

@@ -213,4 +213,5 @@ TEST(ContactWriter, TheFileNameChoosesTheFormat)
     EXPECT_EQ(exchange::formatForFile("out.Csv"), exchange::ExportFormat::Csv);
     EXPECT_EQ(exchange::formatForFile("out.txt"), std::nullopt);
     EXPECT_EQ(exchange::formatForFile(".vcf"), std::nullopt);
+    EXPECT_EQ(exchange::formatForFile("/home/me/.csv"), std::nullopt);
 }
