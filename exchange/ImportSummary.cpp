@@ -48,8 +48,8 @@ std::string summarySentence(const ImportSummary& summary, SummaryLanguage langua
          {"doublon ignoré", "doublons ignorés"});
     part(summary.fit.leftOut, {"value left out for lack of room", "values left out for lack of room"},
          {"valeur omise faute de place", "valeurs omises faute de place"});
-    part(summary.skippedCards, {"unreadable card skipped", "unreadable cards skipped"},
-         {"fiche illisible ignorée", "fiches illisibles ignorées"});
+    part(summary.skippedCards, {"unusable card skipped", "unusable cards skipped"},
+         {"fiche inutilisable ignorée", "fiches inutilisables ignorées"});
     return sentence;
 }
 

@@ -11,7 +11,7 @@ namespace exchange {
 struct ImportSummary {
     std::size_t imported = 0;
     std::size_t duplicates = 0;   // cards equal to a contact already in the book
-    std::size_t skippedCards = 0; // cards that could not be read or name no one
+    std::size_t skippedCards = 0; // unusable cards: they could not be read or name no one
     FitCounts fit;                // of the imported contacts only
     bool cancelled = false;       // the user stopped it; `imported` were stored
 

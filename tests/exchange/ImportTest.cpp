@@ -141,18 +141,18 @@ TEST(ImportSummary, TheSentence)
         {{1, 1, 1, FitCounts{1, 1, 1}, false},
          SummaryLanguage::English,
          "Imported 1 contact; 1 field shortened to fit; 1 character not representable replaced by ?; "
-         "1 duplicate skipped; 1 value left out for lack of room; 1 unreadable card skipped"},
+         "1 duplicate skipped; 1 value left out for lack of room; 1 unusable card skipped"},
         {{120, 0, 4, FitCounts{0, 0, 2}, true},
          SummaryLanguage::English,
          "Imported 120 contacts before the import was cancelled; 2 values left out for lack of room; "
-         "4 unreadable cards skipped"},
+         "4 unusable cards skipped"},
         {{1234, 2, 0, FitCounts{12, 3, 0}, false},
          SummaryLanguage::French,
          "1234 contacts importés ; 12 champs raccourcis ; 3 caractères non représentables remplacés par ? ; "
          "2 doublons ignorés"},
         {{1, 0, 1, FitCounts{0, 0, 1}, true},
          SummaryLanguage::French,
-         "Importation annulée après 1 contact importé ; 1 valeur omise faute de place ; 1 fiche illisible "
+         "Importation annulée après 1 contact importé ; 1 valeur omise faute de place ; 1 fiche inutilisable "
          "ignorée"},
     };
     for (const Case& c : cases) {
