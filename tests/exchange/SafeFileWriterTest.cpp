@@ -1,3 +1,4 @@
+#include "FailingFileWriter.h"
 #include "TempDir.h"
 
 #include "exchange/SafeFileWriter.h"
@@ -13,38 +14,6 @@ using exchange::SafeFileWriter;
 using exchange::SaveOutcome;
 
 namespace {
-
-// Takes `room` bytes, then fails as a full disk does; or fails to sync.
-class FailingFileWriter : public SafeFileWriter {
-public:
-    explicit FailingFileWriter(std::size_t room, bool failSync = false) : m_room(room), m_failSync(failSync)
-    {
-    }
-
-protected:
-    ssize_t writeSome(int fd, const void* data, std::size_t length) override
-    {
-        if (m_room == 0) {
-            errno = ENOSPC;
-            return -1;
-        }
-        const std::size_t n = std::min(length, m_room);
-        m_room -= n;
-        return SafeFileWriter::writeSome(fd, data, n);
-    }
-    int syncData(int fd) override
-    {
-        if (m_failSync) {
-            errno = EIO;
-            return -1;
-        }
-        return SafeFileWriter::syncData(fd);
-    }
-
-private:
-    std::size_t m_room;
-    bool m_failSync;
-};
 
 std::vector<std::string> filesIn(const std::string& folder)
 {
