@@ -4,21 +4,16 @@
 
 namespace exchange {
 
-ContactExport::ContactExport(std::unique_ptr<SafeFileWriter> file)
-    : m_file(file ? std::move(file) : std::make_unique<SafeFileWriter>())
-{
-}
-
 SaveResult ContactExport::open(const std::string& path, ExportFormat format, ExistingFile existing,
                                const ExportOptions& options)
 {
     m_written = 0;
     m_writer.reset();
-    SaveResult opened = m_file->open(path, existing);
+    SaveResult opened = m_file.open(path, existing);
     if (!opened.done()) {
         return opened;
     }
-    m_writer = makeContactWriter(format, *m_file, options);
+    m_writer = makeContactWriter(format, m_file, options);
     if (auto error = m_writer->begin()) {
         cancel();
         return {SaveOutcome::Failed, std::move(error)};
@@ -29,7 +24,7 @@ SaveResult ContactExport::open(const std::string& path, ExportFormat format, Exi
 book::IoStatus ContactExport::write(const ContactTexts& contact)
 {
     if (!m_writer) {
-        return book::IoError{book::IoOperation::Write, m_file->target(), EBADF};
+        return book::IoError{book::IoOperation::Write, m_file.target(), EBADF};
     }
     auto error = m_writer->write(contact);
     if (!error) {
@@ -41,13 +36,13 @@ book::IoStatus ContactExport::write(const ContactTexts& contact)
 SaveResult ContactExport::finish()
 {
     m_writer.reset();
-    return m_file->commit();
+    return m_file.commit();
 }
 
 void ContactExport::cancel()
 {
     m_writer.reset();
-    m_file->abandon();
+    m_file.abandon();
 }
 
 } // namespace exchange

@@ -17,8 +17,7 @@ namespace exchange {
 //     SaveResult saved = out.finish();
 class ContactExport {
 public:
-    // `file` replaces the real file writer (tests give one that fails).
-    explicit ContactExport(std::unique_ptr<SafeFileWriter> file = nullptr);
+    explicit ContactExport(book::FileSystem& fs = book::FileSystem::real()) : m_file(fs) {}
 
     SaveResult open(const std::string& path, ExportFormat format, ExistingFile existing,
                     const ExportOptions& options);
@@ -31,7 +30,7 @@ public:
     std::size_t written() const { return m_written; }
 
 private:
-    std::unique_ptr<SafeFileWriter> m_file;
+    SafeFileWriter m_file;
     std::unique_ptr<ContactWriter> m_writer;
     std::size_t m_written = 0;
 };

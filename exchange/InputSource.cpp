@@ -6,8 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace exchange {
 
@@ -28,25 +26,17 @@ book::IoStatus FileInput::open(const std::string& path)
 {
     close();
     m_path = path;
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    m_offset = 0;
+    book::IoStatus error;
+    const int fd = book::posix::openRegularFile(m_fs, path, O_RDONLY, false, error);
     if (fd < 0) {
-        return book::IoError{book::IoOperation::Open, path, errno};
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int code = errno;
-        ::close(fd);
-        return book::IoError{book::IoOperation::Size, path, code};
-    }
-    if (S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return book::IoError{book::IoOperation::Read, path, EISDIR};
+        return error;
     }
     m_fd = fd;
-    m_size = st.st_size;
+    if (auto sizeError = book::posix::fileSize(m_fs, m_fd, path, m_size)) {
+        close();
+        return sizeError;
+    }
     return std::nullopt;
 }
 
@@ -57,9 +47,10 @@ book::IoStatus FileInput::read(char* buffer, std::size_t capacity, std::size_t& 
         return book::IoError{book::IoOperation::Read, m_path, EBADF};
     }
     for (;;) {
-        const ssize_t n = ::read(m_fd, buffer, capacity);
+        const ssize_t n = m_fs.pread(m_fd, buffer, capacity, static_cast<off_t>(m_offset));
         if (n >= 0) {
             got = static_cast<std::size_t>(n);
+            m_offset += n;
             return std::nullopt;
         }
         if (errno != EINTR) {
@@ -72,7 +63,7 @@ void FileInput::close()
 {
     if (m_fd >= 0) {
         // Nothing was written, so a failed close loses nothing.
-        (void)book::posix::closeFile(m_fd, m_path);
+        (void)book::posix::closeFile(m_fs, m_fd, m_path);
     }
 }
 

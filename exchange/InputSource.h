@@ -1,5 +1,6 @@
 #pragma once
 
+#include "book/FileSystem.h"
 #include "book/IoError.h"
 
 #include <cstddef>
@@ -29,10 +30,11 @@ private:
     std::size_t m_position = 0;
 };
 
-// A file, read from start to end.
+// A regular file, read from start to end. A FIFO, a device or a directory
+// is refused when opened, before anything waits on it.
 class FileInput : public InputSource {
 public:
-    FileInput() = default;
+    explicit FileInput(book::FileSystem& fs = book::FileSystem::real()) : m_fs(fs) {}
     ~FileInput() override;
     FileInput(const FileInput&) = delete;
     FileInput& operator=(const FileInput&) = delete;
@@ -44,9 +46,11 @@ public:
     void close();
 
 private:
+    book::FileSystem& m_fs;
     int m_fd = -1;
     std::string m_path;
     std::int64_t m_size = 0;
+    std::int64_t m_offset = 0;
 };
 
 } // namespace exchange

@@ -30,6 +30,7 @@ SaveResult SafeFileWriter::open(const std::string& target, ExistingFile existing
     m_existing = existing;
     m_error.reset();
     m_buffer.clear();
+    m_offset = 0;
 
     struct stat st {};
     const bool exists = ::lstat(target.c_str(), &st) == 0;
@@ -44,7 +45,7 @@ SaveResult SafeFileWriter::open(const std::string& target, ExistingFile existing
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string temporary =
             folder + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = m_fs.open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             m_fd = fd;
             m_temporary = temporary;
@@ -80,22 +81,13 @@ book::IoStatus SafeFileWriter::write(std::string_view bytes)
 
 book::IoStatus SafeFileWriter::flush()
 {
-    std::size_t done = 0;
-    while (done < m_buffer.size()) {
-        const ssize_t n = writeSome(m_fd, m_buffer.data() + done, m_buffer.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return IoError{IoOperation::Write, m_target, errno};
-        }
-        if (n == 0) {
-            return IoError{IoOperation::Write, m_target, EIO};
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    std::size_t written = 0;
+    auto error =
+        book::posix::writeFully(m_fs, m_fd, m_target, reinterpret_cast<const unsigned char*>(m_buffer.data()),
+                                m_buffer.size(), m_offset, written);
+    m_offset += static_cast<off_t>(written);
     m_buffer.clear();
-    return std::nullopt;
+    return error;
 }
 
 SaveResult SafeFileWriter::commit()
@@ -109,10 +101,10 @@ SaveResult SafeFileWriter::commit()
     if (m_error) {
         return fail(*m_error);
     }
-    if (syncData(m_fd) != 0) {
+    if (m_fs.fdatasync(m_fd) != 0) {
         return fail(IoError{IoOperation::Sync, m_target, errno});
     }
-    if (auto error = book::posix::closeFile(m_fd, m_target)) {
+    if (auto error = book::posix::closeFile(m_fs, m_fd, m_target)) {
         return fail(*error);
     }
     if (m_existing == ExistingFile::Replace) {
@@ -147,8 +139,7 @@ SaveResult SafeFileWriter::commit()
 void SafeFileWriter::abandon()
 {
     if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
+        (void)book::posix::closeFile(m_fs, m_fd, m_target); // the file is dropped anyway
     }
     if (!m_temporary.empty()) {
         ::unlink(m_temporary.c_str());
@@ -162,16 +153,6 @@ SaveResult SafeFileWriter::fail(IoError error)
     abandon();
     m_error = error;
     return {SaveOutcome::Failed, std::move(error)};
-}
-
-ssize_t SafeFileWriter::writeSome(int fd, const void* data, std::size_t length)
-{
-    return ::write(fd, data, length);
-}
-
-int SafeFileWriter::syncData(int fd)
-{
-    return ::fsync(fd);
 }
 
 } // namespace exchange

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "book/FileSystem.h"
 #include "book/IoError.h"
 #include "exchange/OutputSink.h"
 
@@ -35,7 +36,7 @@ struct SaveResult {
 // temporary file. A replaced file's permissions carry over to the new one.
 class SafeFileWriter : public OutputSink {
 public:
-    SafeFileWriter() = default;
+    explicit SafeFileWriter(book::FileSystem& fs = book::FileSystem::real()) : m_fs(fs) {}
     ~SafeFileWriter() override;
     SafeFileWriter(const SafeFileWriter&) = delete;
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
@@ -54,19 +55,16 @@ public:
     // The file being written, empty when none is.
     const std::string& temporaryPath() const { return m_temporary; }
 
-protected:
-    // The two calls that put bytes on the disk; tests override them to fail.
-    virtual ssize_t writeSome(int fd, const void* data, std::size_t length);
-    virtual int syncData(int fd);
-
 private:
     book::IoStatus flush();
     SaveResult fail(book::IoError error);
 
+    book::FileSystem& m_fs;
     std::string m_target;
     std::string m_temporary;
     ExistingFile m_existing = ExistingFile::Keep;
     int m_fd = -1;
+    off_t m_offset = 0; // where the buffer goes in the file
     std::string m_buffer;
     book::IoStatus m_error;
 };

@@ -1,5 +1,5 @@
 #include "ExchangeFixtures.h"
-#include "FailingFileWriter.h"
+#include "FaultyFileSystem.h"
 #include "TempDir.h"
 
 #include "exchange/ContactExport.h"
@@ -87,8 +87,10 @@ TEST(ContactExport, AFullDiskPartwayOrACancelLeavesNoFile)
     const std::string path = dir.file("all.csv");
     const auto contacts = someContacts(2000);
     {
-        ContactExport out(std::make_unique<FailingFileWriter>(100 * 1024));
+        FaultyFileSystem fs;
+        ContactExport out(fs);
         ASSERT_TRUE(out.open(path, ExportFormat::Csv, ExistingFile::Keep, kOptions).done());
+        fs.failWrites(ENOSPC);
         book::IoStatus error;
         for (const auto& contact : contacts) {
             if ((error = out.write(ContactTexts::of(contact)))) {

@@ -1,4 +1,4 @@
-#include "FailingFileWriter.h"
+#include "FaultyFileSystem.h"
 #include "TempDir.h"
 
 #include "exchange/SafeFileWriter.h"
@@ -84,25 +84,61 @@ TEST(SafeFileWriter, AFileThatAppearsMeanwhileIsStillKept)
 
 TEST(SafeFileWriter, AFailurePartwayLeavesTheTargetAsItWas)
 {
+    using Call = FaultyFileSystem::Call;
+    struct Case {
+        const char* what;
+        FaultyFileSystem::Fault fault;
+        book::IoOperation operation;
+        int code;
+    } cases[] = {
+        {"the disk fills up after half a write",
+         {.at = 2,
+          .persistent = true,
+          .kind = FaultyFileSystem::Kind::ShortWrite,
+          .error = ENOSPC,
+          .calls = {Call::Write}},
+         book::IoOperation::Write,
+         ENOSPC},
+        {"the data cannot be forced to the disk",
+         {.error = EIO, .calls = {Call::Sync}},
+         book::IoOperation::Sync,
+         EIO},
+        {"closing fails", {.error = EIO, .calls = {Call::Close}}, book::IoOperation::Close, EIO},
+    };
     TempDir dir;
     const std::string target = dir.file("book.vcf");
     writeFile(target, "old");
-    for (const bool failSync : {false, true}) {
-        FailingFileWriter writer(failSync ? 1u << 20 : 1000, failSync);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FaultyFileSystem fs;
+        SafeFileWriter writer(fs);
         ASSERT_TRUE(writer.open(target, ExistingFile::Replace).done());
-        book::IoStatus firstError;
-        for (int i = 0; i < 100 && !firstError; ++i) {
-            firstError = writer.write(std::string(4096, 'x'));
+        fs.inject(c.fault);
+        for (int i = 0; i < 100 && !writer.write(std::string(4096, 'x')); ++i) {
         }
         const auto result = writer.commit();
         EXPECT_EQ(result.outcome, SaveOutcome::Failed);
         ASSERT_TRUE(result.error.has_value());
-        EXPECT_EQ(result.error->operation, failSync ? book::IoOperation::Sync : book::IoOperation::Write);
-        EXPECT_EQ(result.error->code, failSync ? EIO : ENOSPC);
+        EXPECT_EQ(result.error->operation, c.operation);
+        EXPECT_EQ(result.error->code, c.code);
         EXPECT_EQ(result.error->path, target);
         EXPECT_EQ(readFile(target), "old");
         EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"book.vcf"}));
     }
+}
+
+TEST(SafeFileWriter, ATemporaryFileThatCannotBeMadeIsAnError)
+{
+    TempDir dir;
+    FaultyFileSystem fs;
+    fs.inject({.error = EACCES, .calls = {FaultyFileSystem::Call::Open}});
+    SafeFileWriter writer(fs);
+    const auto result = writer.open(dir.file("book.vcf"), ExistingFile::Keep);
+    EXPECT_EQ(result.outcome, SaveOutcome::Failed);
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->operation, book::IoOperation::Create);
+    EXPECT_EQ(result.error->code, EACCES);
+    EXPECT_TRUE(filesIn(dir.path()).empty());
 }
 
 TEST(SafeFileWriter, AWriterDroppedBeforeCommitLeavesNothing)

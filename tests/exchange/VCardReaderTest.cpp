@@ -1,4 +1,7 @@
 #include "ExchangeFixtures.h"
+#include "FaultyFileSystem.h"
+#include "SpecialFiles.h"
+#include "TempDir.h"
 
 #include "exchange/VCardReader.h"
 
@@ -475,4 +478,44 @@ TEST(VCardReader, Utf16FilesAreReadAsText)
             EXPECT_EQ(only(result.cards[0], "NOTE").text(), "\U0001F600 and \u20AC");
         }
     }
+}
+
+TEST(FileInput, OnlyARegularFileIsRead)
+{
+    TempDir dir;
+    for (const special::Case& c : special::allKinds()) {
+        const std::string path = dir.file(std::string("cards-") + c.name);
+        if (!special::make(c.kind, path)) {
+            continue;
+        }
+        exchange::FileInput input;
+        const book::IoStatus error = input.open(path);
+        ASSERT_TRUE(error.has_value()) << c.name;
+        EXPECT_EQ(error->code, book::kNotRegularFile) << c.name;
+    }
+    const std::string missing = dir.file("missing.vcf");
+    exchange::FileInput input;
+    const book::IoStatus error = input.open(missing);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code, ENOENT);
+}
+
+TEST(FileInput, AReadErrorPartwayReachesTheReader)
+{
+    TempDir dir;
+    const std::string path = dir.file("cards.vcf");
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+        text += crlf({"BEGIN:VCARD", "VERSION:3.0", "N:Name" + std::to_string(i) + ";;;;", "END:VCARD"});
+    }
+    writeFile(path, text);
+    FaultyFileSystem fs;
+    exchange::FileInput input(fs);
+    ASSERT_FALSE(input.open(path));
+    EXPECT_EQ(input.size(), static_cast<std::int64_t>(text.size()));
+    fs.inject({.at = 2, .error = EIO, .calls = {FaultyFileSystem::Call::Read}});
+    const ReadResult result = readAll(input);
+    EXPECT_TRUE(result.failed);
+    EXPECT_GT(result.cards.size(), 0u);
+    EXPECT_LT(result.cards.size(), 3000u);
 }
