@@ -60,9 +60,12 @@ TEST(Duplicates, ThePhonesMayBeInOtherFields)
 
 TEST(Duplicates, TheFilterKnowsTheBooksContactsFromTheIndex)
 {
+    book::ContactIndex index;
+    index.InsertNode(book::NodeImage::fromRecord(1, anne()));
     exchange::DuplicateFilter filter;
-    const book::ContactFields fields = book::ContactFields::fromRecord(anne());
-    filter.add(ContactTexts::of(fields));
+    for (const book::IndexNode* node : index.nodes()) {
+        filter.add(ContactTexts::of(node->fields));
+    }
     EXPECT_TRUE(filter.contains(ContactTexts::of(anne())));
     book::ContactRecord other = anne();
     other[Field::FirstName] = "Paul";
