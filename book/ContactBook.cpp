@@ -434,4 +434,143 @@ void ContactBook::TrashButClick()
     }
 }
 
+// ---- Many contacts at once ----
+
+bool isStorableLastName(std::string_view lastName)
+{
+    const std::string_view name = trimmed(lastName);
+    return !name.empty() && name != kDeletionMark;
+}
+
+ContactBook::Batch ContactBook::AddContacts()
+{
+    return Batch(*this);
+}
+
+ContactBook::Batch::Batch(ContactBook& book) : m_book(book), m_insertion(book.m_index)
+{
+    if (!m_book.m_writable) {
+        m_book.m_view.showNotice(Notice::NotWritable, m_book.m_path);
+        return;
+    }
+    m_accepted = true;
+}
+
+ContactBook::Batch::~Batch()
+{
+    finish();
+}
+
+ContactBook::Batch::Added ContactBook::Batch::add(const ContactRecord& record)
+{
+    if (!m_accepted || m_stopped || m_finished) {
+        return Added::Failed;
+    }
+    if (!isStorableLastName(record[Field::LastName])) {
+        return Added::Refused;
+    }
+    // Save stores the sixteen fields and leaves the others empty.
+    const bool onlyContactFields = std::all_of(record.fields.begin() + kContactFieldCount, record.fields.end(),
+                                               [](const std::string& text) { return text.empty(); });
+    ContactRecord trimmedToFields;
+    if (!onlyContactFields) {
+        std::copy_n(record.fields.begin(), kContactFieldCount, trimmedToFields.fields.begin());
+    }
+    const ContactRecord& stored = onlyContactFields ? record : trimmedToFields;
+
+    ContactBook& book = m_book;
+    const std::int32_t recNo = book.nextFreeSlot();
+    if (book.m_deletedSlots.empty() && static_cast<std::size_t>(recNo) > ContactIndex::kMaxContacts) {
+        m_stopped = true;
+        m_result.error = IoError{IoOperation::Write, book.m_path, EFBIG};
+        book.m_view.showIoError(*m_result.error);
+        return Added::Failed;
+    }
+    const WriteResult result = book.m_file->writeRecord(recNo, stored.encode(), Sync::Later);
+    if (book.failedWrite(result)) {
+        m_stopped = true;
+        m_result.error = result.error;
+        return Added::Failed;
+    }
+    if (book.m_deletedSlots.erase(recNo) == 0) {
+        book.m_recordCount = recNo + 1;
+    }
+    m_insertion.add(NodeImage::fromRecord(recNo, stored));
+    return Added::Stored;
+}
+
+IoStatus ContactBook::Batch::syncWritten()
+{
+    ContactFile& file = *m_book.m_file;
+    const IoStatus error = file.sync();
+    if (!error) {
+        return std::nullopt;
+    }
+    // A failed sync may have dropped the written pages: write them again, as
+    // their nodes hold them, and sync once more before calling them safe.
+    for (const IndexNode* node : m_insertion.added()) {
+        ContactRecord record;
+        for (int i = 0; i < kContactFieldCount; ++i) {
+            record.fields[i] = node->fields[static_cast<Field>(i)];
+        }
+        if (!file.writeRecord(node->RecNo, record.encode(), Sync::Later).inFile()) {
+            return error;
+        }
+    }
+    if (!file.sync()) {
+        return std::nullopt;
+    }
+    return error;
+}
+
+void ContactBook::Batch::showAdded()
+{
+    ContactBook& book = m_book;
+    const IndexNode* selected = book.selectedNode();
+    m_insertion.finish();
+    book.m_view.showContacts(book.m_index);
+    book.m_view.setListEnabled(true);
+    book.setPrint(true);
+    if (selected) {
+        book.SetPosListe(*selected);
+    } else if (!book.m_adding) {
+        // Nothing was shown: show the first contact, as when the book is opened.
+        book.m_view.selectListEntry(book.m_view.listEntry(0));
+        book.FillTextBox();
+    }
+}
+
+ContactBook::Batch::Result ContactBook::Batch::finish()
+{
+    if (m_finished) {
+        return m_result;
+    }
+    m_finished = true;
+    const std::size_t written = m_insertion.added().size();
+    if (!m_accepted || written == 0) {
+        return m_result;
+    }
+    ContactBook& book = m_book;
+    m_result.stored = written;
+    IoStatus unsafe;
+    try {
+        unsafe = syncWritten();
+        showAdded();
+    } catch (const std::bad_alloc&) {
+        // The contacts are in the file, but the index or the list could not
+        // take them: no more changes until the book is opened again.
+        book.makeReadOnly();
+        book.m_view.showNotice(Notice::OutOfMemory, book.m_path);
+    }
+    if (unsafe) {
+        if (!m_result.error) {
+            m_result.error = unsafe;
+        }
+        book.m_view.showIoError(*unsafe);
+        book.makeReadOnly();
+        book.m_view.showNotice(Notice::DiskUnsafe, book.m_path);
+    }
+    return m_result;
+}
+
 } // namespace book

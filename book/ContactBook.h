@@ -70,6 +70,9 @@ public:
 
     ContactRecord StoreInData() const;
     bool AddItem();
+    // Starts adding many contacts at once, as an import does; see Batch.
+    class Batch;
+    Batch AddContacts();
     bool ModifyItem();
     bool RemoveItem(bool Write);
 
@@ -86,6 +89,7 @@ public:
     const std::string& path() const { return m_path; }
 
 private:
+    friend class Batch;
     void setNew(bool enabled);
     void setSave(bool enabled);
     void setTrash(bool enabled);
@@ -118,6 +122,68 @@ private:
     bool m_fileOpen = false;
     bool m_writable = false;
     bool m_accessRefused = false;
+};
+
+// Whether Save takes a contact of this last name: not one that is empty once
+// trimmed, nor the deleted-slot mark.
+bool isStorableLastName(std::string_view lastName);
+
+// Many contacts added to the book at once:
+//
+//     ContactBook::Batch batch = book.AddContacts(); // refused when the book is not writable
+//     for (each contact) { if (batch.add(record) == ContactBook::Batch::Added::Failed) { break; } }
+//     const std::size_t stored = batch.finish().stored;
+//
+// Each contact goes where Save puts a new one, the lowest deleted slot, else
+// the end of the file, and only its sixteen fields are stored, as Save
+// stores them. But none is forced to the disk on its own: finish() forces
+// them all at once, and only then puts them into the index in one merge and
+// shows the new list once. A write that fails is reported as Save reports
+// it and stops the batch; what was written before it is kept. A disk that
+// cannot confirm the contacts makes the book read-only, as after Save.
+//
+// A batch dropped unfinished finishes, so the file, the index and the list
+// stay in step whatever ends it.
+class ContactBook::Batch {
+public:
+    enum class Added {
+        Stored,
+        Refused, // the last name is empty once trimmed, or the deleted-slot mark: nothing was written
+        Failed,  // nothing more can be added: the book refused the batch, or a write failed
+    };
+    struct Result {
+        std::size_t stored = 0; // contacts written to the file, and so in the index and the list
+        IoStatus error;         // the failure that stopped the batch, or that left it unsafe
+    };
+
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    // False when the book was not writable (reported when the batch began).
+    bool accepted() const { return m_accepted; }
+    Added add(const ContactRecord& record);
+    // Forces what was written to the disk, then updates the index and the
+    // list. Once only; later calls give the same result.
+    Result finish();
+    // Contacts written so far.
+    std::size_t written() const { return m_finished ? m_result.stored : m_insertion.added().size(); }
+    const IoStatus& error() const { return m_result.error; }
+
+private:
+    friend class ContactBook;
+    explicit Batch(ContactBook& book);
+    // Forces the contacts written to the disk, writing them once more when a
+    // first sync fails; the sync's error when the disk could not confirm them.
+    IoStatus syncWritten();
+    void showAdded();
+
+    ContactBook& m_book;
+    ContactIndex::Insertion m_insertion;
+    bool m_accepted = false;
+    bool m_stopped = false;
+    bool m_finished = false;
+    Result m_result;
 };
 
 } // namespace book

@@ -325,18 +325,21 @@ void ContactIndex::Filling::finish()
     m_index.sortAndLink();
 }
 
-void ContactIndex::sortAndLink()
+namespace {
+
+// The first sixteen bytes of each key travel with it, so that most
+// comparisons of a large sort never leave the sort's own array.
+struct SortEntry {
+    std::uint64_t head;
+    std::uint64_t next;
+    IndexNode* node;
+};
+
+std::vector<SortEntry> sortedEntries(std::span<IndexNode* const> nodes)
 {
-    // The first sixteen bytes of each key travel with it, so that most
-    // comparisons of a large sort never leave the sort's own array.
-    struct SortEntry {
-        std::uint64_t head;
-        std::uint64_t next;
-        IndexNode* node;
-    };
     std::vector<SortEntry> entries;
-    entries.reserve(m_order.size());
-    for (IndexNode* node : m_order) {
+    entries.reserve(nodes.size());
+    for (IndexNode* node : nodes) {
         entries.push_back({keyBytes(node->Key(), 0), keyBytes(node->Key(), 8), node});
     }
     std::sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) {
@@ -348,6 +351,14 @@ void ContactIndex::sortAndLink()
         }
         return indexOrderLess(*a.node, *b.node);
     });
+    return entries;
+}
+
+} // namespace
+
+void ContactIndex::sortAndLink()
+{
+    const std::vector<SortEntry> entries = sortedEntries(m_order);
     // The nodes lie in reading order, so linking them in key order jumps
     // about the block: fetch each a few steps ahead.
     constexpr std::size_t kAhead = 8;
@@ -367,6 +378,64 @@ void ContactIndex::assign(const std::vector<NodeImage>& images)
         filling.add(image);
     }
     filling.finish();
+}
+
+// ---- Insertion ----
+
+ContactIndex::Insertion::~Insertion()
+{
+    for (IndexNode* node : m_added) {
+        m_index.freeNode(node);
+    }
+}
+
+const IndexNode& ContactIndex::Insertion::add(const NodeImage& image)
+{
+    if (m_added.size() == m_added.capacity()) {
+        m_added.reserve(std::max<std::size_t>(64, 2 * m_added.capacity())); // before a node is taken
+    }
+    IndexNode* node = m_index.newNode();
+    const std::string& text = image.fields.text();
+    char* copy = m_index.m_texts->allocate(text.size());
+    std::memcpy(copy, text.data(), text.size());
+    node->RecNo = image.RecNo;
+    node->fields.m_text = copy;
+    node->fields.m_lengths = image.fields.lengths();
+    node->Inserted = ++m_index.m_inserted;
+    m_added.push_back(node);
+    return *node;
+}
+
+void ContactIndex::Insertion::finish()
+{
+    if (m_added.empty()) {
+        return;
+    }
+    auto less = [](const IndexNode* a, const IndexNode* b) { return indexOrderLess(*a, *b); };
+    std::vector<IndexNode*>& order = m_index.m_order;
+    const std::size_t before = order.size();
+    order.reserve(before + m_added.size());
+    for (const SortEntry& entry : sortedEntries(m_added)) {
+        order.push_back(entry.node);
+    }
+    m_added.clear();
+    const IndexNode* first = order[before]; // the first new node in index order
+    std::inplace_merge(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(before), order.end(), less);
+    // Nodes before the first new one keep their links, but for the one just before it.
+    std::size_t from = static_cast<std::size_t>(std::lower_bound(order.begin(), order.end(), first, less) - order.begin());
+    from = from > 0 ? from - 1 : 0;
+    for (std::size_t i = from; i < order.size(); ++i) {
+        order[i]->Next = i + 1 < order.size() ? order[i + 1] : nullptr;
+    }
+}
+
+void ContactIndex::InsertNodes(std::span<const NodeImage> images)
+{
+    Insertion insertion(*this);
+    for (const NodeImage& image : images) {
+        insertion.add(image);
+    }
+    insertion.finish();
 }
 
 } // namespace book

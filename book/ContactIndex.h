@@ -148,6 +148,37 @@ public:
     };
     void assign(const std::vector<NodeImage>& images);
 
+    // Inserts many contacts into an index that may already hold others; the
+    // result equals InsertNode on each in turn, but the index's array of
+    // nodes is merged with the new ones once instead of being moved for each.
+    //
+    //     ContactIndex::Insertion insertion(index);
+    //     insertion.add(image); // for each contact
+    //     insertion.finish();
+    //
+    // The nodes added join the index at finish(); until then no lookup sees
+    // them. An insertion dropped unfinished frees them.
+    class Insertion {
+    public:
+        explicit Insertion(ContactIndex& index) : m_index(index) {}
+        ~Insertion();
+        Insertion(const Insertion&) = delete;
+        Insertion& operator=(const Insertion&) = delete;
+
+        const IndexNode& add(const NodeImage& image);
+        // Orders the nodes added among the index's own and links them.
+        void finish();
+
+        // The nodes added and not yet finished, in the order they were added.
+        std::span<IndexNode* const> added() const { return m_added; }
+
+    private:
+        ContactIndex& m_index;
+        std::vector<IndexNode*> m_added;
+    };
+    // The same for images at hand, in their order.
+    void InsertNodes(std::span<const NodeImage> images);
+
 private:
     class TextStore;
     IndexNode* newNode();

@@ -165,17 +165,34 @@ TEST(ContactIndex, BehavesAsTheWalkedListOnRandomBooks)
         index.assign(images);
         ASSERT_EQ(chain(index), walked.chain());
 
-        // ...then edited: contacts added, found and deleted by name.
+        // ...then edited: contacts added, found and deleted by name, and
+        // added many at once, as an import adds them.
+        int recNo = 1000;
         for (int step = 0; step < 100; ++step) {
-            const NodeImage other = randomImage(1000 + step);
+            const NodeImage other = randomImage(++recNo);
             const std::string key(other.Key());
-            if (random() % 3 == 0) {
+            const auto what = random() % 4;
+            if (what == 0) {
                 const book::IndexNode* node = index.FindNode(key);
                 ASSERT_EQ(node ? node->RecNo : -1, walked.find(key));
                 if (node) {
                     ASSERT_TRUE(index.remove(node));
                     walked.removeFirst(key);
                 }
+            } else if (what == 1) {
+                ContactIndex::Insertion insertion(index);
+                const int many = static_cast<int>(random() % 40);
+                for (int i = 0; i < many; ++i) {
+                    const NodeImage added = i == 0 ? other : randomImage(++recNo);
+                    insertion.add(added);
+                    walked.insert(added.RecNo, std::string(added.Key()));
+                }
+                ASSERT_EQ(insertion.added().size(), static_cast<std::size_t>(many));
+                ASSERT_EQ(index.size() + insertion.added().size(), walked.chain().size())
+                    << "the nodes join the index only when it is finished";
+                insertion.finish();
+                ASSERT_TRUE(insertion.added().empty());
+                ASSERT_EQ(chain(index), walked.chain());
             } else {
                 index.InsertNode(other);
                 walked.insert(other.RecNo, key);
@@ -250,4 +267,52 @@ TEST(ContactIndex, RemovedNodesAreReusedWithoutDisturbingTheOthers)
     EXPECT_EQ(keys[1], (std::pair<int, std::string>{2, "D "}));
     EXPECT_EQ(keys[2], (std::pair<int, std::string>{3, "F "}));
     EXPECT_EQ(keys[3].first, 199) << "the last Z inserted comes first among the Zs";
+}
+
+TEST(ContactIndex, ManyInsertedAtOnceGoWhereOneByOneWouldPutThem)
+{
+    // Equal keys in the index and among the new ones: each new one goes
+    // before the older ones of its key, the last added first.
+    ContactIndex index;
+    index.InsertNode(image(1, "Martin", "Anne"));
+    index.InsertNode(image(2, "Zola"));
+    index.InsertNode(image(3, "Adams"));
+    const std::vector<NodeImage> images = {image(4, "Martin", "Anne"), image(5, "Bernard"),
+                                           image(6, "Martin", "Anne"), image(7, "Zz"), image(8, "A")};
+    index.InsertNodes(images);
+    const std::vector<std::pair<int, std::string>> expected = {
+        {8, "A "},  {3, "Adams "}, {5, "Bernard "}, {6, "Martin Anne"}, {4, "Martin Anne"},
+        {1, "Martin Anne"}, {2, "Zola "}, {7, "Zz "},
+    };
+    EXPECT_EQ(chain(index), expected);
+    EXPECT_EQ(index.FindNode("Martin Anne")->RecNo, 6);
+    index.InsertNodes({});
+    EXPECT_EQ(chain(index), expected);
+
+    // Into an empty index, and the last node of the array linked to none.
+    ContactIndex empty;
+    empty.InsertNodes(images);
+    EXPECT_EQ(empty.size(), images.size());
+    EXPECT_EQ(empty.nodes().back()->Next, nullptr);
+    EXPECT_EQ(empty.head()->RecNo, 8);
+}
+
+TEST(ContactIndex, AnInsertionDroppedUnfinishedLeavesTheIndexAsItWas)
+{
+    ContactIndex index;
+    index.InsertNode(image(1, "Martin"));
+    const auto before = chain(index);
+    {
+        ContactIndex::Insertion insertion(index);
+        insertion.add(image(2, "Adams"));
+        insertion.add(image(3, "Zola"));
+        EXPECT_EQ(index.FindNode("Adams "), nullptr);
+    }
+    EXPECT_EQ(chain(index), before);
+    EXPECT_EQ(index.size(), 1u);
+    // The nodes it took are given back and used again.
+    auto* reused = index.InsertNode(image(4, "Bernard"));
+    EXPECT_EQ(reused->RecNo, 4);
+    EXPECT_EQ(reused->PrintHeight, 0);
+    EXPECT_EQ(chain(index), (std::vector<std::pair<int, std::string>>{{4, "Bernard "}, {1, "Martin "}}));
 }
