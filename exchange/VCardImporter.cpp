@@ -51,7 +51,9 @@ ImportResult importContacts(VCardImporter& importer, DuplicateFilter& duplicates
         } else {
             const MappedContact& contact = importer.contact();
             const ContactTexts texts = ContactTexts::of(contact.record);
-            if (duplicates.contains(texts)) {
+            if (!store.accepts(contact.record)) {
+                ++summary.skippedCards;
+            } else if (duplicates.contains(texts)) {
                 ++summary.duplicates;
             } else {
                 if (auto error = store.store(contact.record)) {

@@ -45,6 +45,9 @@ private:
 class ContactStore {
 public:
     virtual ~ContactStore() = default;
+    // False for a contact the store would never take; it is counted as an
+    // unusable card.
+    virtual bool accepts(const book::ContactRecord&) const { return true; }
     virtual book::IoStatus store(const book::ContactRecord& contact) = 0;
 };
 

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 
 using book::Field;
 using exchange::DateOrder;
@@ -25,94 +24,6 @@ public:
     std::vector<book::ContactRecord> records;
 };
 
-class ContactGenerator {
-public:
-    explicit ContactGenerator(unsigned seed) : m_random(seed) {}
-
-    book::ContactRecord next(int serial, DateOrder order)
-    {
-        book::ContactRecord r;
-        // The last name is never blank; the serial keeps every contact distinct.
-        r[Field::LastName] = cut(pick(kLetters) + text(0, 20) + "#" + std::to_string(serial), 30);
-        for (Field f : {Field::FirstName, Field::Organisation, Field::Address1, Field::City, Field::Zip,
-                        Field::State, Field::Country, Field::Phone1, Field::Phone2, Field::Phone3,
-                        Field::Cell, Field::Email, Field::Filter}) {
-            if (chance(3)) {
-                const int capacity = book::capacityOf(f);
-                // Now and then a field filled to the last byte.
-                r[f] = chance(8) ? pick(kLetters) + text(capacity - 1, capacity - 1)
-                                 : pick(kLetters) + text(0, capacity - 1);
-            }
-        }
-        if (chance(2)) {
-            r[Field::Comment] = comment();
-        }
-        r[Field::Birth] = birth(order);
-        return r;
-    }
-
-private:
-    static constexpr std::string_view kLetters = "AbcdeXYZ\xE9\xC9\xE0\xFC\xDF\xF1\x8C\x9C";
-    // Printable Windows-1252, with the characters vCard escapes and a few odd ones.
-    static constexpr std::string_view kCharacters =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 .-'@+()/&"
-        ",;:\\\"^=\t\x80\x81\x85\x8A\x91\x92\x93\x94\x96\x99\xA0\xA9\xAB\xAD\xB0\xBB\xC0\xC7\xD6\xE7\xE8\xEA"
-        "\xEF\xF4\xF6\xFB\xFF";
-
-    bool chance(int oneIn) { return m_random() % oneIn != 0; }
-    std::string pick(std::string_view from) { return std::string(1, from[m_random() % from.size()]); }
-    std::string text(int shortest, int longest)
-    {
-        const int length = shortest + static_cast<int>(m_random() % (longest - shortest + 1));
-        std::string t;
-        for (int i = 0; i < length; ++i) {
-            t += pick(kCharacters);
-        }
-        return t;
-    }
-    static std::string cut(std::string text, std::size_t capacity)
-    {
-        text.resize(std::min(text.size(), capacity));
-        return text;
-    }
-    std::string comment()
-    {
-        std::string c = pick(kLetters);
-        const int lines = 1 + static_cast<int>(m_random() % 4);
-        for (int i = 0; i < lines; ++i) {
-            if (i > 0) {
-                c += "\r\n";
-            }
-            c += text(0, 60);
-        }
-        return cut(c + pick(kLetters), 200 - (m_random() % 3 == 0 ? 0 : 50));
-    }
-    std::string birth(DateOrder order)
-    {
-        switch (m_random() % 4) {
-        case 0:
-            return std::string(book::kBlankBirth);
-        case 1:
-        case 2: {
-            const int month = 1 + static_cast<int>(m_random() % 12);
-            const int day = 1 + static_cast<int>(m_random() % 28);
-            const int year = static_cast<int>(m_random() % 100);
-            char text[16];
-            std::snprintf(text, sizeof text, "%02d-%02d-%02d", order == DateOrder::DayMonth ? day : month,
-                          order == DateOrder::DayMonth ? month : day, year);
-            return text;
-        }
-        default: {
-            // Texts that read as no date, kept as they are.
-            static const char* const odd[] = {"31-02-61", "  -06-61", "24-13-61",
-                                              "  -  -61", "1-2-3",    "99-99-99"};
-            return odd[m_random() % std::size(odd)];
-        }
-        }
-    }
-
-    std::mt19937 m_random;
-};
 
 } // namespace
 
@@ -122,7 +33,7 @@ TEST(RoundTrip, VariedContactsComeBackTheSameFromVersion4And3)
         for (const DateOrder order : {DateOrder::DayMonth, DateOrder::MonthDay}) {
             SCOPED_TRACE(std::string(version == VCardVersion::V4 ? "4.0 " : "3.0 ") +
                          (order == DateOrder::DayMonth ? "day-month" : "month-day"));
-            ContactGenerator generator(42);
+            fixtures::ContactGenerator generator(42);
             std::vector<book::ContactRecord> book;
             for (int i = 0; i < 300; ++i) {
                 book.push_back(generator.next(i, order));
