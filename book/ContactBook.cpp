@@ -470,8 +470,9 @@ ContactBook::Batch::Added ContactBook::Batch::add(const ContactRecord& record)
         return Added::Refused;
     }
     // Save stores the sixteen fields and leaves the others empty.
-    const bool onlyContactFields = std::all_of(record.fields.begin() + kContactFieldCount, record.fields.end(),
-                                               [](const std::string& text) { return text.empty(); });
+    const bool onlyContactFields =
+        std::all_of(record.fields.begin() + kContactFieldCount, record.fields.end(),
+                    [](const std::string& text) { return text.empty(); });
     ContactRecord trimmedToFields;
     if (!onlyContactFields) {
         std::copy_n(record.fields.begin(), kContactFieldCount, trimmedToFields.fields.begin());

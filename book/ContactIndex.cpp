@@ -422,7 +422,8 @@ void ContactIndex::Insertion::finish()
     const IndexNode* first = order[before]; // the first new node in index order
     std::inplace_merge(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(before), order.end(), less);
     // Nodes before the first new one keep their links, but for the one just before it.
-    std::size_t from = static_cast<std::size_t>(std::lower_bound(order.begin(), order.end(), first, less) - order.begin());
+    std::size_t from =
+        static_cast<std::size_t>(std::lower_bound(order.begin(), order.end(), first, less) - order.begin());
     from = from > 0 ? from - 1 : 0;
     for (std::size_t i = from; i < order.size(); ++i) {
         order[i]->Next = i + 1 < order.size() ? order[i + 1] : nullptr;

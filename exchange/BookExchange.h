@@ -42,12 +42,13 @@ struct BookImportResult {
 // goes where Save would put it. Once this returns, the summary is true: the
 // contacts counted as imported are in the file, forced to the disk, and in
 // the index and the window's list; a failure part way keeps them.
-BookImportResult importIntoBook(book::ContactBook& book, VCardImporter& importer, const ImportHooks& hooks = {});
+BookImportResult importIntoBook(book::ContactBook& book, VCardImporter& importer,
+                                const ImportHooks& hooks = {});
 
 struct BookExportResult {
-    SaveResult saved;         // TargetExists: refused; Failed: see saved.error
-    std::size_t written = 0;  // contacts written, when the file was put in place
-    bool cancelled = false;   // stopped by the user: no file was written
+    SaveResult saved;        // TargetExists: refused; Failed: see saved.error
+    std::size_t written = 0; // contacts written, when the file was put in place
+    bool cancelled = false;  // stopped by the user: no file was written
 };
 
 // Writes `contacts`, in the order given, to `path`; the file appears whole,

@@ -126,7 +126,8 @@ TEST_F(AddContactsTest, DeletedSlotsFirstThenTheEndOneSyncAndOneListRefresh)
         ASSERT_TRUE(batch.accepted());
         EXPECT_EQ(batch.add(full), Added::Stored);
         EXPECT_EQ(batch.add(contact("Adams")), Added::Stored);
-        EXPECT_EQ(batch.add(contact("Martin", "Anne")), Added::Stored) << "a second contact of a name is its own";
+        EXPECT_EQ(batch.add(contact("Martin", "Anne")), Added::Stored)
+            << "a second contact of a name is its own";
         EXPECT_EQ(batch.add(contact("Bernard")), Added::Stored);
         EXPECT_EQ(batch.written(), 4u);
         EXPECT_EQ(book.index().size(), 2u) << "the index takes them when the batch ends";
@@ -243,7 +244,7 @@ TEST_F(AddContactsTest, AFullDiskPartwayKeepsWhatWasWrittenAndTheBookGoesOn)
         }
     }
     EXPECT_EQ(outcomes, (std::vector<Added>{Added::Stored, Added::Stored, Added::Stored, Added::Stored,
-                                             Added::Failed}));
+                                            Added::Failed}));
     EXPECT_EQ(batch.add(contact("A7")), Added::Failed) << "the batch has stopped";
     const ContactBook::Batch::Result result = batch.finish();
     EXPECT_EQ(result.stored, 4u);
@@ -257,7 +258,8 @@ TEST_F(AddContactsTest, AFullDiskPartwayKeepsWhatWasWrittenAndTheBookGoesOn)
     EXPECT_EQ(readFile(path).size(), 7u * R) << "no piece of the failed record is left";
     EXPECT_EQ(listed(view), liveContacts(readFile(path)));
     EXPECT_EQ(indexed(book), liveContacts(readFile(path)));
-    EXPECT_EQ(view.list(), (std::vector<std::string>{"A1 ", "A2 ", "A3 ", "A4 ", "Dupont Marc", "Martin Anne"}));
+    EXPECT_EQ(view.list(),
+              (std::vector<std::string>{"A1 ", "A2 ", "A3 ", "A4 ", "Dupont Marc", "Martin Anne"}));
     EXPECT_TRUE(book.writable()) << "nothing unsafe happened: the book takes changes again";
 
     ContactBook::Batch again = book.AddContacts();
@@ -319,7 +321,10 @@ TEST(AddContactsFaults, EveryFailureLeavesAWholeBookInStepWithItsWindow)
         std::set<Call> calls;
     };
     const Shape shapes[] = {
-        {"disk full", FaultyFileSystem::Kind::Error, ENOSPC, {Call::Write, Call::Read, Call::Truncate, Call::Sync}},
+        {"disk full",
+         FaultyFileSystem::Kind::Error,
+         ENOSPC,
+         {Call::Write, Call::Read, Call::Truncate, Call::Sync}},
         {"short write", FaultyFileSystem::Kind::ShortWrite, EIO, {Call::Write, Call::Read, Call::Truncate}},
         {"failed sync", FaultyFileSystem::Kind::Error, EIO, {Call::Sync}},
     };
@@ -328,8 +333,8 @@ TEST(AddContactsFaults, EveryFailureLeavesAWholeBookInStepWithItsWindow)
     for (const Shape& shape : shapes) {
         for (bool persistent : {false, true}) {
             for (int at = 1;; ++at) {
-                SCOPED_TRACE(std::string(shape.name) + (persistent ? ", every call" : ", once") + ", from call "
-                             + std::to_string(at));
+                SCOPED_TRACE(std::string(shape.name) + (persistent ? ", every call" : ", once") +
+                             ", from call " + std::to_string(at));
                 TempDir dir;
                 const std::string path = dir.file("ZVM97.NAM");
                 writeFile(path, kBookWithHoles);
@@ -371,7 +376,8 @@ TEST(AddContactsFaults, EveryFailureLeavesAWholeBookInStepWithItsWindow)
                         EXPECT_EQ(entry.second, names[added - 1] + " ") << "in the order given";
                     }
                 }
-                const bool damaged = std::count(view.notices.begin(), view.notices.end(), book::Notice::ChangeUndone) > 0;
+                const bool damaged =
+                    std::count(view.notices.begin(), view.notices.end(), book::Notice::ChangeUndone) > 0;
                 if (damaged) {
                     ++seen["damaged"];
                     EXPECT_FALSE(book.writable());

@@ -96,7 +96,8 @@ TEST(BookExchange, ABookExportedAsVersion4And3ComesBackTheSameIntoAnEmptyBook)
                          (order == DateOrder::DayMonth ? "day-month" : "month-day"));
             // The book, written record by record, with a few deleted slots.
             fixtures::ContactGenerator generator(97);
-            std::string bytes(reinterpret_cast<const char*>(book::ContactRecord::newHeader().encode().data()), R);
+            std::string bytes(reinterpret_cast<const char*>(book::ContactRecord::newHeader().encode().data()),
+                              R);
             for (int i = 0; i < 300; ++i) {
                 const book::ContactRecord record =
                     i % 50 == 7 ? book::ContactRecord::deletedSlot() : generator.next(i, order);
@@ -107,8 +108,8 @@ TEST(BookExchange, ABookExportedAsVersion4And3ComesBackTheSameIntoAnEmptyBook)
 
             const std::string exported = original.dir.file("book.vcf");
             const exchange::BookExportResult out =
-                exchange::exportContacts(nodesOf(original.book), exported, ExportFormat::VCard, ExistingFile::Keep,
-                                         {version, order, 2024});
+                exchange::exportContacts(nodesOf(original.book), exported, ExportFormat::VCard,
+                                         ExistingFile::Keep, {version, order, 2024});
             ASSERT_TRUE(out.saved.done());
             EXPECT_EQ(out.written, 294u);
 
@@ -193,7 +194,8 @@ TEST(BookExchange, ACancelledImportKeepsWhatItStored)
     EXPECT_EQ(result.summary.imported, 10u);
     EXPECT_EQ(target.records(), 11u);
     EXPECT_EQ(target.view.listCount(), 10);
-    EXPECT_EQ(exchange::summarySentence(result.summary), "Imported 10 contacts before the import was cancelled");
+    EXPECT_EQ(exchange::summarySentence(result.summary),
+              "Imported 10 contacts before the import was cancelled");
 }
 
 TEST(BookExchange, AFileThatCannotBeReadOnStopsTheImportWithWhatWasStored)

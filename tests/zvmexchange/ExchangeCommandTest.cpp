@@ -1,0 +1,370 @@
+// The exchange's command line on the contact file of the current folder: run
+// in this process for the cases, and as the real program for what only a
+// process shows (its exit status and output without a display).
+#include "FaultyFileSystem.h"
+#include "Fixtures.h"
+#include "LockHolder.h"
+#include "TempDir.h"
+
+#include "settings/Scrambler.h"
+#include "zvmexchange/ExchangeCommand.h"
+#include "zvmexchange/LocaleConventions.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int R = book::kRecordSize;
+
+std::string card(const std::string& last, const std::string& first, const std::string& extra = {})
+{
+    return "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + last + ";" + first + ";;;\r\n" + extra + "END:VCARD\r\n";
+}
+
+std::string cards(int count)
+{
+    std::string text;
+    for (int n = 1; n <= count; ++n) {
+        text +=
+            card("Name" + std::to_string(n), "Anne", "TEL;TYPE=cell:06 00 00 " + std::to_string(n) + "\r\n");
+    }
+    return text;
+}
+
+class ExchangeCommandTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    zvmexchange::Environment environment;
+    std::string out;
+    std::string err;
+
+    ExchangeCommandTest()
+    {
+        dir.enter();
+        environment.currentYear = 2024;
+    }
+
+    int run(std::vector<std::string> args)
+    {
+        std::ostringstream o;
+        std::ostringstream e;
+        const int status = zvmexchange::run(args, o, e, environment);
+        out = o.str();
+        err = e.str();
+        return status;
+    }
+    std::size_t contactRecords() const { return readFile("ZVM97.NAM").size() / R - 1; }
+};
+
+} // namespace
+
+TEST_F(ExchangeCommandTest, ImportThenExportInAFreshFolder)
+{
+    writeFile("cards.vcf", card("Dupont", "Anne", "TEL;TYPE=home:01 23 45 67 89\r\nBDAY:1961-06-24\r\n") +
+                               card("Martin", "Paul", "EMAIL:paul@example.org\r\n"));
+    ASSERT_EQ(run({"--import", "cards.vcf"}), zvmexchange::kSuccess) << err;
+    EXPECT_EQ(out, "Imported 2 contacts\n");
+    EXPECT_EQ(err, "");
+    ASSERT_TRUE(fileExists("ZVM97.NAM")) << "the book is made when there is none";
+    EXPECT_EQ(contactRecords(), 2u);
+
+    ASSERT_EQ(run({"--export", "all.vcf"}), zvmexchange::kSuccess) << err;
+    EXPECT_EQ(out, "Exported 2 contacts to all.vcf\n");
+    const std::string vcf = readFile("all.vcf");
+    EXPECT_EQ(vcf.rfind("BEGIN:VCARD\r\nVERSION:4.0\r\nN:Dupont;Anne;;;\r\n", 0), 0u) << vcf;
+    EXPECT_NE(vcf.find("BDAY:19610624\r\n"), std::string::npos) << vcf;
+
+    ASSERT_EQ(run({"--export=old.vcf", "--vcard3"}), zvmexchange::kSuccess) << err;
+    EXPECT_NE(readFile("old.vcf").find("VERSION:3.0\r\n"), std::string::npos);
+
+    ASSERT_EQ(run({"--export", "all.csv"}), zvmexchange::kSuccess) << err;
+    EXPECT_EQ(out, "Exported 2 contacts to all.csv\n");
+    const std::string csv = readFile("all.csv");
+    EXPECT_EQ(csv.rfind("First Name,Last Name,Company,", 0), 0u) << csv;
+    EXPECT_NE(csv.find("\r\nPaul,Martin,"), std::string::npos) << csv;
+
+    // The exported cards come back as duplicates of what the book holds.
+    ASSERT_EQ(run({"--import", "all.vcf"}), zvmexchange::kSuccess) << err;
+    EXPECT_EQ(out, "Imported 0 contacts; 2 duplicates skipped\n");
+    EXPECT_EQ(contactRecords(), 2u);
+}
+
+TEST_F(ExchangeCommandTest, TheSummaryLineCountsWhatDidNotFitAndUnreadableCardsAreToldOnStderr)
+{
+    writeFile("cards.vcf", card("Dupont", "Anne") + card("Dupont", "Anne") +
+                               card("Wu", "\xE4\xB8\xAD") +         // a character outside Windows-1252
+                               card(std::string(40, 'L'), "Long") + // a last name over 30 characters
+                               "BEGIN:VCARD\r\nVERSION:3.0\r\nthis is no property\r\nEND:VCARD\r\n");
+    ASSERT_EQ(run({"--import", "cards.vcf"}), zvmexchange::kSuccess) << err;
+    EXPECT_EQ(out,
+              "Imported 3 contacts; 1 field shortened to fit; 1 character not representable replaced by ?; "
+              "1 duplicate skipped; 1 unusable card skipped\n");
+    EXPECT_EQ(err, "zvmexchange: cards.vcf: Card 5 (line 17) skipped: line 19 is not a property.\n");
+}
+
+TEST_F(ExchangeCommandTest, ExitStatusesOfACommandLineNotUnderstood)
+{
+    writeFile("cards.vcf", card("Dupont", "Anne"));
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"--import"},
+        {"--import", "cards.vcf", "--export", "out.vcf"},
+        {"--frobnicate"},
+        {"cards.vcf"},
+        {"--export", "out.txt"},
+        {"--export", "out.csv", "--vcard3"},
+        {"--import", "cards.vcf", "--force"},
+        {"--import="},
+    };
+    for (const auto& args : cases) {
+        std::string line;
+        for (const std::string& arg : args) {
+            line += arg + " ";
+        }
+        SCOPED_TRACE(line);
+        EXPECT_EQ(run(args), zvmexchange::kUsage);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err.rfind("zvmexchange: ", 0), 0u);
+        EXPECT_NE(err.find("Usage: zvmexchange"), std::string::npos);
+    }
+    EXPECT_FALSE(fileExists("ZVM97.NAM")) << "nothing was done";
+    EXPECT_EQ(run({"--help"}), zvmexchange::kSuccess);
+    EXPECT_EQ(out, zvmexchange::usage());
+}
+
+TEST_F(ExchangeCommandTest, FailuresSayWhyOnStderrAndExitWithOne)
+{
+    // A vCard file that is not there: the folder is left as it was.
+    EXPECT_EQ(run({"--import", "missing.vcf"}), zvmexchange::kFailed);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "zvmexchange: Cannot open missing.vcf: " + std::string(std::strerror(ENOENT)) + "\n");
+    EXPECT_FALSE(fileExists("ZVM97.NAM"));
+
+    // An export with no book.
+    EXPECT_EQ(run({"--export", "out.vcf"}), zvmexchange::kFailed);
+    EXPECT_EQ(err, "zvmexchange: there is no contact file ZVM97.NAM in this folder\n");
+    EXPECT_FALSE(fileExists("out.vcf"));
+
+    // A file that is not a contact file.
+    writeFile("ZVM97.NAM", "short");
+    EXPECT_EQ(run({"--export", "out.vcf"}), zvmexchange::kFailed);
+    EXPECT_EQ(err, "zvmexchange: ZVM97.NAM is not a contact file: it is shorter than one record\n");
+    writeFile("cards.vcf", card("Dupont", "Anne"));
+    EXPECT_EQ(run({"--import", "cards.vcf"}), zvmexchange::kFailed);
+    EXPECT_EQ(readFile("ZVM97.NAM"), "short");
+}
+
+TEST_F(ExchangeCommandTest, AnExportOverAnExistingFileNeedsForce)
+{
+    writeFile("ZVM97.NAM", fixtures::join({fixtures::header(), fixtures::contact("Dupont", "Anne")}));
+    writeFile("out.csv", "the user's own");
+    EXPECT_EQ(run({"--export", "out.csv"}), zvmexchange::kFailed);
+    EXPECT_EQ(err, "zvmexchange: out.csv already exists; add --force to replace it\n");
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(readFile("out.csv"), "the user's own");
+
+    EXPECT_EQ(run({"--force", "--export", "out.csv"}), zvmexchange::kSuccess) << err;
+    EXPECT_EQ(out, "Exported 1 contact to out.csv\n");
+    EXPECT_NE(readFile("out.csv").find("Anne,Dupont,"), std::string::npos);
+}
+
+TEST_F(ExchangeCommandTest, ABookOpenInTheAddressBookIsRefusedAndLeftAlone)
+{
+    const std::string book = fixtures::join({fixtures::header(), fixtures::contact("Dupont", "Anne")});
+    writeFile("ZVM97.NAM", book);
+    writeFile("cards.vcf", card("Martin", "Paul"));
+    LockHolder window("ZVM97.NAM");
+    ASSERT_TRUE(window.holding());
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--import", "cards.vcf"},
+                                                 std::vector<std::string>{"--export", "out.vcf"}}) {
+        SCOPED_TRACE(args[0]);
+        EXPECT_EQ(run(args), zvmexchange::kFailed);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err, "zvmexchange: ZVM97.NAM is in use by another program, most likely the address book: "
+                       "close the book there and try again\n");
+    }
+    EXPECT_EQ(readFile("ZVM97.NAM"), book);
+    EXPECT_FALSE(fileExists("out.vcf"));
+}
+
+TEST_F(ExchangeCommandTest, ABookProtectedByAPasswordIsRefused)
+{
+    fixtures::RawRecord header = fixtures::header();
+    header.put(671, settings::Scramble("secret")).put(702, settings::Scramble("1"));
+    const std::string book = fixtures::join({header, fixtures::contact("Dupont", "Anne")});
+    writeFile("ZVM97.NAM", book);
+    writeFile("cards.vcf", card("Martin", "Paul"));
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--import", "cards.vcf"},
+                                                 std::vector<std::string>{"--export", "out.vcf"}}) {
+        SCOPED_TRACE(args[0]);
+        EXPECT_EQ(run(args), zvmexchange::kFailed);
+        EXPECT_EQ(out, "");
+        EXPECT_NE(err.find("ZVM97.NAM is protected by a password"), std::string::npos) << err;
+    }
+    EXPECT_EQ(readFile("ZVM97.NAM"), book);
+    EXPECT_FALSE(fileExists("out.vcf"));
+
+    // Protection turned off ("0") lets both through.
+    header.put(702, settings::Scramble("0"));
+    writeFile("ZVM97.NAM", fixtures::join({header, fixtures::contact("Dupont", "Anne")}));
+    EXPECT_EQ(run({"--import", "cards.vcf"}), zvmexchange::kSuccess) << err;
+    EXPECT_EQ(run({"--export", "out.vcf"}), zvmexchange::kSuccess) << err;
+}
+
+TEST_F(ExchangeCommandTest, AFullDiskPartwayKeepsWhatWasStoredAndSaysHowMany)
+{
+    writeFile("cards.vcf", cards(30));
+    FaultyFileSystem fs;
+    environment.fs = &fs;
+    // Write 1 is the new book's header; the 11th contact finds the disk full.
+    FaultyFileSystem::Fault full;
+    full.at = 12;
+    full.persistent = true;
+    full.error = ENOSPC;
+    full.calls = {FaultyFileSystem::Call::Write};
+    fs.inject(full);
+    EXPECT_EQ(run({"--import", "cards.vcf"}), zvmexchange::kFailed);
+    EXPECT_EQ(out, "Imported 10 contacts\n");
+    EXPECT_EQ(err, "zvmexchange: Cannot write ZVM97.NAM: " + std::string(std::strerror(ENOSPC)) + "\n");
+    fs.heal();
+    EXPECT_EQ(contactRecords(), 10u);
+    EXPECT_EQ(readFile("ZVM97.NAM").size() % R, 0u);
+
+    // With room again, the same command adds the rest.
+    EXPECT_EQ(run({"--import", "cards.vcf"}), zvmexchange::kSuccess) << err;
+    EXPECT_EQ(out, "Imported 20 contacts; 10 duplicates skipped\n");
+    EXPECT_EQ(contactRecords(), 30u);
+}
+
+TEST_F(ExchangeCommandTest, ExportsFollowTheListOrderGiven)
+{
+    writeFile("ZVM97.NAM", fixtures::join({fixtures::header(), fixtures::contact("b"), fixtures::contact("A"),
+                                           fixtures::contact("C")}));
+    environment.listOrder = [](std::vector<const book::IndexNode*>& nodes) {
+        std::sort(nodes.begin(), nodes.end(), [](const book::IndexNode* x, const book::IndexNode* y) {
+            return std::tolower(static_cast<unsigned char>(x->Key()[0])) <
+                   std::tolower(static_cast<unsigned char>(y->Key()[0]));
+        });
+    };
+    ASSERT_EQ(run({"--export", "out.csv"}), zvmexchange::kSuccess) << err;
+    const std::string csv = readFile("out.csv");
+    EXPECT_LT(csv.find(",A,"), csv.find(",b,"));
+    EXPECT_LT(csv.find(",b,"), csv.find(",C,"));
+}
+
+TEST(LocaleConventions, TheDateOrderFollowsTheLocalesShortDate)
+{
+    struct Case {
+        QLocale locale;
+        exchange::DateOrder order;
+    } cases[] = {
+        {QLocale(QLocale::French, QLocale::France), exchange::DateOrder::DayMonth},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), exchange::DateOrder::DayMonth},
+        {QLocale(QLocale::German, QLocale::Germany), exchange::DateOrder::DayMonth},
+        {QLocale(QLocale::English, QLocale::UnitedStates), exchange::DateOrder::MonthDay},
+        {QLocale(QLocale::Japanese, QLocale::Japan), exchange::DateOrder::MonthDay},
+        {QLocale(QLocale::Swedish, QLocale::Sweden), exchange::DateOrder::MonthDay},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(zvmexchange::dateOrderOf(c.locale), c.order) << c.locale.name().toStdString();
+    }
+}
+
+// The program itself run in `folder` without a display, as a script runs it:
+// its exit status, and what it wrote to stdout and stderr.
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+ProgramRun runProgram(const std::string& folder, std::vector<std::string> args)
+{
+    ProgramRun run;
+    int outPipe[2];
+    int errPipe[2];
+    if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
+        return run;
+    }
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
+    ::posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
+    ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    std::string program = ZVMEXCHANGE;
+    std::vector<char*> argv{program.data()};
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<std::string> variables;
+    for (char** v = environ; *v; ++v) {
+        const std::string variable = *v;
+        if (variable.rfind("DISPLAY=", 0) != 0 && variable.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
+            variable.rfind("QT_QPA_PLATFORM=", 0) != 0) {
+            variables.push_back(variable);
+        }
+    }
+    std::vector<char*> envp;
+    for (std::string& variable : variables) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
+    pid_t child = -1;
+    const int spawned = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    auto drain = [](int fd, std::string& into) {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
+            into.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(fd);
+    };
+    drain(outPipe[0], run.out); // the program says little: one pipe at a time does
+    drain(errPipe[0], run.err);
+    int status = 0;
+    if (spawned == 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+        run.status = WEXITSTATUS(status);
+    }
+    return run;
+}
+
+TEST(ExchangeProgram, RunsWithoutADisplayAndAnswersWithItsExitStatus)
+{
+    TempDir dir;
+    writeFile(dir.file("cards.vcf"), cards(3));
+    ProgramRun run = runProgram(dir.path(), {"--import", "cards.vcf"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Imported 3 contacts\n");
+    EXPECT_EQ(readFile(dir.file("ZVM97.NAM")).size(), 4u * R);
+
+    {
+        LockHolder window(dir.file("ZVM97.NAM"));
+        ASSERT_TRUE(window.holding());
+        run = runProgram(dir.path(), {"--export", "out.vcf"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find("in use by another program"), std::string::npos) << run.err;
+    }
+    run = runProgram(dir.path(), {"--export", "out.vcf"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Exported 3 contacts to out.vcf\n");
+    EXPECT_EQ(runProgram(dir.path(), {"--export"}).status, 2);
+}

@@ -1,0 +1,271 @@
+#include "zvmexchange/ExchangeCommand.h"
+
+#include "book/BookOpening.h"
+#include "book/ContactBook.h"
+#include "book/ContactLoader.h"
+#include "exchange/BookExchange.h"
+#include "exchange/ImportSummary.h"
+#include "settings/AccessCheck.h"
+#include "settings/Scrambler.h"
+#include "zvmexchange/ConsoleView.h"
+
+#include <optional>
+
+namespace zvmexchange {
+
+namespace {
+
+struct Command {
+    enum class Action { None, Import, Export, Help };
+    Action action = Action::None;
+    std::string file;
+    bool vcard3 = false;
+    bool force = false;
+};
+
+// The command, or why it is not understood.
+struct Parsed {
+    Command command;
+    std::string error;
+};
+
+Parsed parse(const std::vector<std::string>& args)
+{
+    Parsed parsed;
+    Command& command = parsed.command;
+    auto fail = [&parsed](std::string why) {
+        parsed.error = std::move(why);
+        return parsed;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            command.action = Command::Action::Help;
+            return parsed;
+        }
+        if (arg == "--vcard3") {
+            command.vcard3 = true;
+            continue;
+        }
+        if (arg == "--force") {
+            command.force = true;
+            continue;
+        }
+        Command::Action action = Command::Action::None;
+        std::string name;
+        for (const auto& [option, meant] : {std::pair{"--import", Command::Action::Import},
+                                            std::pair{"--export", Command::Action::Export}}) {
+            const std::string prefix = std::string(option) + "=";
+            if (arg == option) {
+                if (i + 1 == args.size()) {
+                    return fail(std::string(option) + " needs a file name");
+                }
+                action = meant;
+                name = args[++i];
+            } else if (arg.rfind(prefix, 0) == 0) {
+                action = meant;
+                name = arg.substr(prefix.size());
+            }
+        }
+        if (action == Command::Action::None) {
+            return fail(arg.rfind('-', 0) == 0 ? "unknown option " + arg : "unexpected argument " + arg);
+        }
+        if (command.action != Command::Action::None) {
+            return fail("one import or export at a time");
+        }
+        if (name.empty()) {
+            return fail("the file name is empty");
+        }
+        command.action = action;
+        command.file = name;
+    }
+    if (command.action == Command::Action::None) {
+        return fail("say what to do: --import FILE.vcf or --export FILE.vcf|FILE.csv");
+    }
+    if (command.action == Command::Action::Import && (command.vcard3 || command.force)) {
+        return fail(std::string(command.vcard3 ? "--vcard3" : "--force") + " applies to an export only");
+    }
+    if (command.action == Command::Action::Export) {
+        const std::optional<exchange::ExportFormat> format = exchange::formatForFile(command.file);
+        if (!format) {
+            return fail("the exported file's name must end in .vcf or .csv: " + command.file);
+        }
+        if (command.vcard3 && *format != exchange::ExportFormat::VCard) {
+            return fail("--vcard3 applies to a vCard export only");
+        }
+    }
+    return parsed;
+}
+
+bool isPasswordProtected(const book::ContactRecord& header)
+{
+    return settings::Unscramble(header[settings::kProtectionField]) == "1";
+}
+
+const char* const kProtected = " is protected by a password, which the command line cannot ask for: import "
+                               "into it and export it from the address book's window";
+
+std::string contactsText(std::size_t n)
+{
+    return std::to_string(n) + (n == 1 ? " contact" : " contacts");
+}
+
+int runImport(const Command& command, std::ostream& out, ConsoleView& view, const Environment& environment)
+{
+    // The vCard file first: a file that cannot be read leaves the folder as it was.
+    exchange::FileInput input(*environment.fs);
+    if (auto error = input.open(command.file)) {
+        view.tell(errorText(*error));
+        return kFailed;
+    }
+    book::ContactBook book(view, *environment.fs);
+    bool isProtected = false;
+    book.setAccessCheck([&isProtected](const book::ContactRecord& header) {
+        isProtected = isPasswordProtected(header);
+        return !isProtected;
+    });
+    const bool opened = book.OpenFile(kContactFileName);
+    if (book.accessRefused()) {
+        view.tell(kContactFileName + std::string(kProtected));
+        book.CloseAll();
+        return kFailed;
+    }
+    if (!opened) {
+        book.CloseAll();
+        return kFailed;
+    }
+
+    exchange::VCardImporter importer(input, {environment.dateOrder});
+    exchange::ImportHooks hooks;
+    hooks.skipped = [&view, &command](const exchange::SkippedCard& card) {
+        view.tell(command.file + ": " + card.describe());
+    };
+    const exchange::BookImportResult result = exchange::importIntoBook(book, importer, hooks);
+    if (result.readError) {
+        view.tell(errorText(*result.readError));
+    }
+    const int told = view.told();
+    book.CloseAll();
+    const bool closeFailed = view.told() > told;
+    if (!result.refused) {
+        out << exchange::summarySentence(result.summary) << '\n';
+    }
+    return result.refused || result.readError || result.storeError || closeFailed ? kFailed : kSuccess;
+}
+
+int runExport(const Command& command, std::ostream& out, ConsoleView& view, const Environment& environment)
+{
+    book::ContactFile file(*environment.fs);
+    const book::ContactFile::OpenResult opened = file.openExisting(kContactFileName);
+    if (opened.availability == book::ContactFile::Availability::Missing) {
+        view.tell(std::string("there is no contact file ") + kContactFileName + " in this folder");
+        return kFailed;
+    }
+    if (opened.availability == book::ContactFile::Availability::Unavailable) {
+        view.tell(errorText(*opened.error));
+        return kFailed;
+    }
+    const book::LoadedBook loaded = book::loadContactFile(file);
+    using Outcome = book::LoadedBook::Outcome;
+    int status = kSuccess;
+    switch (loaded.outcome) {
+    case Outcome::WrongFormat:
+        view.showNotice(book::Notice::WrongFormat, kContactFileName);
+        status = kFailed;
+        break;
+    case Outcome::TooLarge:
+        view.showNotice(book::Notice::TooLarge, kContactFileName);
+        status = kFailed;
+        break;
+    case Outcome::OutOfMemory:
+        view.showNotice(book::Notice::OutOfMemory, kContactFileName);
+        status = kFailed;
+        break;
+    case Outcome::Failed:
+        view.tell(errorText(*loaded.error));
+        status = kFailed;
+        break;
+    case Outcome::Loaded:
+        if (isPasswordProtected(loaded.header)) {
+            view.tell(kContactFileName + std::string(kProtected));
+            status = kFailed;
+        }
+        break;
+    case Outcome::EmptyFile:
+        break; // a book with no contact yet
+    }
+    if (status == kSuccess) {
+        const auto nodes = loaded.index.nodes();
+        std::vector<const book::IndexNode*> contacts(nodes.begin(), nodes.end());
+        if (environment.listOrder) {
+            environment.listOrder(contacts);
+        }
+        const exchange::ExportFormat format = *exchange::formatForFile(command.file);
+        const exchange::ExportOptions options{command.vcard3 ? exchange::VCardVersion::V3
+                                                             : exchange::VCardVersion::V4,
+                                              environment.dateOrder, environment.currentYear};
+        const exchange::BookExportResult result = exchange::exportContacts(
+            contacts, command.file, format,
+            command.force ? exchange::ExistingFile::Replace : exchange::ExistingFile::Keep, options, {},
+            *environment.fs);
+        switch (result.saved.outcome) {
+        case exchange::SaveOutcome::Done:
+            out << "Exported " << contactsText(result.written) << " to " << command.file << '\n';
+            break;
+        case exchange::SaveOutcome::TargetExists:
+            view.tell(command.file + " already exists; add --force to replace it");
+            status = kFailed;
+            break;
+        case exchange::SaveOutcome::Failed:
+            view.tell(errorText(*result.saved.error));
+            status = kFailed;
+            break;
+        }
+    }
+    if (auto error = file.close()) {
+        view.tell(errorText(*error));
+        status = kFailed;
+    }
+    return status;
+}
+
+} // namespace
+
+std::string usage()
+{
+    return "Usage: zvmexchange --import FILE.vcf\n"
+           "       zvmexchange --export FILE.vcf [--vcard3] [--force]\n"
+           "       zvmexchange --export FILE.csv [--force]\n"
+           "\n"
+           "Imports the contacts of a vCard file (2.1, 3.0 or 4.0) into the contact file\n"
+           "ZVM97.NAM of the current folder, creating it when there is none, or exports\n"
+           "every contact of it as vCard 4.0 (3.0 with --vcard3) or as CSV. An existing\n"
+           "file is replaced only with --force. The book must not be open in the address\n"
+           "book meanwhile.\n"
+           "\n"
+           "Exit status: 0 done, 1 failed or refused, 2 command line not understood.\n";
+}
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const Environment& environment)
+{
+    const Parsed parsed = parse(args);
+    if (!parsed.error.empty()) {
+        err << "zvmexchange: " << parsed.error << "\n\n" << usage();
+        return kUsage;
+    }
+    ConsoleView view(err);
+    switch (parsed.command.action) {
+    case Command::Action::Import:
+        return runImport(parsed.command, out, view, environment);
+    case Command::Action::Export:
+        return runExport(parsed.command, out, view, environment);
+    case Command::Action::Help:
+    case Command::Action::None:
+        break;
+    }
+    out << usage();
+    return kSuccess;
+}
+
+} // namespace zvmexchange

@@ -1,0 +1,21 @@
+// The exchange's command line: imports a vCard file into the contact file of
+// the current folder, or exports the book as vCard or CSV. No display needed.
+#include "platform/ListOrder.h"
+#include "zvmexchange/ExchangeCommand.h"
+#include "zvmexchange/LocaleConventions.h"
+
+#include <QLocale>
+
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    zvmexchange::Environment environment;
+    environment.dateOrder = zvmexchange::dateOrderOf(QLocale());
+    const platform::ListOrder order;
+    environment.listOrder = [&order](std::vector<const book::IndexNode*>& nodes) { order.sort(nodes); };
+    const int status =
+        zvmexchange::run(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr, environment);
+    std::cout.flush();
+    return std::cout ? status : zvmexchange::kFailed;
+}
