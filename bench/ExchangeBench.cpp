@@ -1,19 +1,27 @@
-// Reading and mapping 100,000 generated vCards, from memory and from a file,
-// and writing 100,000 contacts as vCard 4.0 and as CSV.
+// Reading and mapping 100,000 generated vCards, from memory and from a file;
+// importing them into a contact book, through the library and through the
+// command line; and writing 100,000 contacts as vCard 4.0 and as CSV.
 //
-// Target: importing 100,000 cards takes under 5 s in all; reading and
-// mapping is the part measured here (storing them is the book's).
+// Target: importing 100,000 cards into a book takes under 5 s in all, with
+// one sync at the end.
+#include "bench/BookGenerator.h"
+#include "book/ContactBook.h"
+#include "exchange/BookExchange.h"
 #include "exchange/CsvWriter.h"
 #include "exchange/VCardImporter.h"
 #include "exchange/VCardWriter.h"
+#include "zvmexchange/ConsoleView.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <spawn.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -212,6 +220,121 @@ void BM_ReadAndMapFromFile(benchmark::State& state)
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_ReadAndMapFromFile)->Unit(benchmark::kMillisecond);
+
+// The generated cards in a file of their own, made once and removed when the
+// program ends.
+const std::string& generatedCardFile()
+{
+    struct CardFile {
+        std::string path = (std::filesystem::temp_directory_path() /
+                            ("zvm-bench-cards-" + std::to_string(::getpid()) + ".vcf"))
+                               .string();
+        CardFile()
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << generatedCards();
+        }
+        ~CardFile() { std::filesystem::remove(path); }
+    };
+    static const CardFile file;
+    return file.path;
+}
+
+// A folder of its own for one import, holding a book of `contacts`
+// generated contacts (none: no book yet), removed afterwards.
+class BookFolder {
+public:
+    explicit BookFolder(int contacts)
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zvm-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) {
+            m_path = pattern;
+        }
+        if (contacts > 0) {
+            bench::writeGeneratedBook(book(), contacts);
+        }
+    }
+    ~BookFolder() { std::filesystem::remove_all(m_path); }
+    std::string book() const { return m_path + "/ZVM97.NAM"; }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+// 100,000 cards from a file into a book, the way the window and the command
+// line import them: one batch, one sync, the index merged once.
+void BM_ImportIntoBook(benchmark::State& state)
+{
+    const int existing = static_cast<int>(state.range(0));
+    const std::string& cards = generatedCardFile();
+    std::size_t imported = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto folder = std::make_unique<BookFolder>(existing);
+        std::ostringstream told;
+        zvmexchange::ConsoleView view(told);
+        book::ContactBook book(view);
+        state.ResumeTiming();
+
+        book.OpenFile(folder->book());
+        exchange::FileInput input;
+        if (input.open(cards)) {
+            state.SkipWithError("cannot open the generated file");
+            break;
+        }
+        exchange::VCardImporter importer(input, {exchange::DateOrder::DayMonth});
+        const exchange::BookImportResult result = exchange::importIntoBook(book, importer);
+        imported = result.summary.imported;
+
+        state.PauseTiming();
+        if (imported != static_cast<std::size_t>(kCards) || view.told() > 0) {
+            state.SkipWithError(("not every card was stored: " + told.str()).c_str());
+        }
+        book.CloseAll();
+        folder.reset();
+        state.ResumeTiming();
+    }
+    state.counters["cards"] = static_cast<double>(imported);
+    state.counters["inBookBefore"] = existing;
+}
+BENCHMARK(BM_ImportIntoBook)->Arg(0)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same through the program a script runs: start, import, exit.
+void BM_ImportWithTheCommandLine(benchmark::State& state)
+{
+    const std::string& cards = generatedCardFile();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto folder = std::make_unique<BookFolder>(0);
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_addchdir_np(&actions, folder->path().c_str());
+        ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        std::string program = ZVMEXCHANGE;
+        std::string option = "--import";
+        std::string file = cards;
+        char* argv[] = {program.data(), option.data(), file.data(), nullptr};
+        state.ResumeTiming();
+
+        pid_t child = 0;
+        const int spawned = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv, environ);
+        int status = 0;
+        if (spawned == 0) {
+            ::waitpid(child, &status, 0);
+        }
+
+        state.PauseTiming();
+        ::posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the import failed");
+        }
+        folder.reset();
+        state.ResumeTiming();
+    }
+    state.counters["cards"] = kCards;
+}
+BENCHMARK(BM_ImportWithTheCommandLine)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 std::vector<book::ContactRecord> generatedContacts()
 {
