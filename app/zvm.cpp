@@ -1,5 +1,6 @@
 #include "app/zvm.h"
 
+#include "app/ExchangeActions.h"
 #include "platform/ContactListBox.h"
 #include "platform/Cp1252Validator.h"
 #include "platform/ExplorerButton.h"
@@ -108,6 +109,7 @@ TfrmMain::TfrmMain(ProgramSettings& settings, platform::MessageBoxes& messages, 
     }
     LoadFilter();
     ChooseLanguage(m_settings.Language);
+    new ExchangeActions(*this, m_settings, m_messages); // the contact list's menu and dropped vCard files
 }
 
 TfrmMain::~TfrmMain() = default;
