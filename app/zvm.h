@@ -21,6 +21,7 @@ class MemoEdit;
 class MessageBoxes;
 class SortedComboBox;
 class SortedListBox;
+class Telephony;
 } // namespace platform
 
 namespace app {
@@ -50,6 +51,18 @@ public:
     void TrashButClick();
     void ExitButClick();
     void lstListClick();
+
+    // The dial buttons hand their field's number to the dialer window, which
+    // places the call through this service.
+    void setTelephony(platform::Telephony& telephony) { m_telephony = &telephony; }
+    void txtPhone1Change();
+    void txtPhone2Change();
+    void txtPhone3Change();
+    void txtCellChange();
+    void cmdDial1Click();
+    void cmdDial2Click();
+    void cmdDial3Click();
+    void cmdDial4Click();
 
     book::ContactBook& book() { return m_book; }
     const FilterLines& filterLines() const { return m_filterLines; }
@@ -91,6 +104,7 @@ private:
     QLineEdit* lineEditFor(book::Field field) const;
     QLabel* makeLabel(const char* name, QWidget* buddy, QRect geometry, Qt::Alignment alignment);
     QLineEdit* makeEdit(const char* name, int maxLength, QRect geometry, bool upperCase = false);
+    void openDialer(const QLineEdit* phone);
 
     ProgramSettings& m_settings;
     platform::MessageBoxes& m_messages;
@@ -124,6 +138,7 @@ private:
     platform::MemoEdit* txtComment = nullptr;
     platform::MaskEdit* txtBirth = nullptr;
     std::array<QToolButton*, 4> cmdDial{};
+    platform::Telephony* m_telephony = nullptr;
 };
 
 } // namespace app
