@@ -20,6 +20,7 @@ public:
     // The answer. Until the desktop has answered, a handler is assumed (its
     // name unknown): a hand-off that finds none then fails as a call would.
     TelHandler handler() const;
+    bool hasAnswered() const { return m_answered; }
 
     // The desktop entry's Name for people, or the entry's id without
     // ".desktop" when the entry cannot be read.

@@ -27,9 +27,19 @@ FakeModem::FakeModem()
 
 FakeModem::~FakeModem()
 {
+    unplug();
+}
+
+void FakeModem::unplug()
+{
     delete m_notifier;
-    ::close(m_master);
-    ::close(m_slave);
+    m_notifier = nullptr;
+    if (m_master >= 0) {
+        ::close(m_master);
+        ::close(m_slave);
+    }
+    m_master = -1;
+    m_slave = -1;
 }
 
 void FakeModem::answer(const QByteArray& prefix, std::optional<QByteArray> result)

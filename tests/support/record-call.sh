@@ -14,7 +14,7 @@ fi
 case "$ZVM97_MODE" in
 exit) exit 0 ;;
 stubborn) trap '' TERM ;;
-*) trap 'echo terminated > "$ZVM97_RECORD.end"; exit 0' TERM ;;
+*) trap '{ echo terminated > "$ZVM97_RECORD.end"; } 2>/dev/null; exit 0' TERM ;;
 esac
 while :; do
     sleep 0.05
