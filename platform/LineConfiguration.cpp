@@ -1,5 +1,6 @@
 #include "platform/LineConfiguration.h"
 
+#include "platform/DesktopTelHandler.h"
 #include "platform/HandoffLine.h"
 #include "platform/ModemLine.h"
 #include "platform/ProgramLine.h"
@@ -52,6 +53,11 @@ std::vector<LineDevice> lineDevicesFor(const std::vector<LineDescription>& lines
         devices.push_back(deviceFor(line, handlerName));
     }
     return devices;
+}
+
+ConfiguredLines::ConfiguredLines() : m_readLines(readConfiguredLines), m_desktop(std::make_unique<DesktopTelHandler>())
+{
+    m_askDesktop = [desktop = m_desktop.get()] { return desktop->handler(); };
 }
 
 ConfiguredLines::ConfiguredLines(ReadLines readLines, AskDesktop askDesktop)

@@ -10,6 +10,8 @@
 
 namespace platform {
 
+class DesktopTelHandler;
+
 // One configured line device, as the settings store describes it.
 struct LineDescription {
     QString provider;  // "handoff", "modem" or "command"
@@ -18,6 +20,13 @@ struct LineDescription {
     QString program;   // command: the program to run
     QString arguments; // command: its arguments, "%N" standing for the number
 };
+
+// The lines configured in the settings store, one key per line under
+// HKEY_LOCAL_MACHINE\SOFTWARE\Telephony\Lines, numbered "0", "1", ... without
+// a gap: the string "Provider" and that provider's values ("Device" and
+// "Init" for a modem, "Program" and "Arguments" for a command). Raises the
+// store's ERegistryException.
+std::vector<LineDescription> readConfiguredLines();
 
 // What the desktop says about the program that takes tel: links.
 struct TelHandler {
@@ -37,6 +46,8 @@ public:
     using ReadLines = std::function<std::vector<LineDescription>()>;
     using AskDesktop = std::function<TelHandler()>;
 
+    // The lines of the settings store and the desktop's own answer.
+    ConfiguredLines();
     ConfiguredLines(ReadLines readLines, AskDesktop askDesktop);
     ~ConfiguredLines() override;
 
@@ -45,6 +56,7 @@ public:
 private:
     ReadLines m_readLines;
     AskDesktop m_askDesktop;
+    std::unique_ptr<DesktopTelHandler> m_desktop;
 };
 
 } // namespace platform
