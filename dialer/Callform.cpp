@@ -155,8 +155,7 @@ void TfrmTAPICall::FormCreate()
 
     std::uint32_t devices = 0;
     if (m_telephony.lineInitialize(&LineAppHandle, QCoreApplication::instance(), &TfrmTAPICall::LineCallback,
-                                   nullptr, &devices)
-        < 0) {
+                                   nullptr, &devices) < 0) {
         LineAppHandle = 0;
     } else if (devices == 0) {
         m_telephony.lineShutdown(LineAppHandle);
@@ -164,12 +163,12 @@ void TfrmTAPICall::FormCreate()
     } else {
         std::uint32_t version = 0;
         LINEEXTENSIONID extension{};
-        if (m_telephony.lineNegotiateAPIVersion(LineAppHandle, 0, 0x00010000, 0x10000000, &version, &extension) < 0) {
+        if (m_telephony.lineNegotiateAPIVersion(LineAppHandle, 0, 0x00010000, 0x10000000, &version,
+                                                &extension) < 0) {
             m_telephony.lineShutdown(LineAppHandle);
             LineAppHandle = 0;
         } else if (m_telephony.lineOpen(LineAppHandle, LINEMAPPER, &LineHandle, version, 0, 0,
-                                        LINECALLPRIVILEGE_NONE, 0, &CallParams)
-                   < 0) {
+                                        LINECALLPRIVILEGE_NONE, 0, &CallParams) < 0) {
             m_telephony.lineShutdown(LineAppHandle);
             LineAppHandle = 0;
             LineHandle = 0;
@@ -251,8 +250,9 @@ void TfrmTAPICall::Button1Click()
     hide();
 }
 
-void TfrmTAPICall::LineCallback(std::uint32_t hDevice, std::uint32_t dwMessage, std::uint32_t /*dwCallbackInstance*/,
-                                std::uint32_t dwParam1, std::uint32_t dwParam2, std::uint32_t /*dwParam3*/)
+void TfrmTAPICall::LineCallback(std::uint32_t hDevice, std::uint32_t dwMessage,
+                                std::uint32_t /*dwCallbackInstance*/, std::uint32_t dwParam1,
+                                std::uint32_t dwParam2, std::uint32_t /*dwParam3*/)
 {
     TfrmTAPICall* form = frmTAPICall;
     if (!form) {

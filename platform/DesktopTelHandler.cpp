@@ -19,8 +19,8 @@ DesktopTelHandler::DesktopTelHandler(QObject* parent) : QObject(parent), m_query
             m_handler = {};
         }
     });
-    m_query->start(QStringLiteral("xdg-mime"),
-                   {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/tel")});
+    m_query->start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                                QStringLiteral("x-scheme-handler/tel")});
 }
 
 DesktopTelHandler::~DesktopTelHandler()

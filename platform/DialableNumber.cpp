@@ -9,8 +9,8 @@ std::optional<std::string> dialableNumber(std::string_view typed, DialMedium med
         if (c == ' ' || c == '-' || c == '.' || c == '(' || c == ')') {
             continue;
         }
-        const bool dialled = (c >= '0' && c <= '9') || c == '+' || c == '*' || c == '#'
-                             || (medium == DialMedium::Modem && (c == ',' || c == 'W'));
+        const bool dialled = (c >= '0' && c <= '9') || c == '+' || c == '*' || c == '#' ||
+                             (medium == DialMedium::Modem && (c == ',' || c == 'W'));
         if (!dialled) {
             return std::nullopt;
         }

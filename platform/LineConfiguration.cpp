@@ -24,7 +24,8 @@ LineDevice deviceFor(const LineDescription& line, const QString& handlerName)
 {
     const QString provider = line.provider.trimmed().toLower();
     if (provider == QLatin1String("handoff")) {
-        return {QStringLiteral("handoff"), [handlerName] { return std::make_unique<HandoffLine>(handlerName); }};
+        return {QStringLiteral("handoff"),
+                [handlerName] { return std::make_unique<HandoffLine>(handlerName); }};
     }
     if (provider == QLatin1String("modem")) {
         return {QStringLiteral("modem ") + line.device,
@@ -55,7 +56,8 @@ std::vector<LineDevice> lineDevicesFor(const std::vector<LineDescription>& lines
     return devices;
 }
 
-ConfiguredLines::ConfiguredLines() : m_readLines(readConfiguredLines), m_desktop(std::make_unique<DesktopTelHandler>())
+ConfiguredLines::ConfiguredLines()
+    : m_readLines(readConfiguredLines), m_desktop(std::make_unique<DesktopTelHandler>())
 {
     m_askDesktop = [desktop = m_desktop.get()] { return desktop->handler(); };
 }

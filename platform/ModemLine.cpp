@@ -174,7 +174,8 @@ void ModemLine::readable()
     }
     // Answers end in CR, LF or both; blank lines between them mean nothing.
     for (;;) {
-        const auto end = std::find_if(m_input.cbegin(), m_input.cend(), [](char c) { return c == '\r' || c == '\n'; });
+        const auto end =
+            std::find_if(m_input.cbegin(), m_input.cend(), [](char c) { return c == '\r' || c == '\n'; });
         if (end == m_input.cend()) {
             break;
         }

@@ -28,7 +28,8 @@ void closeUnrelatedDescriptors()
     }
     rlimit limit{};
     int highest = 65536;
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < 65536) {
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        limit.rlim_cur < 65536) {
         highest = static_cast<int>(limit.rlim_cur);
     }
     for (int fd = 3; fd < highest; ++fd) {

@@ -4,6 +4,8 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+
 #include <cstring>
 
 namespace platform {
@@ -15,8 +17,8 @@ bool carriesVoice(const LINECALLPARAMS* params)
     if (!params) {
         return true; // the defaults are a voice call
     }
-    return params->dwTotalSize >= sizeof(LINECALLPARAMS) && (params->dwBearerMode & LINEBEARERMODE_VOICE)
-           && (params->dwMediaMode & LINEMEDIAMODE_INTERACTIVEVOICE);
+    return params->dwTotalSize >= sizeof(LINECALLPARAMS) && (params->dwBearerMode & LINEBEARERMODE_VOICE) &&
+           (params->dwMediaMode & LINEMEDIAMODE_INTERACTIVEVOICE);
 }
 
 } // namespace
@@ -77,8 +79,8 @@ std::int32_t Telephony::lineNegotiateAPIVersion(HLINEAPP hLineApp, std::uint32_t
     if (!lpdwAPIVersion || !lpExtensionID) {
         return LINEERR_INVALPOINTER;
     }
-    if (dwAPILowVersion > dwAPIHighVersion || dwAPIHighVersion < kLowestApiVersion
-        || dwAPILowVersion > kHighestApiVersion) {
+    if (dwAPILowVersion > dwAPIHighVersion || dwAPIHighVersion < kLowestApiVersion ||
+        dwAPILowVersion > kHighestApiVersion) {
         return LINEERR_INCOMPATIBLEAPIVERSION;
     }
     *lpdwAPIVersion = std::min(dwAPIHighVersion, kHighestApiVersion);
@@ -130,7 +132,8 @@ std::int32_t Telephony::openLine(HLINEAPP app, std::uint32_t deviceId, std::uint
     }
     const HLINE hLine = newHandle();
     LineProvider* p = provider.get();
-    connect(p, &LineProvider::dialReplied, this, [this, hLine](std::int32_t result) { dialReplied(hLine, result); });
+    connect(p, &LineProvider::dialReplied, this,
+            [this, hLine](std::int32_t result) { dialReplied(hLine, result); });
     connect(p, &LineProvider::callStateChanged, this,
             [this, hLine](std::uint32_t state, std::uint32_t mode) { callStateChanged(hLine, state, mode); });
     connect(p, &LineProvider::hungUp, this, [this, hLine] { hungUp(hLine); });

@@ -26,8 +26,9 @@ using HCALL = std::uint32_t;
 
 // hDevice is the call handle for call messages; dwCallbackInstance is the
 // value given to lineOpen.
-using LINECALLBACK = void (*)(std::uint32_t hDevice, std::uint32_t dwMessage, std::uint32_t dwCallbackInstance,
-                              std::uint32_t dwParam1, std::uint32_t dwParam2, std::uint32_t dwParam3);
+using LINECALLBACK = void (*)(std::uint32_t hDevice, std::uint32_t dwMessage,
+                              std::uint32_t dwCallbackInstance, std::uint32_t dwParam1,
+                              std::uint32_t dwParam2, std::uint32_t dwParam3);
 
 // Messages. LINE_REPLY: param1 the request identifier, param2 its result
 // (negative: failure). LINE_CALLSTATE: param1 the new call state, param2 the
@@ -61,7 +62,7 @@ inline constexpr std::int32_t lineError(std::uint32_t code)
     return static_cast<std::int32_t>(0x80000000u | code);
 }
 inline constexpr std::int32_t LINEERR_BADDEVICEID = lineError(0x01);
-inline constexpr std::int32_t LINEERR_CALLUNAVAIL = lineError(0x02);  // the line already carries a call
+inline constexpr std::int32_t LINEERR_CALLUNAVAIL = lineError(0x02); // the line already carries a call
 inline constexpr std::int32_t LINEERR_INCOMPATIBLEAPIVERSION = lineError(0x03);
 inline constexpr std::int32_t LINEERR_INVALADDRESS = lineError(0x04); // a number the line cannot dial
 inline constexpr std::int32_t LINEERR_INVALAPPHANDLE = lineError(0x05);
@@ -70,7 +71,7 @@ inline constexpr std::int32_t LINEERR_INVALCALLPARAMS = lineError(0x07);
 inline constexpr std::int32_t LINEERR_INVALCALLSTATE = lineError(0x08);
 inline constexpr std::int32_t LINEERR_INVALLINEHANDLE = lineError(0x09);
 inline constexpr std::int32_t LINEERR_INVALPOINTER = lineError(0x0A);
-inline constexpr std::int32_t LINEERR_NODEVICE = lineError(0x0B);     // no line could be opened
+inline constexpr std::int32_t LINEERR_NODEVICE = lineError(0x0B); // no line could be opened
 inline constexpr std::int32_t LINEERR_OPERATIONFAILED = lineError(0x0C);
 inline constexpr std::int32_t LINEERR_STRUCTURETOOSMALL = lineError(0x0D);
 
@@ -138,16 +139,17 @@ public:
 
     std::int32_t lineInitialize(HLINEAPP* lphLineApp, void* hInstance, LINECALLBACK lpfnCallback,
                                 const char* lpszAppName, std::uint32_t* lpdwNumDevs);
-    std::int32_t lineNegotiateAPIVersion(HLINEAPP hLineApp, std::uint32_t dwDeviceID, std::uint32_t dwAPILowVersion,
-                                         std::uint32_t dwAPIHighVersion, std::uint32_t* lpdwAPIVersion,
-                                         LINEEXTENSIONID* lpExtensionID);
-    std::int32_t lineOpen(HLINEAPP hLineApp, std::uint32_t dwDeviceID, HLINE* lphLine, std::uint32_t dwAPIVersion,
-                          std::uint32_t dwExtVersion, std::uint32_t dwCallbackInstance, std::uint32_t dwPrivileges,
+    std::int32_t lineNegotiateAPIVersion(HLINEAPP hLineApp, std::uint32_t dwDeviceID,
+                                         std::uint32_t dwAPILowVersion, std::uint32_t dwAPIHighVersion,
+                                         std::uint32_t* lpdwAPIVersion, LINEEXTENSIONID* lpExtensionID);
+    std::int32_t lineOpen(HLINEAPP hLineApp, std::uint32_t dwDeviceID, HLINE* lphLine,
+                          std::uint32_t dwAPIVersion, std::uint32_t dwExtVersion,
+                          std::uint32_t dwCallbackInstance, std::uint32_t dwPrivileges,
                           std::uint32_t dwMediaModes, const LINECALLPARAMS* lpCallParams);
     // Places a voice call to the NUL-terminated number; the line's provider
     // decides what it can dial. Answers with a request identifier.
-    std::int32_t lineMakeCall(HLINE hLine, HCALL* lphCall, const char* lpszDestAddress, std::uint32_t dwCountryCode,
-                              const LINECALLPARAMS* lpCallParams);
+    std::int32_t lineMakeCall(HLINE hLine, HCALL* lphCall, const char* lpszDestAddress,
+                              std::uint32_t dwCountryCode, const LINECALLPARAMS* lpCallParams);
     // Ends the call, whatever its state; it then becomes idle. Answers with a
     // request identifier. A call whose request failed can be dropped too.
     std::int32_t lineDrop(HCALL hCall, const char* lpsUserUserInfo, std::uint32_t dwSize);
@@ -182,7 +184,8 @@ private:
         std::int32_t dropRequest = 0;
     };
 
-    std::int32_t openLine(HLINEAPP app, std::uint32_t deviceId, std::uint32_t callbackInstance, HLINE* lphLine);
+    std::int32_t openLine(HLINEAPP app, std::uint32_t deviceId, std::uint32_t callbackInstance,
+                          HLINE* lphLine);
     void closeLine(HLINE hLine);
     void dialReplied(HLINE hLine, std::int32_t result);
     void callStateChanged(HLINE hLine, std::uint32_t state, std::uint32_t mode);
@@ -190,8 +193,8 @@ private:
     Call* currentCall(HLINE hLine);
     void reply(HLINEAPP app, std::int32_t request, std::int32_t result);
     void postCallState(HCALL hCall, std::uint32_t state, std::uint32_t mode);
-    void post(HLINEAPP app, std::uint32_t device, std::uint32_t message, std::uint32_t instance, std::uint32_t param1,
-              std::uint32_t param2, std::uint32_t param3);
+    void post(HLINEAPP app, std::uint32_t device, std::uint32_t message, std::uint32_t instance,
+              std::uint32_t param1, std::uint32_t param2, std::uint32_t param3);
     std::uint32_t newHandle();
     std::int32_t newRequest();
 

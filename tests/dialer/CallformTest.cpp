@@ -1,6 +1,6 @@
+#include "dialer/Callform.h"
 #include "LineMessages.h"
 #include "SimulatedLine.h"
-#include "dialer/Callform.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +21,7 @@ protected:
     SimulatedLines* lines = nullptr;
     std::unique_ptr<Telephony> telephony; // outlives the windows
     int language = 0;
-    std::unique_ptr<QWidget> owner;       // the main window
+    std::unique_ptr<QWidget> owner; // the main window
 
     void start(std::vector<SimulatedLines::Device> devices = {SimulatedLines::Device{}})
     {
@@ -43,8 +43,7 @@ protected:
     void dial(const QString& number) { dialer::OpenDialer(owner.get(), *telephony, language, number); }
 
     TfrmTAPICall* window() const { return dialer::frmTAPICall; }
-    template <typename T>
-    T* find(const char* name) const
+    template <typename T> T* find(const char* name) const
     {
         T* widget = window()->findChild<T*>(QLatin1String(name));
         EXPECT_NE(widget, nullptr) << name;
@@ -98,10 +97,11 @@ TEST_F(CallformTest, FirstDialCreatesTheWindowWithItsLine)
     const Qt::WindowFlags flags = window()->windowFlags();
     EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
     EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
-    EXPECT_FALSE(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint));
+    EXPECT_FALSE(flags &
+                 (Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint));
 
-    QWidget* order[] = {find<QLineEdit>("Edit1"), find<QPushButton>("btnCall"), find<QPushButton>("btnDropCall"),
-                        find<QPushButton>("Button1")};
+    QWidget* order[] = {find<QLineEdit>("Edit1"), find<QPushButton>("btnCall"),
+                        find<QPushButton>("btnDropCall"), find<QPushButton>("Button1")};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         EXPECT_EQ(order[i]->nextInFocusChain(), order[i + 1]);
     }
@@ -141,7 +141,8 @@ TEST_F(CallformTest, CaptionsInEitherLanguageStatusAlwaysEnglish)
 TEST_F(CallformTest, NoDeviceShowsErrorAndCallFails)
 {
     // No device at all, or none that opens.
-    for (auto devices : {std::vector<SimulatedLines::Device>{}, std::vector<SimulatedLines::Device>{{false, {}}}}) {
+    for (auto devices :
+         {std::vector<SimulatedLines::Device>{}, std::vector<SimulatedLines::Device>{{false, {}}}}) {
         start(devices);
         dial(QStringLiteral("555"));
         EXPECT_EQ(status(), QStringLiteral("Error!!"));
@@ -313,7 +314,8 @@ TEST_F(CallformTest, CancelHidesWhileTheCallGoesOn)
     EXPECT_FALSE(callEnabled());
     EXPECT_EQ(lines->opened, 1);
     // Shown again from hidden: back at its place over the main window.
-    EXPECT_EQ(window()->pos(), dialer::dialerPosition(owner->frameGeometry(), window()->frameGeometry().size()));
+    EXPECT_EQ(window()->pos(),
+              dialer::dialerPosition(owner->frameGeometry(), window()->frameGeometry().size()));
 }
 
 TEST_F(CallformTest, PlacementOverTheMainWindow)

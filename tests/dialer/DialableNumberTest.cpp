@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-using platform::DialMedium;
 using platform::dialableNumber;
+using platform::DialMedium;
 
 namespace {
 
@@ -39,7 +39,11 @@ TEST(DialableNumberTest, SeparatorsDroppedDialledCharactersKeptAnythingElseRefus
         EXPECT_EQ(dialableNumber(c.typed, DialMedium::Modem), c.modem) << c.typed;
     }
     // A NUL is not the end of the number: it is refused like any other.
-    EXPECT_EQ(dialableNumber(std::string_view("12\0" "3", 4), DialMedium::Modem), refused);
+    EXPECT_EQ(dialableNumber(std::string_view("12\0"
+                                              "3",
+                                              4),
+                             DialMedium::Modem),
+              refused);
 }
 
 } // namespace

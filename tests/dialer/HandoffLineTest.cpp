@@ -1,5 +1,5 @@
-#include "ProviderEvents.h"
 #include "platform/HandoffLine.h"
+#include "ProviderEvents.h"
 #include "platform/Telephony.h"
 
 #include <QDesktopServices>
@@ -56,7 +56,8 @@ TEST(HandoffLineTest, HostileNumbersAreRefusedAndNothingOpens)
     TelLinks links;
     HandoffLine line;
     ProviderEvents seen(line);
-    const char* hostile[] = {"555;phone-context=evil", "1?body=x", "1/../2", "%30", "1\n2", "javascript:1", "1 & 2"};
+    const char* hostile[] = {"555;phone-context=evil", "1?body=x", "1/../2", "%30", "1\n2",
+                             "javascript:1",           "1 & 2"};
     for (const char* number : hostile) {
         seen.events.clear();
         line.dial(number);

@@ -1,10 +1,10 @@
+#include "platform/LineConfiguration.h"
 #include "FakeModem.h"
 #include "LineMessages.h"
 #include "TempDir.h"
 #include "UserInput.h"
 #include "dialer/Callform.h"
 #include "platform/DesktopTelHandler.h"
-#include "platform/LineConfiguration.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -39,7 +39,8 @@ struct Service {
     LINECALLPARAMS params = voiceCall();
 
     Service(std::vector<LineDescription> lines, TelHandler desktop)
-        : telephony(std::make_unique<ConfiguredLines>([lines] { return lines; }, [desktop] { return desktop; }))
+        : telephony(
+              std::make_unique<ConfiguredLines>([lines] { return lines; }, [desktop] { return desktop; }))
     {
         receivedMessages().clear();
         EXPECT_EQ(telephony.lineInitialize(&app, nullptr, recordMessage, nullptr, &devices), 0);

@@ -1,10 +1,10 @@
 // The line configuration as the settings store keeps it.
+#include "Fixtures.h"
 #include "ScriptedMessageBoxes.h"
 #include "SimulatedLine.h"
 #include "TempDir.h"
 #include "app/zvm.h"
 #include "dialer/Callform.h"
-#include "Fixtures.h"
 #include "platform/Application.h"
 #include "platform/LineConfiguration.h"
 #include "platform/Registry.h"
@@ -88,7 +88,8 @@ TEST_F(LineSettingsTest, OneKeyPerLineInOrder)
 
 TEST_F(LineSettingsTest, NoLinesReadsNothingAndWritesNothing)
 {
-    const std::string contents = regFile({"REGEDIT4", "", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]", "\"A\"=\"b\""});
+    const std::string contents =
+        regFile({"REGEDIT4", "", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Other]", "\"A\"=\"b\""});
     writeFile(store, contents);
     EXPECT_TRUE(readConfiguredLines().empty());
     EXPECT_EQ(readFile(store), contents);
@@ -131,7 +132,8 @@ TEST_F(LineSettingsTest, ADamagedFileReachesTheGeneralErrorHandler)
         ASSERT_TRUE(dial->isEnabled());
         QTest::mouseClick(dial, Qt::LeftButton);
         ASSERT_EQ(reported.size(), 1);
-        EXPECT_TRUE(reported[0].startsWith(QStringLiteral("Failed to open key"))) << reported[0].toStdString();
+        EXPECT_TRUE(reported[0].startsWith(QStringLiteral("Failed to open key")))
+            << reported[0].toStdString();
         EXPECT_FALSE(dialer::DialerCreated);
         EXPECT_EQ(dialer::frmTAPICall, nullptr);
         EXPECT_TRUE(window.findChildren<dialer::TfrmTAPICall*>().isEmpty());

@@ -42,7 +42,10 @@ protected:
         window->show();
     }
     QLineEdit* edit(const char* name) const { return window->findChild<QLineEdit*>(QLatin1String(name)); }
-    QToolButton* dialButton(const char* name) const { return window->findChild<QToolButton*>(QLatin1String(name)); }
+    QToolButton* dialButton(const char* name) const
+    {
+        return window->findChild<QToolButton*>(QLatin1String(name));
+    }
 };
 
 const std::pair<const char*, const char*> kPhoneRows[] = {
@@ -92,11 +95,13 @@ TEST_F(MainWindowDialTest, DialButtonsOpenOneDialerWindowWithTheirNumber)
     dialer::TfrmTAPICall* dialerWindow = dialer::frmTAPICall;
     EXPECT_EQ(dialerWindow->parentWidget(), window.get());
     EXPECT_TRUE(dialerWindow->isVisible());
-    EXPECT_EQ(dialerWindow->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(), QStringLiteral("(555) 0101"));
+    EXPECT_EQ(dialerWindow->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(),
+              QStringLiteral("(555) 0101"));
 
     dialButton("cmdDial2")->click();
     EXPECT_EQ(dialer::frmTAPICall, dialerWindow);
-    EXPECT_EQ(dialerWindow->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(), QStringLiteral("555-0102"));
+    EXPECT_EQ(dialerWindow->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(),
+              QStringLiteral("555-0102"));
     EXPECT_EQ(lines->opened, 1);
 
     // The main window owns it: it goes with it, and its line with it.

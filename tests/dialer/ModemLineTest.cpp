@@ -1,7 +1,7 @@
+#include "platform/ModemLine.h"
 #include "FakeModem.h"
 #include "ProviderEvents.h"
 #include "UserInput.h"
-#include "platform/ModemLine.h"
 #include "platform/Telephony.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,10 @@ protected:
     }
     QStringList events() const { return reported->events; }
     // Waits until the line has reported `count` events in all.
-    bool waitForEvents(qsizetype count) { return waitUntil([&] { return reported->events.size() >= count; }); }
+    bool waitForEvents(qsizetype count)
+    {
+        return waitUntil([&] { return reported->events.size() >= count; });
+    }
 };
 
 const QByteArray kSetup = "ATZ\rATE0V1Q0X4\r";
@@ -71,9 +74,12 @@ TEST_F(ModemLineTest, WhatTheModemAnswersTheDial)
         {QByteArray("BUSY"),
          {replyEvent(0), stateEvent(LINECALLSTATE_BUSY),
           stateEvent(LINECALLSTATE_DISCONNECTED, LINEDISCONNECTMODE_BUSY)}},
-        {QByteArray("NO DIALTONE"), {replyEvent(0), stateEvent(LINECALLSTATE_DISCONNECTED, LINEDISCONNECTMODE_NORMAL)}},
-        {QByteArray("NO ANSWER"), {replyEvent(0), stateEvent(LINECALLSTATE_DISCONNECTED, LINEDISCONNECTMODE_NORMAL)}},
-        {QByteArray("NO CARRIER"), {replyEvent(0), stateEvent(LINECALLSTATE_DISCONNECTED, LINEDISCONNECTMODE_NORMAL)}},
+        {QByteArray("NO DIALTONE"),
+         {replyEvent(0), stateEvent(LINECALLSTATE_DISCONNECTED, LINEDISCONNECTMODE_NORMAL)}},
+        {QByteArray("NO ANSWER"),
+         {replyEvent(0), stateEvent(LINECALLSTATE_DISCONNECTED, LINEDISCONNECTMODE_NORMAL)}},
+        {QByteArray("NO CARRIER"),
+         {replyEvent(0), stateEvent(LINECALLSTATE_DISCONNECTED, LINEDISCONNECTMODE_NORMAL)}},
         {std::nullopt, {replyEvent(0), stateEvent(LINECALLSTATE_DISCONNECTED, LINEDISCONNECTMODE_NORMAL)}},
         {QByteArray("ERROR"), {replyEvent(LINEERR_OPERATIONFAILED)}},
     };

@@ -1,7 +1,7 @@
+#include "platform/ProgramLine.h"
 #include "ProviderEvents.h"
 #include "TempDir.h"
 #include "UserInput.h"
-#include "platform/ProgramLine.h"
 #include "platform/Telephony.h"
 
 #include <QFileInfo>
@@ -71,7 +71,8 @@ protected:
 TEST_F(ProgramLineTest, HostileNumbersAreRefusedAndNothingRuns)
 {
     start(QStringLiteral("--call %N"));
-    const char* hostile[] = {"; rm -rf ~", "$(id)", "`id`", "555\nid", "555 0100 & id", "--help", "0|id", "'1'"};
+    const char* hostile[] = {"; rm -rf ~",    "$(id)",  "`id`", "555\nid",
+                             "555 0100 & id", "--help", "0|id", "'1'"};
     for (const char* number : hostile) {
         reported->events.clear();
         line->dial(number);

@@ -10,14 +10,14 @@ class ProviderEvents : public QObject {
 public:
     explicit ProviderEvents(platform::LineProvider& line)
     {
-        connect(&line, &platform::LineProvider::dialReplied, this, [this](std::int32_t result) {
-            events << QStringLiteral("reply %1").arg(result);
-        });
+        connect(&line, &platform::LineProvider::dialReplied, this,
+                [this](std::int32_t result) { events << QStringLiteral("reply %1").arg(result); });
         connect(&line, &platform::LineProvider::callStateChanged, this,
                 [this](std::uint32_t state, std::uint32_t mode) {
                     events << QStringLiteral("state 0x%1 %2").arg(state, 0, 16).arg(mode);
                 });
-        connect(&line, &platform::LineProvider::hungUp, this, [this] { events << QStringLiteral("hung up"); });
+        connect(&line, &platform::LineProvider::hungUp, this,
+                [this] { events << QStringLiteral("hung up"); });
     }
 
     QStringList events;

@@ -1,6 +1,6 @@
+#include "platform/Telephony.h"
 #include "LineMessages.h"
 #include "SimulatedLine.h"
-#include "platform/Telephony.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +46,8 @@ protected:
 
     std::int32_t open()
     {
-        return telephony->lineOpen(app, LINEMAPPER, &line, kHighestApiVersion, 0, 0, LINECALLPRIVILEGE_NONE, 0,
-                                   &params);
+        return telephony->lineOpen(app, LINEMAPPER, &line, kHighestApiVersion, 0, 0, LINECALLPRIVILEGE_NONE,
+                                   0, &params);
     }
 
     // Registered, a line open and a call requested on it.
@@ -87,7 +87,8 @@ TEST_F(TelephonyTest, MessagesArriveFromTheEventLoopNeverInsideTheCall)
     lines->line()->reply(0);
     lines->line()->state(LINECALLSTATE_DIALING);
     EXPECT_TRUE(receivedMessages().empty());
-    EXPECT_EQ(delivered(), (std::vector<LineMessage>{replyTo(request, 0), stateOf(call, LINECALLSTATE_DIALING)}));
+    EXPECT_EQ(delivered(),
+              (std::vector<LineMessage>{replyTo(request, 0), stateOf(call, LINECALLSTATE_DIALING)}));
 }
 
 TEST_F(TelephonyTest, LineMapperTakesTheFirstLineThatOpens)
@@ -156,7 +157,8 @@ TEST_F(TelephonyTest, CallFromRequestToDeallocation)
     const std::int32_t request = telephony->lineMakeCall(line, &call, "0 123", 0, &params);
     lines->line()->reply(0);
     lines->line()->state(LINECALLSTATE_CONNECTED);
-    EXPECT_EQ(delivered(), (std::vector<LineMessage>{replyTo(request, 0), stateOf(call, LINECALLSTATE_CONNECTED)}));
+    EXPECT_EQ(delivered(),
+              (std::vector<LineMessage>{replyTo(request, 0), stateOf(call, LINECALLSTATE_CONNECTED)}));
 
     // A second call waits for the first to end.
     HCALL second = 0;
@@ -217,7 +219,8 @@ TEST_F(TelephonyTest, CallInformationRecord)
 
     const std::uint32_t tooSmall = 8;
     std::memcpy(small, &tooSmall, sizeof tooSmall);
-    EXPECT_EQ(telephony->lineGetCallInfo(call, reinterpret_cast<LINECALLINFO*>(small)), LINEERR_STRUCTURETOOSMALL);
+    EXPECT_EQ(telephony->lineGetCallInfo(call, reinterpret_cast<LINECALLINFO*>(small)),
+              LINEERR_STRUCTURETOOSMALL);
 }
 
 TEST_F(TelephonyTest, AFailedRequestLeavesAnIdleCallThatCanStillBeDropped)

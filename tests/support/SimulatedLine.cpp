@@ -1,6 +1,9 @@
 #include "SimulatedLine.h"
 
-SimulatedLine::SimulatedLine(SimulatedLines& exchange, std::size_t device) : m_exchange(exchange), m_device(device) {}
+SimulatedLine::SimulatedLine(SimulatedLines& exchange, std::size_t device)
+    : m_exchange(exchange), m_device(device)
+{
+}
 
 SimulatedLine::~SimulatedLine()
 {
@@ -48,9 +51,8 @@ std::vector<platform::LineDevice> SimulatedLines::lineDevices()
 {
     std::vector<platform::LineDevice> out;
     for (std::size_t i = 0; i < devices.size(); ++i) {
-        out.push_back({QStringLiteral("simulated %1").arg(i), [this, i] {
-                           return std::make_unique<SimulatedLine>(*this, i);
-                       }});
+        out.push_back({QStringLiteral("simulated %1").arg(i),
+                       [this, i] { return std::make_unique<SimulatedLine>(*this, i); }});
     }
     return out;
 }
