@@ -11,6 +11,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Time-outs long enough never to run out on a busy machine, and a short one
+// for the cases that wait for it.
+const ModemLine::Timeouts kPatient{10s, 10s};
+constexpr auto kShort = 300ms;
+
 class ModemLineTest : public ::testing::Test {
 protected:
     FakeModem modem;
@@ -19,7 +24,7 @@ protected:
 
     void start(const QByteArray& init = {})
     {
-        line = std::make_unique<ModemLine>(modem.devicePath(), init, ModemLine::Timeouts{300ms, 300ms});
+        line = std::make_unique<ModemLine>(modem.devicePath(), init, kPatient);
         ASSERT_TRUE(line->open());
         reported = std::make_unique<ProviderEvents>(*line);
     }
@@ -86,7 +91,8 @@ TEST_F(ModemLineTest, WhatTheModemAnswersTheDial)
     for (const Case& c : cases) {
         FakeModem fake;
         fake.answer("ATDT", c.answer);
-        ModemLine modemLine(fake.devicePath(), {}, ModemLine::Timeouts{300ms, 300ms});
+        ModemLine modemLine(fake.devicePath(), {},
+                            ModemLine::Timeouts{kPatient.command, c.answer ? 10s : kShort});
         ASSERT_TRUE(modemLine.open());
         ProviderEvents seen(modemLine);
         modemLine.dial("5550100");
@@ -122,7 +128,8 @@ TEST_F(ModemLineTest, SetupFailures)
     for (const Case& c : cases) {
         FakeModem fake;
         fake.answer(c.command, c.answer);
-        ModemLine modemLine(fake.devicePath(), "AT&F", ModemLine::Timeouts{300ms, 300ms});
+        ModemLine modemLine(fake.devicePath(), "AT&F",
+                            ModemLine::Timeouts{c.answer ? 10s : kShort, kPatient.dial});
         ASSERT_TRUE(modemLine.open());
         ProviderEvents seen(modemLine);
         modemLine.dial("1");

@@ -39,9 +39,11 @@ protected:
         qunsetenv("ZVM97_MODE");
     }
 
-    void start(const QString& arguments = QStringLiteral("%N"))
+    // The grace period before SIGKILL: long enough for a program that ends
+    // when asked, however busy the machine.
+    void start(const QString& arguments = QStringLiteral("%N"), std::chrono::milliseconds grace = 10s)
     {
-        line = std::make_unique<ProgramLine>(kScript, ProgramLine::splitArguments(arguments), 300ms);
+        line = std::make_unique<ProgramLine>(kScript, ProgramLine::splitArguments(arguments), grace);
         ASSERT_TRUE(line->open());
         reported = std::make_unique<ProviderEvents>(*line);
     }
@@ -138,7 +140,7 @@ TEST_F(ProgramLineTest, HangUpEndsTheProgram)
 TEST_F(ProgramLineTest, AProgramThatIgnoresTheRequestIsKilledAfterTheGracePeriod)
 {
     qputenv("ZVM97_MODE", "stubborn");
-    start();
+    start(QStringLiteral("%N"), 300ms);
     line->dial("1");
     ASSERT_TRUE(waitForEvents(2));
     ASSERT_TRUE(waitUntil([&] { return fileExists(record + ".fd"); })); // its trap is set
