@@ -2,7 +2,7 @@
 #include "FakeModem.h"
 #include "LineMessages.h"
 #include "TempDir.h"
-#include "UserInput.h"
+#include "WaitFor.h"
 #include "dialer/Callform.h"
 #include "platform/DesktopTelHandler.h"
 
@@ -107,7 +107,7 @@ TEST(LineConfigurationTest, LineMapperSkipsLinesThatCannotOpen)
     EXPECT_EQ(service.devices, 4u);
     ASSERT_EQ(service.open(), 0);
     ASSERT_GT(service.dial("1"), 0);
-    EXPECT_TRUE(waitUntil([&] { return modem.received().endsWith("ATDT1;\r"); }));
+    EXPECT_TRUE(waitFor([&] { return modem.received().endsWith("ATDT1;\r"); }));
     EXPECT_EQ(modem.received(), "ATZ\rATE0V1Q0X4\rAT&F\rATDT1;\r");
 }
 
@@ -137,9 +137,9 @@ TEST(LineConfigurationTest, DialerOverAModemLine)
     auto* hangup = dialer::frmTAPICall->findChild<QPushButton*>(QStringLiteral("btnDropCall"));
     EXPECT_EQ(status->text(), QString());
     call->click();
-    EXPECT_TRUE(waitUntil([&] { return status->text() == QStringLiteral("Connected: "); }));
+    EXPECT_TRUE(waitFor([&] { return status->text() == QStringLiteral("Connected: "); }));
     hangup->click();
-    EXPECT_TRUE(waitUntil([&] { return status->text() == QStringLiteral("Idle - call deallocated"); }));
+    EXPECT_TRUE(waitFor([&] { return status->text() == QStringLiteral("Idle - call deallocated"); }));
     EXPECT_TRUE(call->isEnabled());
     EXPECT_EQ(modem.received(), "ATZ\rATE0V1Q0X4\rATDT5550100;\rATH\r");
 }
@@ -175,7 +175,7 @@ protected:
     }
     TelHandler answer(DesktopTelHandler& desktop)
     {
-        EXPECT_TRUE(waitUntil([&] { return desktop.hasAnswered(); }));
+        EXPECT_TRUE(waitFor([&] { return desktop.hasAnswered(); }));
         return desktop.handler();
     }
 };

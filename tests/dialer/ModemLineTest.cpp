@@ -1,7 +1,7 @@
 #include "platform/ModemLine.h"
 #include "FakeModem.h"
 #include "ProviderEvents.h"
-#include "UserInput.h"
+#include "WaitFor.h"
 #include "platform/Telephony.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ protected:
     // Waits until the line has reported `count` events in all.
     bool waitForEvents(qsizetype count)
     {
-        return waitUntil([&] { return reported->events.size() >= count; });
+        return waitFor([&] { return reported->events.size() >= count; });
     }
 };
 
@@ -97,14 +97,14 @@ TEST_F(ModemLineTest, WhatTheModemAnswersTheDial)
         ProviderEvents seen(modemLine);
         modemLine.dial("5550100");
         const QStringList expected = QStringList{stateEvent(LINECALLSTATE_DIALING)} + c.events;
-        EXPECT_TRUE(waitUntil([&] { return seen.events.size() >= expected.size(); }))
+        EXPECT_TRUE(waitFor([&] { return seen.events.size() >= expected.size(); }))
             << c.answer.value_or("silence").constData();
         QTest::qWait(50); // nothing more follows
         EXPECT_EQ(seen.events, expected) << c.answer.value_or("silence").constData();
         if (c.events.size() > 1) {
             // The dialer drops what the far end ended: ATH, then the line is free.
             modemLine.hangUp();
-            EXPECT_TRUE(waitUntil([&] { return seen.events.last() == kHungUp; }));
+            EXPECT_TRUE(waitFor([&] { return seen.events.last() == kHungUp; }));
             EXPECT_EQ(fake.received(), kSetup + "ATDT5550100;\rATH\r");
         } else {
             EXPECT_EQ(fake.received(), kSetup + "ATDT5550100;\r");
@@ -133,7 +133,7 @@ TEST_F(ModemLineTest, SetupFailures)
         ASSERT_TRUE(modemLine.open());
         ProviderEvents seen(modemLine);
         modemLine.dial("1");
-        EXPECT_TRUE(waitUntil([&] { return !seen.events.isEmpty(); })) << c.command;
+        EXPECT_TRUE(waitFor([&] { return !seen.events.isEmpty(); })) << c.command;
         EXPECT_EQ(seen.events, QStringList{replyEvent(LINEERR_OPERATIONFAILED)}) << c.command;
         EXPECT_EQ(fake.received(), c.written) << c.command;
     }

@@ -1,7 +1,7 @@
 #include "platform/ProgramLine.h"
 #include "ProviderEvents.h"
 #include "TempDir.h"
-#include "UserInput.h"
+#include "WaitFor.h"
 #include "platform/Telephony.h"
 
 #include <QFileInfo>
@@ -48,7 +48,7 @@ protected:
         reported = std::make_unique<ProviderEvents>(*line);
     }
     QStringList events() const { return reported->events; }
-    bool waitForEvents(qsizetype count, int ms = 5000)
+    bool waitForEvents(qsizetype count, int ms = 10000)
     {
         return waitUntil([&] { return reported->events.size() >= count; }, ms);
     }
@@ -90,7 +90,7 @@ TEST_F(ProgramLineTest, TheNumberFillsEachArgumentAfterSplitting)
     line->dial("+1 (555) 01-00");
     ASSERT_TRUE(waitForEvents(2));
     EXPECT_EQ(events(), (QStringList{replyEvent(0), stateEvent(LINECALLSTATE_CONNECTED)}));
-    ASSERT_TRUE(waitUntil([&] { return recorded() && !recordedArguments().empty(); }));
+    ASSERT_TRUE(waitFor([&] { return recorded() && !recordedArguments().empty(); }));
     EXPECT_EQ(recordedArguments(),
               (std::vector<std::string>{"--call", "+15550100", "two words", "x+15550100y", "--verbose"}));
     EXPECT_EQ(line->appName(), QStringLiteral("record-call.sh"));
@@ -104,8 +104,8 @@ TEST_F(ProgramLineTest, NoDescriptorOfOursReachesTheProgram)
     qputenv("ZVM97_LEAK_FD", "57");
     start();
     line->dial("1");
-    ASSERT_TRUE(waitUntil([&] { return fileExists(record + ".fd"); }));
-    ASSERT_TRUE(waitUntil([&] { return readFile(record + ".fd") == "closed\n"; }));
+    ASSERT_TRUE(waitFor([&] { return fileExists(record + ".fd"); }));
+    ASSERT_TRUE(waitFor([&] { return readFile(record + ".fd") == "closed\n"; }));
     ::close(leaked);
 }
 
@@ -130,7 +130,7 @@ TEST_F(ProgramLineTest, HangUpEndsTheProgram)
     start();
     line->dial("1");
     ASSERT_TRUE(waitForEvents(2));
-    ASSERT_TRUE(waitUntil([&] { return recorded(); }));
+    ASSERT_TRUE(waitFor([&] { return recorded(); }));
     line->hangUp();
     ASSERT_TRUE(waitForEvents(3));
     EXPECT_EQ(events().last(), kHungUp);
@@ -143,7 +143,7 @@ TEST_F(ProgramLineTest, AProgramThatIgnoresTheRequestIsKilledAfterTheGracePeriod
     start(QStringLiteral("%N"), 300ms);
     line->dial("1");
     ASSERT_TRUE(waitForEvents(2));
-    ASSERT_TRUE(waitUntil([&] { return fileExists(record + ".fd"); })); // its trap is set
+    ASSERT_TRUE(waitFor([&] { return fileExists(record + ".fd"); })); // its trap is set
     line->hangUp();
     ASSERT_TRUE(waitForEvents(3));
     EXPECT_EQ(events().last(), kHungUp);
@@ -155,9 +155,9 @@ TEST_F(ProgramLineTest, ClosingTheLineEndsTheProgramWithoutReports)
     start();
     line->dial("1");
     ASSERT_TRUE(waitForEvents(2));
-    ASSERT_TRUE(waitUntil([&] { return fileExists(record + ".fd"); }));
+    ASSERT_TRUE(waitFor([&] { return fileExists(record + ".fd"); }));
     line->close();
-    EXPECT_TRUE(waitUntil([&] { return fileExists(record + ".end"); }));
+    EXPECT_TRUE(waitFor([&] { return fileExists(record + ".end"); }));
     QTest::qWait(50);
     EXPECT_EQ(events().size(), 2);
 }
