@@ -161,17 +161,16 @@ TEST_F(CallformTest, TheNumberGoesAsTypedCutTo30)
     start();
     dial(QStringLiteral("+33 (0)1-23.45 ext. 6#"));
     click("btnCall");
-    window()->setNumber(QStringLiteral("123456789012345678901234567890ABCDE"));
-    EXPECT_EQ(number().size(), 30);
-    line()->reply(LINEERR_OPERATIONFAILED);
-    line()->state(LINECALLSTATE_IDLE); // not reported after a failure; the drop below resets
-    deliverMessages();
-    click("btnDropCall");
+    EXPECT_EQ(lines->dialled, std::vector<std::string>{"+33 (0)1-23.45 ext. 6#"});
+    reply(0);
+    report(LINECALLSTATE_DISCONNECTED, LINEDISCONNECTMODE_NORMAL);
     deliverMessages();
     ASSERT_TRUE(callEnabled());
+
+    dial(QStringLiteral("123456789012345678901234567890ABCDE"));
+    EXPECT_EQ(number(), QStringLiteral("123456789012345678901234567890"));
     click("btnCall");
     ASSERT_EQ(lines->dialled.size(), 2u);
-    EXPECT_EQ(lines->dialled[0], "+33 (0)1-23.45 ext. 6#");
     EXPECT_EQ(lines->dialled[1], "123456789012345678901234567890");
 }
 
