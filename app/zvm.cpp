@@ -1,6 +1,7 @@
 #include "app/zvm.h"
 
 #include "platform/ContactListBox.h"
+#include "dialer/Callform.h"
 #include "platform/Cp1252Validator.h"
 #include "platform/ExplorerButton.h"
 #include "app/MainTexts.h"
@@ -241,19 +242,21 @@ void TfrmMain::buildDetails()
         const char* fieldName;
         const char* labelName;
         const char* dialName;
+        void (TfrmMain::*change)();
+        void (TfrmMain::*dialClick)();
     };
     const PhoneRow phones[] = {
-        {&txtPhone1, "txtPhone1", "lblPhone1", "cmdDial1"},
-        {&txtPhone2, "txtPhone2", "lblPhone2", "cmdDial2"},
-        {&txtPhone3, "txtPhone3", "lblFax", "cmdDial3"},
-        {&txtCell, "txtCell", "lblCell", "cmdDial4"},
+        {&txtPhone1, "txtPhone1", "lblPhone1", "cmdDial1", &TfrmMain::txtPhone1Change, &TfrmMain::cmdDial1Click},
+        {&txtPhone2, "txtPhone2", "lblPhone2", "cmdDial2", &TfrmMain::txtPhone2Change, &TfrmMain::cmdDial2Click},
+        {&txtPhone3, "txtPhone3", "lblFax", "cmdDial3", &TfrmMain::txtPhone3Change, &TfrmMain::cmdDial3Click},
+        {&txtCell, "txtCell", "lblCell", "cmdDial4", &TfrmMain::txtCellChange, &TfrmMain::cmdDial4Click},
     };
     int y = 206;
     for (std::size_t i = 0; i < std::size(phones); ++i) {
         const PhoneRow& row = phones[i];
         *row.field = makeEdit(row.fieldName, 30, QRect(fieldLeft, y, right - fieldLeft - 24, fieldHeight));
         labelBeside(row.labelName, *row.field);
-        // The quick dialer drives these buttons; until it is there they stay disabled.
+        // A dial button is enabled while its field holds text (its change handler).
         auto* dial = new QToolButton(this);
         dial->setObjectName(QLatin1String(row.dialName));
         dial->setIcon(QIcon(QStringLiteral(":/pictures/dial.png")));
@@ -261,6 +264,8 @@ void TfrmMain::buildDetails()
         dial->setFocusPolicy(Qt::NoFocus);
         dial->setEnabled(false);
         dial->setGeometry(right - 21, y, 21, fieldHeight);
+        connect(*row.field, &QLineEdit::textChanged, this, row.change);
+        connect(dial, &QToolButton::clicked, this, row.dialClick);
         cmdDial[i] = dial;
         y += 24;
     }
@@ -453,6 +458,56 @@ void TfrmMain::TrashButClick()
 void TfrmMain::lstListClick()
 {
     m_book.FillTextBox();
+}
+
+// ---- quick dialer ----
+// A field holding anything, blanks included, enables its dial button.
+
+void TfrmMain::txtPhone1Change()
+{
+    cmdDial[0]->setEnabled(!txtPhone1->text().isEmpty());
+}
+
+void TfrmMain::txtPhone2Change()
+{
+    cmdDial[1]->setEnabled(!txtPhone2->text().isEmpty());
+}
+
+void TfrmMain::txtPhone3Change()
+{
+    cmdDial[2]->setEnabled(!txtPhone3->text().isEmpty());
+}
+
+void TfrmMain::txtCellChange()
+{
+    cmdDial[3]->setEnabled(!txtCell->text().isEmpty());
+}
+
+void TfrmMain::cmdDial1Click()
+{
+    openDialer(txtPhone1);
+}
+
+void TfrmMain::cmdDial2Click()
+{
+    openDialer(txtPhone2);
+}
+
+void TfrmMain::cmdDial3Click()
+{
+    openDialer(txtPhone3);
+}
+
+void TfrmMain::cmdDial4Click()
+{
+    openDialer(txtCell);
+}
+
+void TfrmMain::openDialer(const QLineEdit* phone)
+{
+    if (m_telephony) {
+        dialer::OpenDialer(this, *m_telephony, m_settings.Language, phone->text());
+    }
 }
 
 // ---- book::MainView ----

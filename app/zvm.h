@@ -22,6 +22,7 @@ class MemoEdit;
 class MessageBoxes;
 class ContactListBox;
 class SortedComboBox;
+class Telephony;
 } // namespace platform
 
 namespace settings {
@@ -65,6 +66,17 @@ public:
     // and the password dialog that guards the book when it is opened.
     void setOptionsDialog(settings::TfrmOptions& dialog);
     void setPasswordDialog(settings::TfrmPasswordDlg& dialog);
+    // The dial buttons hand their field's number to the dialer window, which
+    // places the call through this service.
+    void setTelephony(platform::Telephony& telephony) { m_telephony = &telephony; }
+    void txtPhone1Change();
+    void txtPhone2Change();
+    void txtPhone3Change();
+    void txtCellChange();
+    void cmdDial1Click();
+    void cmdDial2Click();
+    void cmdDial3Click();
+    void cmdDial4Click();
 
     book::ContactBook& book() { return m_book; }
     // The book opened ahead of the window, taken when the window is first shown.
@@ -108,6 +120,7 @@ private:
     QLineEdit* lineEditFor(book::Field field) const;
     QLabel* makeLabel(const char* name, QWidget* buddy, QRect geometry, Qt::Alignment alignment);
     QLineEdit* makeEdit(const char* name, int maxLength, QRect geometry, bool upperCase = false);
+    void openDialer(const QLineEdit* phone);
 
     ProgramSettings& m_settings;
     platform::MessageBoxes& m_messages;
@@ -155,6 +168,7 @@ private:
     void WriteScreenPos();
     settings::TRegAppDefaultUserConfig* RegAppDefaultUserConfig1 = nullptr;
     settings::TfrmOptions* m_frmOptions = nullptr;
+    platform::Telephony* m_telephony = nullptr;
 };
 
 } // namespace app

@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core
     xvfb xdotool imagemagick
+    xdg-utils
 )
 
 # `setup.sh fuzz` also installs what the fuzzing build needs.
