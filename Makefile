@@ -4,21 +4,31 @@ BUILD ?= build
 BOOK ?= mybook
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build test run convert bench fuzz clean
+.PHONY: all setup configure build test sanitize run convert bench fuzz clean
 
 all: build
 
 setup:
 	@bash scripts/setup.sh
 
+# The benchmarks are built with everything else, so that they cannot rot;
+# only `make bench` runs them.
 configure: setup
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_BENCHMARKS=ON >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j$(JOBS)
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure
+	@$(MAKE) --no-print-directory sanitize
+
+# Every test again, built with AddressSanitizer, UndefinedBehaviorSanitizer and
+# the standard library's own checks.
+sanitize: setup
+	@cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON >/dev/null
+	@cmake --build $(BUILD)-sanitize -j$(JOBS)
+	@cd $(BUILD)-sanitize && ctest --output-on-failure
 
 # The address book works on the contact file of the folder it starts in.
 run: build
