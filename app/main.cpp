@@ -3,6 +3,8 @@
 #include "platform/MessageBoxes.h"
 #include "app/ProgramSettings.h"
 #include "app/zvm.h"
+#include "platform/QtPrinter.h"
+#include "print/fPrint.h"
 
 int main(int argc, char** argv)
 {
@@ -19,6 +21,9 @@ int main(int argc, char** argv)
     app::TfrmMain frmMain(settings, messages);
     QObject::connect(&frmMain, &app::TfrmMain::exitRequested, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
+    platform::QtPrinter printer;
+    print::TfrmPrint frmPrint(frmMain.book(), printer, messages, settings.Language, &frmMain);
+    frmMain.setPrintDialog(&frmPrint);
     frmMain.show();
     return application.exec();
 }

@@ -11,6 +11,7 @@
 #include "platform/Text.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -113,7 +114,7 @@ void TfrmMain::buildToolbar()
         {&SaveBut, "SaveBut", ":/pictures/save.png", false, &TfrmMain::SaveButClick},
         {&TrashBut, "TrashBut", ":/pictures/delete.png", false, &TfrmMain::TrashButClick},
         // Print and Options open their dialogs once those exist.
-        {&PrintBut, "PrintBut", ":/pictures/print.png", false, nullptr},
+        {&PrintBut, "PrintBut", ":/pictures/print.png", false, &TfrmMain::PrintButClick},
         {&ConfigBut, "ConfigBut", ":/pictures/options.png", true, nullptr},
         {&ExitBut, "ExitBut", ":/pictures/quit.png", true, &TfrmMain::ExitButClick},
     };
@@ -376,6 +377,13 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 void TfrmMain::ExitButClick()
 {
     ExitZvm97();
+}
+
+void TfrmMain::PrintButClick()
+{
+    if (m_frmPrint) {
+        m_frmPrint->exec();
+    }
 }
 
 void TfrmMain::NewButClick()

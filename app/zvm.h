@@ -9,6 +9,7 @@
 
 #include <array>
 
+class QDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -50,6 +51,9 @@ public:
     void TrashButClick();
     void ExitButClick();
     void lstListClick();
+    void PrintButClick();
+    // The print dialog PrintBut shows, created after this window.
+    void setPrintDialog(QDialog* frmPrint) { m_frmPrint = frmPrint; }
 
     book::ContactBook& book() { return m_book; }
     const FilterLines& filterLines() const { return m_filterLines; }
@@ -124,6 +128,7 @@ private:
     platform::MemoEdit* txtComment = nullptr;
     platform::MaskEdit* txtBirth = nullptr;
     std::array<QToolButton*, 4> cmdDial{};
+    QDialog* m_frmPrint = nullptr;
 };
 
 } // namespace app

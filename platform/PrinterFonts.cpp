@@ -49,6 +49,9 @@ QFont toQFont(const PrinterFont& font)
     q.setStyleHint(QFont::SansSerif);
     q.setPointSize(font.size > 0 ? font.size : 1);
     q.setBold(font.bold);
+    // Characters one by one, as the Windows canvas draws them: no ligatures,
+    // so that "fi" in a name stays two letters in a PDF and is found by a search.
+    q.setStyleStrategy(QFont::PreferNoShaping);
     return q;
 }
 

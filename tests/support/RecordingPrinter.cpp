@@ -31,6 +31,7 @@ RecordingPrinter::Call& RecordingPrinter::record(Op op)
 {
     if (m_failOp == op && --m_failCountdown == 0) {
         m_failOp.reset();
+        m_inJob = false;
         throw PrinterError(QStringLiteral("The printer failed."));
     }
     Call call;
@@ -63,6 +64,9 @@ void RecordingPrinter::beginDoc()
     m_page = 1;
     ++m_jobs;
     m_calls.back().page = 1;
+    if (m_jobHook) {
+        m_jobHook();
+    }
 }
 
 void RecordingPrinter::newPage()

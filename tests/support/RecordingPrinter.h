@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -38,8 +39,11 @@ public:
     void setMetrics(int charWidth, int lineHeight);
     // The file each job is said to be written to; empty: to a printer.
     void setOutputFile(const QString& path) { m_outputFile = path; }
-    // Throws a PrinterError instead of doing `op`, the `nth` time (from 1).
+    // Throws a PrinterError instead of doing `op`, the `nth` time (from 1);
+    // the job in progress is dropped, as a failed job is.
     void failAt(Op op, int nth = 1);
+    // Runs `hook` when a job begins, to look at the program at that moment.
+    void whenJobBegins(std::function<void()> hook) { m_jobHook = std::move(hook); }
 
     const std::vector<Call>& calls() const { return m_calls; }
     std::vector<Call> calls(Op op) const;
@@ -84,6 +88,7 @@ private:
     int m_lineHeight = 4;
     QString m_outputFile;
     QString m_finishedFile;
+    std::function<void()> m_jobHook;
     std::optional<Op> m_failOp;
     int m_failCountdown = 0;
 

@@ -30,7 +30,7 @@ std::vector<book::ContactRecord> contacts(int count)
         char number[16];
         std::snprintf(number, sizeof number, "%05d", i);
         book::ContactRecord record;
-        record[Field::LastName] = std::string(kStems[(i * 7) % kStemCount]) + number;
+        record[Field::LastName] = std::string(kStems[(i * 5) % kStemCount]) + number;
         record[Field::FirstName] = i % 5 == 0 ? std::string() : "Anne" + std::to_string(i % 37);
         if (i % 3 != 0) {
             record[Field::Organisation] = "Soci\xE9t\xE9 " + std::to_string(i % 11);
