@@ -54,7 +54,8 @@ void toRecordingPrinter(benchmark::State& state, Layout layout)
 void toPdf(benchmark::State& state, Layout layout)
 {
     book::IndexNode* head = sampleIndex(static_cast<int>(state.range(0))).head();
-    const auto file = std::filesystem::temp_directory_path() / ("zvm-print-bench-" + std::to_string(::getpid()) + ".pdf");
+    const auto file =
+        std::filesystem::temp_directory_path() / ("zvm-print-bench-" + std::to_string(::getpid()) + ".pdf");
     qputenv("ZVM97_PRINT_PDF", QByteArray::fromStdString(file.string()));
     platform::QtPrinter printer;
     for (auto _ : state) {

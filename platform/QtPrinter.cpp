@@ -127,7 +127,8 @@ void QtPrinter::beginOnPrinter()
 {
     m_printer->setDocName(m_title);
     if (!m_painter.begin(m_printer.get())) {
-        throw PrinterError(QStringLiteral("The printer \"%1\" cannot start the job.").arg(m_printer->printerName()));
+        throw PrinterError(
+            QStringLiteral("The printer \"%1\" cannot start the job.").arg(m_printer->printerName()));
     }
     m_jobFile.clear();
 }
@@ -159,7 +160,8 @@ void QtPrinter::endDoc()
         return;
     }
     if (!ended || m_printer->printerState() == QPrinter::Error) {
-        throw PrinterError(QStringLiteral("The printer \"%1\" could not print the job.").arg(m_printer->printerName()));
+        throw PrinterError(
+            QStringLiteral("The printer \"%1\" could not print the job.").arg(m_printer->printerName()));
     }
     m_finishedFile.clear();
 }

@@ -50,7 +50,8 @@ int toInteger(QStringView text)
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok) {
-        throw std::invalid_argument(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
+        throw std::invalid_argument(
+            QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString());
     }
     return value;
 }

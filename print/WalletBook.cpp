@@ -26,13 +26,13 @@ const QString kEmailSymbol = QStringLiteral(".");
 // Every measure is a multiple of the letter "N", so the cards scale with the
 // printer's resolution.
 struct Measures {
-    int w;           // width of "N"
-    int h;           // line height
-    int g;           // gap after a contact and under a letter heading
-    int m;           // top and bottom margin inside a card
+    int w; // width of "N"
+    int h; // line height
+    int g; // gap after a contact and under a letter heading
+    int m; // top and bottom margin inside a card
     int cardHeight;
-    int halfWidth;   // one column; the card is twice as wide
-    int cardPitch;   // a card and one line of space
+    int halfWidth; // one column; the card is twice as wide
+    int cardPitch; // a card and one line of space
     int cardsPerPage;
     int columnSpace; // height for the contacts of one column
 

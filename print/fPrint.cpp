@@ -38,12 +38,22 @@ struct DialogTexts {
 };
 
 const DialogTexts kEnglish = {
-    "Select print format", "&Print", "&Cancel", "P&rinter Setup", "Print Velmarindo",
-    "Do you really want to print ?", "The book was printed to the file\n%1",
+    "Select print format",
+    "&Print",
+    "&Cancel",
+    "P&rinter Setup",
+    "Print Velmarindo",
+    "Do you really want to print ?",
+    "The book was printed to the file\n%1",
 };
 const DialogTexts kFrenchTexts = {
-    "Selection du format d'impression", "&Imprimer", "&Annuler", "&Configuration imprimante",
-    "Impression du Velmarindo", "Voulez-vous vraiment imprimer ?", "Le carnet a \u00e9t\u00e9 imprim\u00e9 dans le fichier\n%1",
+    "Selection du format d'impression",
+    "&Imprimer",
+    "&Annuler",
+    "&Configuration imprimante",
+    "Impression du Velmarindo",
+    "Voulez-vous vraiment imprimer ?",
+    "Le carnet a \u00e9t\u00e9 imprim\u00e9 dans le fichier\n%1",
 };
 
 // While the book prints: the busy cursor, shown at once; the normal cursor
@@ -81,10 +91,10 @@ QLabel* makeArrow(QWidget* parent, const char* name, char16_t code)
 
 } // namespace
 
-TfrmPrint::TfrmPrint(const book::ContactBook& book, platform::Printer& printer, platform::MessageBoxes& messages,
-                     const int& language, QWidget* mainWindow)
-    : QDialog(mainWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
-                              | Qt::WindowContextHelpButtonHint),
+TfrmPrint::TfrmPrint(const book::ContactBook& book, platform::Printer& printer,
+                     platform::MessageBoxes& messages, const int& language, QWidget* mainWindow)
+    : QDialog(mainWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint),
       m_book(book), m_printer(printer), m_messages(messages), m_language(language), m_engine(printer)
 {
     setObjectName(QStringLiteral("frmPrint"));
@@ -244,7 +254,8 @@ void TfrmPrint::FormShow()
     if (const QWidget* main = parentWidget()) {
         const QRect outer = main->frameGeometry();
         const QSize size = frameGeometry().size();
-        move(outer.left() + outer.width() / 2 - size.width() / 2, outer.top() + outer.height() / 2 - size.height() / 2);
+        move(outer.left() + outer.width() / 2 - size.width() / 2,
+             outer.top() + outer.height() / 2 - size.height() / 2);
     }
 }
 
@@ -275,9 +286,14 @@ void TfrmPrint::btnPrintClick()
     {
         BusyCursor busy;
         switch (selectedLayout()) {
-        case kWalletBook: PrintWalletBook(m_printer, m_book.index().head()); break;
-        case kPageList: PrintPageList(m_engine, m_book.index().head()); break;
-        default: break;
+        case kWalletBook:
+            PrintWalletBook(m_printer, m_book.index().head());
+            break;
+        case kPageList:
+            PrintPageList(m_engine, m_book.index().head());
+            break;
+        default:
+            break;
         }
     }
     const QString file = m_printer.takeOutputFile();

@@ -74,7 +74,8 @@ protected:
     void printLayout(int row)
     {
         auto* list = frmPrint->findChild<QListWidget*>(QStringLiteral("lstPrint"));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
         boxes.clear();
         QTest::mouseClick(frmPrint->findChild<QPushButton*>(QStringLiteral("btnPrint")), Qt::LeftButton);
         ASSERT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
@@ -155,8 +156,8 @@ std::map<QString, Placed> walletPlaces(const std::vector<pdf::Word>& words)
             continue;
         }
         for (const pdf::Word& next : words) {
-            if (next.page == words[i].page && std::abs(next.yMin - words[i].yMin) < 1 && next.xMin > words[i].xMax
-                && next.xMin < words[i].xMax + 20) {
+            if (next.page == words[i].page && std::abs(next.yMin - words[i].yMin) < 1 &&
+                next.xMin > words[i].xMax && next.xMin < words[i].xMax + 20) {
                 labels.push_back({words[i].page, words[i].xMin, next.xMax, words[i].yMin, next.text.toInt()});
             }
         }

@@ -1,10 +1,10 @@
 // The page list on the recording printer: a label line (9 point bold) is 36
 // units high, a data line (8 point) 32, the gap unit 4. A heading takes
 // 36 + 12, the name 36 + 4, each data line 32 + 4, the space after a contact 36 + 16.
+#include "print/PageList.h"
 #include "QtPrinting.h"
 #include "RecordingPrinter.h"
 #include "SampleBook.h"
-#include "print/PageList.h"
 #include "print/PrintEngine.h"
 
 #include <gtest/gtest.h>
@@ -78,12 +78,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LineCase{"OnlyALastName", withName({}), {}},
         LineCase{"EveryLineInOrder",
-                 withName({{Field::Organisation, "Org"}, {Field::Address1, "1 rue"}, {Field::City, "Montr\xE9" "al"},
-                           {Field::Zip, "H2X"}, {Field::State, "QC"}, {Field::Country, "Canada"},
-                           {Field::Phone1, "p1"}, {Field::Phone2, "p2"}, {Field::Cell, "cell"},
-                           {Field::Phone3, "fax"}, {Field::Email, "e@x"}, {Field::Comment, "not printed"},
-                           {Field::Birth, "01-02-03"}, {Field::Filter, "Ami"}}),
-                 {"Org", "1 rue", QStringLiteral("Montr\u00e9al H2X"), "QC Canada", "p1", "p2", "cell", "fax", "e@x"}},
+                 withName({{Field::Organisation, "Org"},
+                           {Field::Address1, "1 rue"},
+                           {Field::City, "Montr\351al"},
+                           {Field::Zip, "H2X"},
+                           {Field::State, "QC"},
+                           {Field::Country, "Canada"},
+                           {Field::Phone1, "p1"},
+                           {Field::Phone2, "p2"},
+                           {Field::Cell, "cell"},
+                           {Field::Phone3, "fax"},
+                           {Field::Email, "e@x"},
+                           {Field::Comment, "not printed"},
+                           {Field::Birth, "01-02-03"},
+                           {Field::Filter, "Ami"}}),
+                 {"Org", "1 rue", QStringLiteral("Montr\u00e9al H2X"), "QC Canada", "p1", "p2", "cell", "fax",
+                  "e@x"}},
         LineCase{"EmptyCityAndZipGiveNoLine", withName({{Field::City, ""}, {Field::Zip, ""}}), {}},
         LineCase{"BlankCityAndZipGiveNoLine", withName({{Field::City, "  "}, {Field::Zip, "\t"}}), {}},
         LineCase{"ACityWithoutZipPrintsAlone", withName({{Field::City, " Laval "}}), {"Laval"}},
@@ -122,7 +132,8 @@ TEST_F(PageListTest, HeadingsFollowTheInitialOfTheLastName)
 {
     print({samples::contact({{Field::LastName, "martin"}}), samples::contact({{Field::LastName, "Martin"}}),
            samples::contact({{Field::LastName, "Mercier"}}), samples::contact({{Field::LastName, "Zola"}}),
-           samples::contact({{Field::LastName, "\xC9mond"}}), samples::contact({{Field::LastName, ""}, {Field::FirstName, "Solo"}})});
+           samples::contact({{Field::LastName, "\xC9mond"}}),
+           samples::contact({{Field::LastName, ""}, {Field::FirstName, "Solo"}})});
     // Byte order of the keys: " Solo", "Martin ", "Mercier ", "Zola ", "martin ", "\xC9mond ".
     // A contact without a last name has no heading.
     EXPECT_EQ(texts(), (QStringList{" Solo", "M", "Martin ", "Mercier ", "Z", "Zola ", "M", "martin ",
@@ -136,8 +147,11 @@ TEST_F(PageListTest, AContactThatWouldCrossTheBottomMovesWholeToTheNextPage)
     // its third line would end at 212 + 40 + 72 + 32 = 356 > 350.
     printer.setPageHeight(350);
     print({samples::contact({{Field::LastName, "Abel"}, {Field::Phone1, "1"}, {Field::Phone2, "2"}}),
-           samples::contact({{Field::LastName, "Adam"}, {Field::Phone1, "3"}, {Field::Phone2, "4"},
-                             {Field::Cell, "5"}, {Field::Phone3, "6"}})});
+           samples::contact({{Field::LastName, "Adam"},
+                             {Field::Phone1, "3"},
+                             {Field::Phone2, "4"},
+                             {Field::Cell, "5"},
+                             {Field::Phone3, "6"}})});
     std::vector<std::pair<QString, std::pair<int, int>>> placed;
     for (const Call& call : printer.texts()) {
         placed.push_back({call.text, {call.page, call.rect.y()}});

@@ -64,8 +64,7 @@ protected:
         frmMain->setPrintDialog(frmPrint.get());
     }
 
-    template <typename T = QWidget>
-    T* find(const char* name) const
+    template <typename T = QWidget> T* find(const char* name) const
     {
         T* widget = frmPrint->findChild<T*>(QLatin1String(name));
         EXPECT_NE(widget, nullptr) << name;
@@ -136,15 +135,15 @@ TEST_P(PrintDialogLanguages, TextsFollowTheLanguage)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrintDialogLanguages,
-    ::testing::Values(
-        LanguageCase{0, "Select print format", "&Print", "&Cancel", "P&rinter Setup", "Print Velmarindo",
-                     "Do you really want to print ?"},
-        LanguageCase{1, "Selection du format d'impression", "&Imprimer", "&Annuler", "&Configuration imprimante",
-                     "Impression du Velmarindo", "Voulez-vous vraiment imprimer ?"},
-        LanguageCase{2, "Select print format", "&Print", "&Cancel", "P&rinter Setup", "Print Velmarindo",
-                     "Do you really want to print ?"},
-        LanguageCase{-1, "Select print format", "&Print", "&Cancel", "P&rinter Setup", "Print Velmarindo",
-                     "Do you really want to print ?"}));
+    ::testing::Values(LanguageCase{0, "Select print format", "&Print", "&Cancel", "P&rinter Setup",
+                                   "Print Velmarindo", "Do you really want to print ?"},
+                      LanguageCase{1, "Selection du format d'impression", "&Imprimer", "&Annuler",
+                                   "&Configuration imprimante", "Impression du Velmarindo",
+                                   "Voulez-vous vraiment imprimer ?"},
+                      LanguageCase{2, "Select print format", "&Print", "&Cancel", "P&rinter Setup",
+                                   "Print Velmarindo", "Do you really want to print ?"},
+                      LanguageCase{-1, "Select print format", "&Print", "&Cancel", "P&rinter Setup",
+                                   "Print Velmarindo", "Do you really want to print ?"}));
 
 TEST_F(PrintDialogTest, ControlsTabOrderAndCardDiagram)
 {
@@ -302,8 +301,10 @@ TEST_F(PrintDialogTest, TheUserIsToldWhichFileTheBookWentTo)
     click("btnPrint");
     ASSERT_EQ(boxes.shown().size(), 2);
     EXPECT_EQ(boxes.shown()[1].kind, ScriptedMessageBoxes::Kind::Information);
-    EXPECT_EQ(boxes.shown()[1].text,
-              QStringLiteral("Le carnet a \u00e9t\u00e9 imprim\u00e9 dans le fichier\n/tmp/livre/Zembrin Velmarindo 97.pdf"));
+    EXPECT_EQ(
+        boxes.shown()[1].text,
+        QStringLiteral(
+            "Le carnet a \u00e9t\u00e9 imprim\u00e9 dans le fichier\n/tmp/livre/Zembrin Velmarindo 97.pdf"));
 }
 
 TEST_F(PrintDialogTest, APrinterErrorIsReportedAndTheDialogGoesOn)

@@ -1,9 +1,9 @@
 // The markup line engine on the recording printer. With its default metrics
 // a data line (8 point) is 32 units high, a label line (9 point bold) 36, and
 // the gap unit 32 / 8 = 4.
+#include "print/PrintEngine.h"
 #include "QtPrinting.h"
 #include "RecordingPrinter.h"
-#include "print/PrintEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -160,11 +160,11 @@ TEST_F(PrintEngineTest, ABlockThatWouldCrossTheBottomIsDrawnWholeOnTheNextPage)
     const int firstEnd = engine.PrintY(); // 76
 
     engine.BeginBlock();
-    engine.PrintLabel(QStringLiteral("second"), 1, 0);     // 76..112
-    engine.PrintData(QStringLiteral("second a"), 1, 0);    // 116..148
-    engine.PrintData(QStringLiteral("second b"), 1, 0);    // 152..184
+    engine.PrintLabel(QStringLiteral("second"), 1, 0);  // 76..112
+    engine.PrintData(QStringLiteral("second a"), 1, 0); // 116..148
+    engine.PrintData(QStringLiteral("second b"), 1, 0); // 152..184
     EXPECT_EQ(printer.pages(), 1);
-    engine.PrintData(QStringLiteral("second c"), 1, 0);    // 188..220: past the bottom
+    engine.PrintData(QStringLiteral("second c"), 1, 0); // 188..220: past the bottom
     EXPECT_EQ(printer.pages(), 2);
     EXPECT_EQ(engine.BlockTop(), 0);
     engine.PrintData(QStringLiteral("second d"), 1, 0);
@@ -201,15 +201,22 @@ TEST_F(PrintEngineTest, DeferredItemsAreHeldAsMarkup)
     engine.BeginBlock();
     engine.PrintData(QStringLiteral("abc"), 1, 20);
     engine.PrintLabel(QStringLiteral("B"), -2, 0);
-    EXPECT_EQ(engine.MarkupBuffer(), QStringLiteral("<DATA>L=1X=20STR=abc</DATA><LABEL>L=-2X=0STR=B</LABEL>"));
+    EXPECT_EQ(engine.MarkupBuffer(),
+              QStringLiteral("<DATA>L=1X=20STR=abc</DATA><LABEL>L=-2X=0STR=B</LABEL>"));
 }
 
 TEST_F(PrintEngineTest, DeferredTextsPrintUnchanged)
 {
     const QString texts[] = {
-        QStringLiteral("X=5"), QStringLiteral("L=7 STR=x"), QStringLiteral("a > b"),
-        QStringLiteral("ends </DATA> here"), QStringLiteral("</LABEL>"), QStringLiteral("<DATA>L=1X=2STR=z</DATA>"),
-        QStringLiteral("R&D &lt; &amp;"), QStringLiteral("Montr\u00e9al \u00c9mond"), QStringLiteral("<"),
+        QStringLiteral("X=5"),
+        QStringLiteral("L=7 STR=x"),
+        QStringLiteral("a > b"),
+        QStringLiteral("ends </DATA> here"),
+        QStringLiteral("</LABEL>"),
+        QStringLiteral("<DATA>L=1X=2STR=z</DATA>"),
+        QStringLiteral("R&D &lt; &amp;"),
+        QStringLiteral("Montr\u00e9al \u00c9mond"),
+        QStringLiteral("<"),
     };
     engine.PrintBegin(QString());
     for (const QString& text : texts) {

@@ -1,10 +1,10 @@
 // The printer on Qt, printing to PDF files in a temporary folder; the files
 // are read back with poppler's tools.
+#include "platform/QtPrinter.h"
 #include "PdfText.h"
 #include "QtPrinting.h"
 #include "TempDir.h"
 #include "platform/PrinterFonts.h"
-#include "platform/QtPrinter.h"
 
 #include <QApplication>
 #include <QFile>
@@ -56,10 +56,12 @@ protected:
 
 TEST(SymbolFont, SymbolCodesBecomeUnicodeSymbols)
 {
-    const std::pair<char16_t, char16_t> codes[] = {
-        {0x28, 0x260E}, {0x29, 0x2706}, {0x2E, 0x2709}, {0xDF, 0x2190}, {0xE0, 0x2192}, {0xE1, 0x2191}, {0xE2, 0x2193}};
+    const std::pair<char16_t, char16_t> codes[] = {{0x28, 0x260E}, {0x29, 0x2706}, {0x2E, 0x2709},
+                                                   {0xDF, 0x2190}, {0xE0, 0x2192}, {0xE1, 0x2191},
+                                                   {0xE2, 0x2193}};
     for (const auto& [code, symbol] : codes) {
-        EXPECT_EQ(platform::symbolText(QString(QChar(code))), QString(QChar(symbol))) << static_cast<int>(code);
+        EXPECT_EQ(platform::symbolText(QString(QChar(code))), QString(QChar(symbol)))
+            << static_cast<int>(code);
     }
     EXPECT_EQ(platform::symbolText(QStringLiteral("A(b).")), QStringLiteral("A\u260eb\u2706\u2709"));
     EXPECT_TRUE(platform::isSymbolFont(QStringLiteral("Wingdings")));

@@ -2,11 +2,11 @@
 // 8 point is w = 8 wide and h = 32 high, so g = 8, m = 36, a card is 864 high
 // and 2 x 228 wide, the card pitch is 896 and a column holds 792 units of
 // contacts. A contact with only a home phone takes 40, 80 with its heading.
+#include "print/WalletBook.h"
 #include "QtPrinting.h"
 #include "RecordingPrinter.h"
 #include "SampleBook.h"
 #include "platform/Text.h"
-#include "print/WalletBook.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,8 @@ std::vector<book::ContactRecord> named(const std::string& stem, int count, int f
     return out;
 }
 
-std::vector<book::ContactRecord> operator+(std::vector<book::ContactRecord> a, const std::vector<book::ContactRecord>& b)
+std::vector<book::ContactRecord> operator+(std::vector<book::ContactRecord> a,
+                                           const std::vector<book::ContactRecord>& b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -123,8 +124,8 @@ TEST_F(WalletBookTest, OneContactMakesOneCardWithPagesOneAndTwo)
         QColor brush;
     };
     const QString sans = QStringLiteral("MS Sans Serif");
-    const int top = m;                   // the heading
-    const int line1 = top + h + g;       // 76
+    const int top = m;             // the heading
+    const int line1 = top + h + g; // 76
     const std::vector<Expected> expected = {
         {QStringLiteral("A"), (W - w) / 2, top, false, sans, Qt::white, Qt::black},
         {QStringLiteral("Abel Anne"), w, line1, false, sans, Qt::black, Qt::white},
@@ -202,9 +203,9 @@ TEST_F(WalletBookTest, TheRightHalfHasTheSameMarginsMirrored)
 // How the columns fall on the cards, and the cards on the pages.
 struct CardCase {
     const char* name;
-    int contacts;      // named A000, A001...: 18 in column 1, 19 in each further column
+    int contacts; // named A000, A001...: 18 in column 1, 19 in each further column
     int pageHeight;
-    int columns;       // before the odd count is made even
+    int columns;                            // before the odd count is made even
     std::vector<std::pair<int, int>> cards; // (page, top) of card 1, 2...
 };
 
@@ -286,7 +287,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CardCase{"OneContact", 1, 2 * kPitch, 1, {{1, 0}}},
         CardCase{"ThreeColumnsMakeCardsOneFourAndTwoThree", 38, 2 * kPitch, 3, {{1, 0}, {1, kPitch}}},
-        CardCase{"TwoCardsPerPageBreakBeforeCardsThreeFiveSeven", 18 + 19 * 12 + 1, 2 * kPitch + 50, 14,
+        CardCase{"TwoCardsPerPageBreakBeforeCardsThreeFiveSeven",
+                 18 + 19 * 12 + 1,
+                 2 * kPitch + 50,
+                 14,
                  {{1, 0}, {1, kPitch}, {2, 0}, {2, kPitch}, {3, 0}, {3, kPitch}, {4, 0}}},
         CardCase{"OneCardPerPage", 38, kPitch, 3, {{1, 0}, {2, 0}}},
         CardCase{"PageShorterThanACardTakesOneCardAPage", 38, kPitch - 1, 3, {{1, 0}, {2, 0}}},
@@ -320,8 +324,9 @@ TEST_F(WalletBookTest, SmallInitialsGetTheCapitalAndASecondHeading)
         letters << call.text;
     }
     // Byte order: digits, capitals, small letters, accented letters; only a to z are raised.
-    EXPECT_EQ(letters, (QStringList{QStringLiteral("1"), QStringLiteral("M"), QStringLiteral("Z"),
-                                    QStringLiteral("M"), QStringLiteral("\u00c9"), QStringLiteral("\u00e9")}));
+    EXPECT_EQ(letters,
+              (QStringList{QStringLiteral("1"), QStringLiteral("M"), QStringLiteral("Z"), QStringLiteral("M"),
+                           QStringLiteral("\u00c9"), QStringLiteral("\u00e9")}));
 }
 
 TEST_F(WalletBookTest, TheHomePhoneSymbolIsPrintedWithoutAHomePhone)

@@ -20,19 +20,30 @@ namespace platform {
 class RecordingPrinter : public Printer {
 public:
     enum class Op {
-        SetTitle, BeginDoc, NewPage, EndDoc,
-        SetFontName, SetFontSize, SetFontBold, SetFontColour, SetBrushColour,
-        TextOut, MoveTo, LineTo, Rectangle, SetupDialog,
+        SetTitle,
+        BeginDoc,
+        NewPage,
+        EndDoc,
+        SetFontName,
+        SetFontSize,
+        SetFontBold,
+        SetFontColour,
+        SetBrushColour,
+        TextOut,
+        MoveTo,
+        LineTo,
+        Rectangle,
+        SetupDialog,
     };
     struct Call {
         Op op;
-        int page = 0;       // 1-based page of the job; 0 outside a job
-        QRect rect;         // TextOut: (x, y) and the text's extent; Rectangle; MoveTo, LineTo: the point
-        QString text;       // TextOut, SetTitle, SetFontName
-        int value = 0;      // SetFontSize, SetFontBold
-        QColor colour;      // SetFontColour, SetBrushColour
-        PrinterFont font;   // in effect after the call
-        QColor brush;       // in effect after the call
+        int page = 0;     // 1-based page of the job; 0 outside a job
+        QRect rect;       // TextOut: (x, y) and the text's extent; Rectangle; MoveTo, LineTo: the point
+        QString text;     // TextOut, SetTitle, SetFontName
+        int value = 0;    // SetFontSize, SetFontBold
+        QColor colour;    // SetFontColour, SetBrushColour
+        PrinterFont font; // in effect after the call
+        QColor brush;     // in effect after the call
     };
 
     void setPageHeight(int height) { m_pageHeight = height; }

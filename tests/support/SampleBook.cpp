@@ -20,8 +20,9 @@ std::vector<book::ContactRecord> contacts(int count)
     // Initials of every kind: capitals, small letters (sorted after all
     // capitals), accented capitals (after the small letters).
     static const char* const kStems[] = {
-        "Abel", "Bernard", "Chevalier", "Dupont", "Lef\xE8vre", "Martin", "Nguyen", "Roy",
-        "Tremblay", "Zola", "de", "van", "\xC9mond", "\xC7" "elik",
+        "Abel",     "Bernard",  "Chevalier", "Dupont", "Lef\xE8vre", "Martin",   "Nguyen",
+        "Roy",      "Tremblay", "Zola",      "de",     "van",        "\xC9mond",
+        "\307elik", // an octal escape: a hex one would take the "e" too
     };
     constexpr int kStemCount = sizeof kStems / sizeof kStems[0];
     std::vector<book::ContactRecord> out;
@@ -36,9 +37,10 @@ std::vector<book::ContactRecord> contacts(int count)
             record[Field::Organisation] = "Soci\xE9t\xE9 " + std::to_string(i % 11);
             record[Field::Address1] = std::to_string(10 + i % 90) + " rue des \xC9rables";
         }
-        record[Field::City] = i % 4 == 0 ? std::string() : "Montr\xE9" "al";
-        record[Field::Zip] = i % 6 == 0 ? std::string() : "H2X " + std::to_string(i % 10) + "Y" + std::to_string(i % 7);
-        record[Field::State] = i % 2 == 0 ? "Qu\xE9" "bec" : "";
+        record[Field::City] = i % 4 == 0 ? "" : "Montr\351al";
+        record[Field::Zip] =
+            i % 6 == 0 ? std::string() : "H2X " + std::to_string(i % 10) + "Y" + std::to_string(i % 7);
+        record[Field::State] = i % 2 == 0 ? "Qu\351bec" : "";
         record[Field::Country] = i % 8 == 0 ? "Canada" : "";
         record[Field::Phone1] = i % 9 == 0 ? std::string() : "514 555-" + std::to_string(1000 + i);
         record[Field::Phone2] = i % 2 == 0 ? "438 555-" + std::to_string(2000 + i) : "";
