@@ -1,5 +1,7 @@
 #pragma once
 
+#include "book/FileSystem.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -14,8 +16,9 @@ using FilterLines = std::array<std::string, kFilterSlots>;
 
 // The non-empty lines of the file, in file order, into the slots from the
 // first on; lines past the last slot are ignored. Lines end in CR LF or LF.
-// A missing or unreadable file leaves the slots holding what was read.
-FilterLines readFilterLines(const std::string& path);
+// A missing or unreadable file leaves the slots holding what was read; so
+// does a name that is not a regular file, which is never waited on.
+FilterLines readFilterLines(const std::string& path, book::FileSystem& fs = book::FileSystem::real());
 
 // French text before the first comma, English text after it; nothing is
 // trimmed. A line without a comma is all English.

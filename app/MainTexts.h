@@ -1,6 +1,7 @@
 #pragma once
 
 #include "book/IoError.h"
+#include "book/MainView.h"
 
 #include <QString>
 
@@ -27,6 +28,9 @@ struct MainMessageTexts {
     QString MsgDeletePrefix;
 };
 MainMessageTexts mainMessages(int language);
+
+// What the book has to tell the user, about the contact file at `path`.
+QString noticeText(book::Notice notice, const QString& path, int language);
 
 // A failed file operation in the user's language: the operation, the file and
 // the system's own text for the error.

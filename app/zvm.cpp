@@ -1,5 +1,6 @@
 #include "app/zvm.h"
 
+#include "platform/ContactListBox.h"
 #include "platform/Cp1252Validator.h"
 #include "platform/ExplorerButton.h"
 #include "app/MainTexts.h"
@@ -7,7 +8,6 @@
 #include "platform/MemoEdit.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SortedComboBox.h"
-#include "platform/SortedListBox.h"
 #include "platform/Text.h"
 
 #include <QCloseEvent>
@@ -136,10 +136,10 @@ void TfrmMain::buildToolbar()
 void TfrmMain::buildList()
 {
     makeBevel(this, "Bevel1", QRect(80, 6, 178, 441));
-    lstList = new platform::SortedListBox(this);
+    lstList = new platform::ContactListBox(this);
     lstList->setObjectName(QStringLiteral("lstList"));
     lstList->setGeometry(86, 12, 158, 429);
-    connect(lstList, &platform::SortedListBox::itemSelected, this, &TfrmMain::lstListClick);
+    connect(lstList, &platform::ContactListBox::entryChosen, this, &TfrmMain::lstListClick);
 }
 
 void TfrmMain::buildRings()
@@ -316,8 +316,9 @@ void TfrmMain::ChooseLanguage(int language)
     for (QToolButton* dial : cmdDial) {
         dial->setToolTip(messages.dialHint);
     }
-    m_book.setMessages({toCp1252(messages.MsgNameRequired), toCp1252(messages.MsgWrongFormat),
-                        toCp1252(messages.MsgDeletePrefix)});
+    MsgNameRequired = messages.MsgNameRequired;
+    MsgWrongFormat = messages.MsgWrongFormat;
+    MsgDeletePrefix = messages.MsgDeletePrefix;
 
     for (const std::string& line : m_filterLines) {
         if (line.empty()) {
@@ -461,6 +462,7 @@ void TfrmMain::setFieldText(Field field, std::string_view text)
 void TfrmMain::setButtonEnabled(book::ToolButton button, bool enabled)
 {
     switch (button) {
+    case book::ToolButton::New: NewBut->setEnabled(enabled); break;
     case book::ToolButton::Save: SaveBut->setEnabled(enabled); break;
     case book::ToolButton::Trash: TrashBut->setEnabled(enabled); break;
     case book::ToolButton::Print: PrintBut->setEnabled(enabled); break;
@@ -477,24 +479,20 @@ void TfrmMain::focusList()
     lstList->setFocus();
 }
 
-int TfrmMain::addListEntry(std::string_view text)
+void TfrmMain::showContacts(const book::ContactIndex& index)
 {
-    return lstList->addItem(fromCp1252(text));
+    const auto nodes = index.nodes();
+    lstList->setNodes(std::vector<const book::IndexNode*>(nodes.begin(), nodes.end()));
 }
 
-void TfrmMain::addListEntries(const std::vector<std::string>& texts)
+void TfrmMain::addListEntry(const book::IndexNode& node)
 {
-    QStringList entries;
-    entries.reserve(static_cast<qsizetype>(texts.size()));
-    for (const std::string& text : texts) {
-        entries << fromCp1252(text);
-    }
-    lstList->addItems(entries);
+    lstList->insert(node);
 }
 
-void TfrmMain::deleteListEntry(int position)
+void TfrmMain::removeListEntry(const book::IndexNode& node)
 {
-    lstList->removeItem(position);
+    lstList->remove(node);
 }
 
 void TfrmMain::clearList()
@@ -507,24 +505,24 @@ int TfrmMain::listCount() const
     return lstList->count();
 }
 
-std::string TfrmMain::listEntry(int position) const
+const book::IndexNode* TfrmMain::listEntry(int position) const
 {
-    return toCp1252(lstList->itemText(position));
+    return lstList->nodeAt(position);
 }
 
-int TfrmMain::findListEntry(std::string_view text) const
+int TfrmMain::listPosition(const book::IndexNode& node) const
 {
-    return lstList->findItem(fromCp1252(text));
+    return lstList->rowOf(node);
 }
 
-int TfrmMain::selectedListEntry() const
+const book::IndexNode* TfrmMain::selectedListEntry() const
 {
-    return lstList->selectedRow();
+    return lstList->selectedNode();
 }
 
-void TfrmMain::selectListEntry(int position)
+void TfrmMain::selectListEntry(const book::IndexNode* node)
 {
-    lstList->selectRow(position);
+    lstList->selectRow(node ? lstList->rowOf(*node) : -1);
 }
 
 void TfrmMain::setListEnabled(bool enabled)
@@ -532,14 +530,27 @@ void TfrmMain::setListEnabled(bool enabled)
     lstList->setEnabled(enabled);
 }
 
-void TfrmMain::showMessage(std::string_view text)
+void TfrmMain::showNotice(book::Notice notice, const std::string& path)
 {
-    m_messages.information(this, fromCp1252(text));
+    switch (notice) {
+    case book::Notice::NameRequired:
+        m_messages.information(this, MsgNameRequired);
+        return;
+    case book::Notice::WrongFormat:
+        m_messages.information(this, MsgWrongFormat);
+        return;
+    case book::Notice::NameReserved:
+        m_messages.information(this, noticeText(notice, {}, m_settings.Language));
+        return;
+    default:
+        m_messages.error(this, noticeText(notice, QString::fromLocal8Bit(path.c_str()), m_settings.Language));
+        return;
+    }
 }
 
-bool TfrmMain::confirm(std::string_view text)
+bool TfrmMain::confirmDelete(std::string_view entryText)
 {
-    return m_messages.confirm(this, fromCp1252(text));
+    return m_messages.confirm(this, MsgDeletePrefix + QLatin1Char('"') + fromCp1252(entryText) + QLatin1Char('"'));
 }
 
 void TfrmMain::showIoError(const book::IoError& error)

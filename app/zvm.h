@@ -20,8 +20,8 @@ class ExplorerButton;
 class MaskEdit;
 class MemoEdit;
 class MessageBoxes;
+class ContactListBox;
 class SortedComboBox;
-class SortedListBox;
 } // namespace platform
 
 namespace app {
@@ -64,18 +64,18 @@ public:
     void setButtonEnabled(book::ToolButton button, bool enabled) override;
     void focusLastName() override;
     void focusList() override;
-    int addListEntry(std::string_view text) override;
-    void addListEntries(const std::vector<std::string>& texts) override;
-    void deleteListEntry(int position) override;
+    void showContacts(const book::ContactIndex& index) override;
+    void addListEntry(const book::IndexNode& node) override;
+    void removeListEntry(const book::IndexNode& node) override;
     void clearList() override;
     int listCount() const override;
-    std::string listEntry(int position) const override;
-    int findListEntry(std::string_view text) const override;
-    int selectedListEntry() const override;
-    void selectListEntry(int position) override;
+    const book::IndexNode* listEntry(int position) const override;
+    int listPosition(const book::IndexNode& node) const override;
+    const book::IndexNode* selectedListEntry() const override;
+    void selectListEntry(const book::IndexNode* node) override;
     void setListEnabled(bool enabled) override;
-    void showMessage(std::string_view text) override;
-    bool confirm(std::string_view text) override;
+    void showNotice(book::Notice notice, const std::string& path) override;
+    bool confirmDelete(std::string_view entryText) override;
     void showIoError(const book::IoError& error) override;
 
 signals:
@@ -102,6 +102,10 @@ private:
     FilterLines m_filterLines;
     bool m_shown = false;
     bool m_ended = false;
+    // The messages in the current language, set by ChooseLanguage.
+    QString MsgNameRequired;
+    QString MsgWrongFormat;
+    QString MsgDeletePrefix;
 
     QFrame* Panel2 = nullptr;
     platform::ExplorerButton* NewBut = nullptr;
@@ -110,7 +114,7 @@ private:
     platform::ExplorerButton* PrintBut = nullptr;
     platform::ExplorerButton* ConfigBut = nullptr;
     platform::ExplorerButton* ExitBut = nullptr;
-    platform::SortedListBox* lstList = nullptr;
+    platform::ContactListBox* lstList = nullptr;
     QLineEdit* txtLastName = nullptr;
     QLineEdit* txtFirstName = nullptr;
     QLineEdit* txtOrganisation = nullptr;

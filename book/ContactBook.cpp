@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <new>
 
 namespace book {
 
@@ -26,21 +28,24 @@ constexpr std::array<Field, kContactFieldCount> kShowOrder = {
 
 } // namespace
 
-ContactBook::ContactBook(MainView& view, std::unique_ptr<ContactFile> file)
-    : m_view(view), m_file(file ? std::move(file) : std::make_unique<ContactFile>())
+ContactBook::ContactBook(MainView& view, FileSystem& fs) : m_view(view), m_fs(fs) {}
+
+void ContactBook::setNew(bool enabled)
 {
+    m_flags.NewEnabled = enabled && m_writable;
+    m_view.setButtonEnabled(ToolButton::New, m_flags.NewEnabled);
 }
 
 void ContactBook::setSave(bool enabled)
 {
-    m_flags.SaveEnabled = enabled;
-    m_view.setButtonEnabled(ToolButton::Save, enabled);
+    m_flags.SaveEnabled = enabled && m_writable;
+    m_view.setButtonEnabled(ToolButton::Save, m_flags.SaveEnabled);
 }
 
 void ContactBook::setTrash(bool enabled)
 {
-    m_flags.TrashEnabled = enabled;
-    m_view.setButtonEnabled(ToolButton::Trash, enabled);
+    m_flags.TrashEnabled = enabled && m_writable;
+    m_view.setButtonEnabled(ToolButton::Trash, m_flags.TrashEnabled);
 }
 
 void ContactBook::setPrint(bool enabled)
@@ -49,80 +54,112 @@ void ContactBook::setPrint(bool enabled)
     m_view.setButtonEnabled(ToolButton::Print, enabled);
 }
 
-bool ContactBook::FileExistsZvm(const std::string& path)
+void ContactBook::makeReadOnly()
 {
-    return !path.empty() && m_file->openExisting(path).availability == ContactFile::Availability::Opened;
+    m_writable = false;
+    m_adding = false;
+    setNew(false);
+    setSave(false);
+    setTrash(false);
 }
 
 bool ContactBook::OpenFile(const std::string& path)
+{
+    return OpenFile(openBook(path, m_fs));
+}
+
+void ContactBook::closeFile()
+{
+    if (m_file) {
+        if (auto error = m_file->close()) {
+            m_view.showIoError(*error);
+        }
+    }
+}
+
+bool ContactBook::OpenFile(OpenedBook opened)
 {
     m_index.clear();
     m_deletedSlots.clear();
     m_recordCount = 0;
     m_header = ContactRecord{};
     m_accessRefused = false;
+    m_fileOpen = false;
+    m_file = std::move(opened.file);
+    m_path = opened.path;
+    makeReadOnly();
 
-    const ContactFile::OpenResult opened = m_file->openExisting(path);
-    if (opened.availability == ContactFile::Availability::Unavailable) {
-        // The file is someone else's or read-only: report why, and leave it alone.
-        m_view.showIoError(*opened.error);
+    if (opened.openError) {
+        // The file is someone else's, read-only or not a file at all: report
+        // why, and leave it alone.
+        m_view.showIoError(*opened.openError);
         return false;
     }
 
-    bool startFresh = opened.availability == ContactFile::Availability::Missing;
-    if (startFresh) {
-        if (auto error = m_file->create(path)) {
-            m_view.showIoError(*error);
-            return false;
-        }
-    } else {
-        LoadedBook loaded = loadContactFile(*m_file, m_accessCheck);
-        switch (loaded.outcome) {
-        case LoadedBook::Outcome::EmptyFile:
-            startFresh = true;
-            break;
-        case LoadedBook::Outcome::WrongFormat:
-            m_view.showMessage(m_messages.MsgWrongFormat);
-            // Not ours to repair: close it untouched.
-            if (auto error = m_file->close()) {
-                m_view.showIoError(*error);
-            }
-            CloseAll();
-            return false;
-        case LoadedBook::Outcome::Failed:
-            // Show what was read, but write nothing into a book only partly known.
-            loadInto(loaded);
-            m_view.showIoError(*loaded.error);
-            if (auto error = m_file->close()) {
-                m_view.showIoError(*error);
-            }
-            return false;
-        case LoadedBook::Outcome::Refused:
-            m_header = loaded.header;
-            m_accessRefused = true;
-            m_fileOpen = true;
-            return true;
-        case LoadedBook::Outcome::Loaded:
-            m_header = loaded.header;
-            loadInto(loaded);
-            break;
-        }
+    LoadedBook& loaded = opened.loaded;
+    using Outcome = LoadedBook::Outcome;
+    switch (loaded.outcome) {
+    case Outcome::WrongFormat:
+    case Outcome::TooLarge:
+    case Outcome::OutOfMemory:
+        // Not ours to repair: close it untouched.
+        m_view.showNotice(loaded.outcome == Outcome::WrongFormat ? Notice::WrongFormat
+                              : loaded.outcome == Outcome::TooLarge ? Notice::TooLarge
+                                                                    : Notice::OutOfMemory,
+                          m_path);
+        closeFile();
+        CloseAll();
+        return false;
+    case Outcome::Failed:
+    case Outcome::Loaded:
+    case Outcome::EmptyFile:
+        break;
     }
 
-    if (startFresh) {
+    if (loaded.outcome != Outcome::EmptyFile && m_accessCheck && !m_accessCheck(loaded.header)) {
+        m_header = loaded.header;
+        m_accessRefused = true;
+        m_fileOpen = true;
+        return true;
+    }
+
+    m_header = loaded.header;
+    m_index = std::move(loaded.index);
+    m_deletedSlots.insert(loaded.deletedSlots.begin(), loaded.deletedSlots.end());
+    m_recordCount = loaded.recordCount;
+    try {
+        m_view.showContacts(m_index);
+    } catch (const std::bad_alloc&) {
+        m_view.clearList();
+        m_index.clear();
+        m_view.showNotice(Notice::OutOfMemory, m_path);
+        closeFile();
+        CloseAll();
+        return false;
+    }
+
+    if (loaded.outcome == Outcome::Failed) {
+        // Show what was read, but write nothing into a book only partly known.
+        m_view.showIoError(*loaded.error);
+        closeFile();
+        return false;
+    }
+
+    m_writable = true;
+    setNew(true);
+    if (loaded.outcome == Outcome::EmptyFile) {
         m_header = ContactRecord::newHeader();
         m_recordCount = 1;
         if (!WriteFirstRecord()) {
-            if (auto error = m_file->close()) {
-                m_view.showIoError(*error);
-            }
+            makeReadOnly();
+            closeFile();
             return false;
         }
     }
 
     if (!m_index.empty()) {
         setPrint(true);
-        m_view.selectListEntry(0);
+        m_view.selectListEntry(m_view.listEntry(0));
         m_view.setListEnabled(true);
         m_view.focusList();
         FillTextBox();
@@ -134,25 +171,40 @@ bool ContactBook::OpenFile(const std::string& path)
     return true;
 }
 
-void ContactBook::loadInto(LoadedBook& loaded)
+bool ContactBook::failedWrite(const WriteResult& result)
 {
-    std::vector<std::string> texts;
-    texts.reserve(loaded.contacts.size());
-    for (const NodeImage& image : loaded.contacts) {
-        texts.emplace_back(image.Key());
+    if (result.inFile()) {
+        return false;
     }
-    m_view.addListEntries(texts);
-    m_index.assign(std::move(loaded.contacts));
-    m_deletedSlots.insert(loaded.deletedSlots.begin(), loaded.deletedSlots.end());
-    m_recordCount = loaded.recordCount;
+    m_view.showIoError(*result.error);
+    if (result.state == WriteResult::State::Damaged) {
+        makeReadOnly();
+        m_view.showNotice(Notice::ChangeUndone, m_path);
+    }
+    return true;
+}
+
+void ContactBook::reportUnsafe(const WriteResult& result)
+{
+    if (result.state != WriteResult::State::Unsafe) {
+        return;
+    }
+    m_view.showIoError(*result.error);
+    makeReadOnly();
+    m_view.showNotice(Notice::DiskUnsafe, m_path);
 }
 
 bool ContactBook::WriteFirstRecord()
 {
-    if (auto error = m_file->writeRecord(0, m_header.encode())) {
-        m_view.showIoError(*error);
+    if (!m_writable) {
+        m_view.showNotice(Notice::NotWritable, m_path);
         return false;
     }
+    const WriteResult result = m_file->writeRecord(0, m_header.encode());
+    if (failedWrite(result)) {
+        return false;
+    }
+    reportUnsafe(result);
     return true;
 }
 
@@ -168,22 +220,24 @@ void ContactBook::clearDetailFields()
 void ContactBook::CloseAll()
 {
     if (m_fileOpen) {
-        if (auto error = m_file->close()) {
-            m_view.showIoError(*error);
-        }
+        closeFile();
     }
     m_view.clearList();
+    m_index.clear();
     clearDetailFields();
     m_fileOpen = false;
+    makeReadOnly();
+    setPrint(false);
+}
+
+IndexNode* ContactBook::selectedNode() const
+{
+    return m_index.find(m_view.selectedListEntry());
 }
 
 void ContactBook::FillTextBox()
 {
-    const int selected = m_view.selectedListEntry();
-    if (selected < 0) {
-        return;
-    }
-    const IndexNode* node = m_index.FindNode(m_view.listEntry(selected));
+    const IndexNode* node = selectedNode();
     if (!node) {
         return;
     }
@@ -195,16 +249,16 @@ void ContactBook::FillTextBox()
     setTrash(true);
 }
 
-void ContactBook::SetPosListe(std::string_view text)
+void ContactBook::SetPosListe(const IndexNode& node)
 {
-    const int position = m_view.findListEntry(text);
-    if (position >= 0) {
-        m_view.selectListEntry(position);
-    }
+    m_view.selectListEntry(&node);
 }
 
 void ContactBook::NewButClick()
 {
+    if (!m_flags.NewEnabled) {
+        return;
+    }
     m_view.setFieldText(Field::LastName, "");
     m_view.setFieldText(Field::FirstName, "");
     m_view.setFieldText(Field::Organisation, "");
@@ -233,11 +287,15 @@ void ContactBook::SaveButClick()
         return;
     }
     const std::string lastName = m_view.fieldText(Field::LastName);
+    const std::string_view name = trimmed(lastName);
+    if (name.empty()) {
+        m_view.showNotice(Notice::NameRequired, m_path);
+        return;
+    }
     // A name that trims to the deletion mark would make the contact vanish
     // from the book and its slot reusable.
-    const std::string_view name = trimmed(lastName);
-    if (name.empty() || name == kDeletionMark) {
-        m_view.showMessage(m_messages.MsgNameRequired);
+    if (name == kDeletionMark) {
+        m_view.showNotice(Notice::NameReserved, m_path);
         return;
     }
     if (m_adding) {
@@ -245,7 +303,7 @@ void ContactBook::SaveButClick()
             return;
         }
         m_adding = false;
-    } else if (m_view.selectedListEntry() >= 0) {
+    } else if (m_view.selectedListEntry()) {
         if (!ModifyItem()) {
             return;
         }
@@ -278,77 +336,74 @@ bool ContactBook::AddItem()
 {
     const ContactRecord record = StoreInData();
     const std::int32_t recNo = nextFreeSlot();
-    if (auto error = m_file->writeRecord(recNo, record.encode())) {
-        m_view.showIoError(*error);
+    if (m_deletedSlots.empty() && static_cast<std::size_t>(recNo) > ContactIndex::kMaxContacts) {
+        m_view.showIoError(IoError{IoOperation::Write, m_path, EFBIG});
+        return false;
+    }
+    const WriteResult result = m_file->writeRecord(recNo, record.encode());
+    if (failedWrite(result)) {
         return false;
     }
     if (m_deletedSlots.erase(recNo) == 0) {
         m_recordCount = recNo + 1;
     }
-    NodeImage image = NodeImage::fromRecord(recNo, record);
-    const std::string text(image.Key());
-    m_index.InsertNode(std::move(image));
-    m_view.addListEntry(text);
+    const IndexNode* node = m_index.InsertNode(NodeImage::fromRecord(recNo, record));
+    m_view.addListEntry(*node);
     m_view.setListEnabled(true);
-    SetPosListe(text);
+    SetPosListe(*node);
+    reportUnsafe(result);
     return true;
 }
 
 bool ContactBook::ModifyItem()
 {
-    const int selected = m_view.selectedListEntry();
-    if (selected < 0) {
-        return true;
-    }
-    const std::string selectedText = m_view.listEntry(selected);
-    IndexNode* node = m_index.FindNode(selectedText);
+    IndexNode* node = selectedNode();
     if (!node) {
         return true;
     }
     const ContactRecord record = StoreInData();
-    if (auto error = m_file->writeRecord(node->RecNo, record.encode())) {
-        m_view.showIoError(*error);
+    const std::int32_t recNo = node->RecNo;
+    const WriteResult result = m_file->writeRecord(recNo, record.encode());
+    if (failedWrite(result)) {
         return false;
     }
-    NodeImage updated = NodeImage::fromRecord(node->RecNo, record);
-    if (updated.Key() == selectedText) {
-        node->fields = std::move(updated.fields);
-        return true;
+    NodeImage updated = NodeImage::fromRecord(recNo, record);
+    if (updated.Key() == node->Key()) {
+        m_index.replaceFields(*node, updated.fields);
+    } else {
+        // The name changed: the node moves to its new place with the same
+        // record number, and the entry with it.
+        m_view.removeListEntry(*node);
+        m_index.remove(node);
+        const IndexNode* moved = m_index.InsertNode(updated);
+        m_view.addListEntry(*moved);
+        m_view.setListEnabled(true);
+        SetPosListe(*moved);
     }
-    // The name changed: the node moves to its new place with the same record
-    // number, and the entry with it.
-    m_index.remove(node);
-    m_view.deleteListEntry(selected);
-    const std::string text(updated.Key());
-    m_index.InsertNode(std::move(updated));
-    m_view.addListEntry(text);
-    m_view.setListEnabled(true);
-    SetPosListe(text);
+    reportUnsafe(result);
     return true;
 }
 
 bool ContactBook::RemoveItem(bool Write)
 {
-    const int position = m_view.selectedListEntry();
-    if (position < 0) {
-        return true;
-    }
-    const IndexNode* node = m_index.FindNode(m_view.listEntry(position));
+    IndexNode* node = selectedNode();
     if (!node) {
         return true;
     }
+    const int position = m_view.listPosition(*node);
+    WriteResult result;
     if (Write) {
-        if (auto error = m_file->writeRecord(node->RecNo, ContactRecord::deletedSlot().encode())) {
-            m_view.showIoError(*error);
+        result = m_file->writeRecord(node->RecNo, ContactRecord::deletedSlot().encode());
+        if (failedWrite(result)) {
             return false;
         }
         m_deletedSlots.insert(node->RecNo);
     }
+    m_view.removeListEntry(*node);
     m_index.remove(node);
-    m_view.deleteListEntry(position);
     if (Write) {
         if (!m_index.empty()) {
-            m_view.selectListEntry(position > 0 ? position - 1 : 0);
+            m_view.selectListEntry(m_view.listEntry(position > 0 ? position - 1 : 0));
             FillTextBox();
         } else {
             m_view.setListEnabled(false);
@@ -356,6 +411,7 @@ bool ContactBook::RemoveItem(bool Write)
             setTrash(false);
             setPrint(false);
         }
+        reportUnsafe(result);
     }
     return true;
 }
@@ -365,12 +421,11 @@ void ContactBook::TrashButClick()
     if (!m_flags.TrashEnabled) {
         return;
     }
-    const int selected = m_view.selectedListEntry();
-    if (selected < 0) {
+    const IndexNode* node = selectedNode();
+    if (!node) {
         return;
     }
-    const std::string question = m_messages.MsgDeletePrefix + '"' + m_view.listEntry(selected) + '"';
-    if (!m_view.confirm(question)) {
+    if (!m_view.confirmDelete(node->Key())) {
         return;
     }
     clearDetailFields();

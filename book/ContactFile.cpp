@@ -2,6 +2,7 @@
 
 #include "book/PosixFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,7 +13,7 @@ namespace book {
 ContactFile::~ContactFile()
 {
     if (m_fd >= 0) {
-        ::close(m_fd);
+        m_fs.close(m_fd);
     }
 }
 
@@ -23,7 +24,7 @@ ContactFile::OpenResult ContactFile::openExisting(const std::string& path)
     }
     m_path = path; // later errors name the file, even when it never opened
     IoStatus error;
-    const int fd = posix::openExistingForWriting(path, O_RDWR, error);
+    const int fd = posix::openRegularFile(m_fs, path, O_RDWR, true, error);
     if (fd < 0) {
         if (error->code == ENOENT) {
             return {Availability::Missing, std::nullopt};
@@ -31,10 +32,16 @@ ContactFile::OpenResult ContactFile::openExisting(const std::string& path)
         return {Availability::Unavailable, error};
     }
     if (auto locked = posix::lockExclusive(fd, path)) {
-        ::close(fd);
+        m_fs.close(fd);
         return {Availability::Unavailable, locked};
     }
+    std::int64_t bytes = 0;
+    if (auto sized = posix::fileSize(m_fs, fd, path, bytes)) {
+        m_fs.close(fd);
+        return {Availability::Unavailable, sized};
+    }
     m_fd = fd;
+    m_bytes = bytes;
     return {Availability::Opened, std::nullopt};
 }
 
@@ -46,17 +53,19 @@ IoStatus ContactFile::create(const std::string& path)
     m_path = path;
     int fd;
     do {
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // O_EXCL also refuses a symbolic link, dangling or not.
+        fd = m_fs.open(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         return IoError{IoOperation::Create, path, errno};
     }
     if (auto locked = posix::lockExclusive(fd, path)) {
-        ::close(fd);
+        m_fs.close(fd);
         return locked;
     }
     posix::syncParentDirectory(path);
     m_fd = fd;
+    m_bytes = 0;
     return std::nullopt;
 }
 
@@ -70,7 +79,7 @@ IoStatus ContactFile::size(std::int64_t& bytes) const
     if (!isOpen()) {
         return notOpen(IoOperation::Size);
     }
-    return posix::fileSize(m_fd, m_path, bytes);
+    return posix::fileSize(m_fs, m_fd, m_path, bytes);
 }
 
 IoStatus ContactFile::read(std::int64_t offset, unsigned char* buffer, std::size_t length,
@@ -80,33 +89,80 @@ IoStatus ContactFile::read(std::int64_t offset, unsigned char* buffer, std::size
     if (!isOpen()) {
         return notOpen(IoOperation::Read);
     }
-    const int fd = m_fd;
-    auto pread = [fd](unsigned char* into, std::size_t n, off_t at) { return ::pread(fd, into, n, at); };
-    return posix::readFully(pread, m_path, buffer, length, static_cast<off_t>(offset), got);
+    return posix::readFully(m_fs, m_fd, m_path, buffer, length, static_cast<off_t>(offset), got);
 }
 
-IoStatus ContactFile::writeRecord(std::int32_t recNo, const RecordBytes& record)
+WriteResult ContactFile::writeRecord(std::int32_t recNo, const RecordBytes& record, Sync sync)
+{
+    using State = WriteResult::State;
+    if (!isOpen()) {
+        return {State::NotWritten, notOpen(IoOperation::Write)};
+    }
+    const std::int64_t offset = static_cast<std::int64_t>(recNo) * kRecordSize;
+    const bool extends = offset + kRecordSize > m_bytes;
+    // A rewrite keeps what it overwrites, to put it back should the write stop part way.
+    RecordBytes before{};
+    if (!extends) {
+        std::size_t got = 0;
+        if (auto error = read(offset, before.data(), before.size(), got)) {
+            return {State::NotWritten, error};
+        }
+    }
+    std::size_t written = 0;
+    if (auto error = posix::writeFully(m_fs, m_fd, m_path, record.data(), record.size(),
+                                       static_cast<off_t>(offset), written)) {
+        return undo(offset, written, extends, extends ? nullptr : &before, *error);
+    }
+    if (extends) {
+        m_bytes = offset + kRecordSize;
+    }
+    if (sync == Sync::Later || m_fs.fdatasync(m_fd) == 0) {
+        return {State::Written, std::nullopt};
+    }
+    // A failed sync may have dropped the written pages: write them again and
+    // sync once more before saying anything is safe.
+    const IoError syncError{IoOperation::Sync, m_path, errno};
+    if (!posix::writeFully(m_fs, m_fd, m_path, record.data(), record.size(), static_cast<off_t>(offset),
+                           written)
+        && m_fs.fdatasync(m_fd) == 0) {
+        return {State::Written, std::nullopt};
+    }
+    return {State::Unsafe, syncError};
+}
+
+WriteResult ContactFile::undo(std::int64_t offset, std::size_t written, bool extended, const RecordBytes* before,
+                              IoError error)
+{
+    using State = WriteResult::State;
+    if (extended) {
+        // No partial record is left at the end: the file is cut back to where
+        // the record began (or to its old end, when it held a partial record).
+        const std::int64_t end = std::min(offset, m_bytes);
+        if (m_fs.ftruncate(m_fd, static_cast<off_t>(end)) == 0) {
+            m_bytes = end;
+        } else if (written > 0) {
+            // The piece stays beyond the last whole record, where no reader looks.
+            m_bytes = std::max(m_bytes, offset + static_cast<std::int64_t>(written));
+        }
+        return {State::NotWritten, error};
+    }
+    if (written == 0) {
+        return {State::NotWritten, error};
+    }
+    std::size_t restored = 0;
+    if (!posix::writeFully(m_fs, m_fd, m_path, before->data(), before->size(), static_cast<off_t>(offset),
+                           restored)) {
+        return {State::NotWritten, error};
+    }
+    return {State::Damaged, error};
+}
+
+IoStatus ContactFile::sync()
 {
     if (!isOpen()) {
-        return notOpen(IoOperation::Write);
+        return notOpen(IoOperation::Sync);
     }
-    const off_t offset = static_cast<off_t>(recNo) * kRecordSize;
-    std::size_t written = 0;
-    while (written < record.size()) {
-        const ssize_t n = writeAt(m_fd, record.data() + written, record.size() - written,
-                                  offset + static_cast<off_t>(written));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return IoError{IoOperation::Write, m_path, errno};
-        }
-        if (n == 0) {
-            return IoError{IoOperation::Write, m_path, ENOSPC};
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (syncData(m_fd) != 0) {
+    if (m_fs.fdatasync(m_fd) != 0) {
         return IoError{IoOperation::Sync, m_path, errno};
     }
     return std::nullopt;
@@ -114,17 +170,7 @@ IoStatus ContactFile::writeRecord(std::int32_t recNo, const RecordBytes& record)
 
 IoStatus ContactFile::close()
 {
-    return posix::closeFile(m_fd, m_path);
-}
-
-ssize_t ContactFile::writeAt(int fd, const void* data, std::size_t length, off_t offset)
-{
-    return ::pwrite(fd, data, length, offset);
-}
-
-int ContactFile::syncData(int fd)
-{
-    return ::fdatasync(fd);
+    return posix::closeFile(m_fs, m_fd, m_path);
 }
 
 } // namespace book

@@ -1,62 +1,23 @@
 #include "book/ContactIndex.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <cstring>
 
 namespace book {
 
-template <typename TextOf>
-ContactFields ContactFields::build(TextOf textOf)
-{
-    std::array<std::string_view, kContactFieldCount> texts;
-    std::size_t total = 1; // the space of the key
-    for (int i = 0; i < kContactFieldCount; ++i) {
-        texts[i] = textOf(i).substr(0, kContactLayout[i].capacity);
-        total += texts[i].size();
-    }
-    ContactFields fields;
-    fields.m_text.reserve(total);
-    auto append = [&fields, &texts](Field f) {
-        const auto i = static_cast<std::size_t>(f);
-        fields.m_begin[i] = static_cast<std::uint16_t>(fields.m_text.size());
-        fields.m_length[i] = static_cast<std::uint8_t>(texts[i].size());
-        fields.m_text += texts[i];
-    };
-    append(Field::LastName);
-    fields.m_text += ' ';
-    append(Field::FirstName);
-    fields.m_keyLength = static_cast<std::uint8_t>(fields.m_text.size());
-    for (int i = 0; i < kContactFieldCount; ++i) {
-        const auto f = static_cast<Field>(i);
-        if (f != Field::LastName && f != Field::FirstName) {
-            append(f);
-        }
-    }
-    return fields;
-}
-
-ContactFields ContactFields::fromRecord(const ContactRecord& record)
-{
-    return build([&record](int i) { return std::string_view(record.fields[i]); });
-}
-
-ContactFields ContactFields::fromBytes(const unsigned char* record)
-{
-    return build([record](int i) {
-        const FieldLayout& layout = kContactLayout[i];
-        const int length = std::min<int>(record[layout.offset], layout.capacity);
-        return std::string_view(reinterpret_cast<const char*>(record + layout.offset + 1), length);
-    });
-}
-
-NodeImage NodeImage::fromRecord(std::int32_t recNo, const ContactRecord& record)
-{
-    return NodeImage{recNo, ContactFields::fromRecord(record)};
-}
-
 namespace {
 
-constexpr std::size_t kSpareBlock = 64;
+constexpr int kFirst = static_cast<int>(Field::FirstName);
+constexpr int kLast = static_cast<int>(Field::LastName);
+// Fields after the key, in file order: Organisation through Filter.
+constexpr int kAfterKey = static_cast<int>(Field::Organisation);
+
+std::string_view recordField(const unsigned char* record, int i)
+{
+    const FieldLayout& layout = kContactLayout[i];
+    const int length = std::min<int>(record[layout.offset], layout.capacity);
+    return {reinterpret_cast<const char*>(record + layout.offset + 1), static_cast<std::size_t>(length)};
+}
 
 // Eight bytes of a key from `from` on, as a number that orders like the bytes.
 std::uint64_t keyBytes(std::string_view key, std::size_t from)
@@ -70,131 +31,342 @@ std::uint64_t keyBytes(std::string_view key, std::size_t from)
 
 } // namespace
 
-IndexNode* ContactIndex::newNode(NodeImage&& image)
+// ---- FieldLengths ----
+
+std::size_t FieldLengths::offsetOf(Field f) const
 {
-    if (m_spare.empty()) {
-        m_blocks.push_back(std::make_unique<IndexNode[]>(kSpareBlock));
-        IndexNode* block = m_blocks.back().get();
-        for (std::size_t i = kSpareBlock; i-- > 0;) {
-            m_spare.push_back(block + i);
-        }
+    const int i = static_cast<int>(f);
+    if (i == kLast) {
+        return 0;
     }
-    IndexNode* node = m_spare.back();
-    m_spare.pop_back();
-    node->RecNo = image.RecNo;
-    node->fields = std::move(image.fields);
-    node->PrintHeight = 0;
-    node->PrintColumn = 0;
-    node->Next = nullptr;
+    if (i == kFirst) {
+        return m_length[kLast] + 1u;
+    }
+    std::size_t offset = keyLength();
+    for (int j = kAfterKey; j < i; ++j) {
+        offset += m_length[j];
+    }
+    return offset;
+}
+
+std::size_t FieldLengths::total() const
+{
+    std::size_t total = keyLength();
+    for (int j = kAfterKey; j < kContactFieldCount; ++j) {
+        total += m_length[j];
+    }
+    return total;
+}
+
+template <typename TextOf>
+FieldLengths FieldLengths::measure(TextOf textOf)
+{
+    FieldLengths lengths;
+    for (int i = 0; i < kContactFieldCount; ++i) {
+        lengths.m_length[i] = static_cast<std::uint8_t>(
+            std::min<std::size_t>(std::string_view(textOf(i)).size(), kContactLayout[i].capacity));
+    }
+    return lengths;
+}
+
+template <typename TextOf>
+void FieldLengths::copy(TextOf textOf, char* into) const
+{
+    auto put = [&](int i) {
+        std::memcpy(into, std::string_view(textOf(i)).data(), m_length[i]);
+        into += m_length[i];
+    };
+    put(kLast);
+    *into++ = ' ';
+    put(kFirst);
+    for (int i = kAfterKey; i < kContactFieldCount; ++i) {
+        put(i);
+    }
+}
+
+// ---- ContactFields and NodeImage ----
+
+ContactFields ContactFields::fromRecord(const ContactRecord& record)
+{
+    auto textOf = [&record](int i) -> std::string_view { return record.fields[i]; };
+    ContactFields fields;
+    fields.m_lengths = FieldLengths::measure(textOf);
+    fields.m_text.resize(fields.m_lengths.total());
+    fields.m_lengths.copy(textOf, fields.m_text.data());
+    return fields;
+}
+
+ContactFields ContactFields::fromBytes(const unsigned char* record)
+{
+    auto textOf = [record](int i) { return recordField(record, i); };
+    ContactFields fields;
+    fields.m_lengths = FieldLengths::measure(textOf);
+    fields.m_text.resize(fields.m_lengths.total());
+    fields.m_lengths.copy(textOf, fields.m_text.data());
+    return fields;
+}
+
+NodeImage NodeImage::fromRecord(std::int32_t recNo, const ContactRecord& record)
+{
+    return NodeImage{recNo, ContactFields::fromRecord(record)};
+}
+
+bool indexOrderLess(const IndexNode& a, const IndexNode& b)
+{
+    const int order = a.Key().compare(b.Key()); // unsigned bytes: the key order
+    return order != 0 ? order < 0 : a.Inserted > b.Inserted;
+}
+
+// ---- ContactIndex ----
+
+// The nodes' texts, packed one after another into large pieces. A text let go
+// of (a deleted or changed contact) is not reused: it costs a few dozen bytes
+// for the rest of the run.
+class ContactIndex::TextStore {
+public:
+    char* allocate(std::size_t size)
+    {
+        if (size > static_cast<std::size_t>(m_end - m_next)) {
+            const std::size_t piece = std::max(kPiece, size);
+            m_pieces.push_back(std::make_unique_for_overwrite<char[]>(piece));
+            m_next = m_pieces.back().get();
+            m_end = m_next + piece;
+        }
+        char* text = m_next;
+        m_next += size;
+        return text;
+    }
+
+private:
+    static constexpr std::size_t kPiece = 256 * 1024;
+    std::vector<std::unique_ptr<char[]>> m_pieces;
+    char* m_next = nullptr;
+    char* m_end = nullptr;
+};
+
+ContactIndex::ContactIndex() : m_texts(std::make_unique<TextStore>()) {}
+ContactIndex::~ContactIndex() = default;
+ContactIndex::ContactIndex(ContactIndex&& other) : ContactIndex()
+{
+    *this = std::move(other);
+}
+
+ContactIndex& ContactIndex::operator=(ContactIndex&& other)
+{
+    if (this != &other) {
+        m_order = std::move(other.m_order);
+        m_blocks = std::move(other.m_blocks);
+        m_fresh = other.m_fresh;
+        m_freshEnd = other.m_freshEnd;
+        m_spare = std::move(other.m_spare);
+        std::swap(m_texts, other.m_texts);
+        m_inserted = other.m_inserted;
+        other.clear();
+    }
+    return *this;
+}
+
+IndexNode* ContactIndex::newNode()
+{
+    IndexNode* node;
+    if (!m_spare.empty()) {
+        node = m_spare.back();
+        m_spare.pop_back();
+        *node = IndexNode{};
+    } else {
+        if (m_fresh == m_freshEnd) {
+            constexpr std::size_t kBlock = 64;
+            m_blocks.push_back(std::make_unique<IndexNode[]>(kBlock));
+            m_fresh = m_blocks.back().get();
+            m_freshEnd = m_fresh + kBlock;
+        }
+        node = m_fresh++; // made empty with its block
+    }
     return node;
 }
 
 void ContactIndex::freeNode(IndexNode* node)
 {
-    *node = IndexNode{}; // lets go of its texts
+    *node = IndexNode{};
     m_spare.push_back(node);
+}
+
+template <typename TextOf>
+void ContactIndex::fill(IndexNode& node, const FieldLengths& lengths, TextOf textOf)
+{
+    char* text = m_texts->allocate(lengths.total());
+    lengths.copy(textOf, text);
+    node.fields.m_text = text;
+    node.fields.m_lengths = lengths;
 }
 
 void ContactIndex::clear()
 {
-    m_head = nullptr;
-    m_size = 0;
+    m_order.clear();
+    m_order.shrink_to_fit();
     m_spare.clear();
+    m_spare.shrink_to_fit();
     m_blocks.clear();
+    m_fresh = m_freshEnd = nullptr;
+    m_texts = std::make_unique<TextStore>();
+    m_inserted = 0;
 }
 
-IndexNode* ContactIndex::InsertNode(NodeImage image)
+IndexNode* ContactIndex::InsertNode(const NodeImage& image)
 {
-    IndexNode* node = newNode(std::move(image));
-    // Strings compare as unsigned bytes, which is the key order.
-    if (!m_head || !(m_head->Key() < node->Key())) {
-        node->Next = m_head;
-        m_head = node;
-    } else {
-        IndexNode* before = m_head;
-        while (before->Next && before->Next->Key() < node->Key()) {
-            before = before->Next;
-        }
-        node->Next = before->Next;
-        before->Next = node;
+    IndexNode* node = newNode();
+    const std::string& text = image.fields.text();
+    const FieldLengths& lengths = image.fields.lengths();
+    char* copy = m_texts->allocate(text.size());
+    std::memcpy(copy, text.data(), text.size());
+    node->RecNo = image.RecNo;
+    node->fields.m_text = copy;
+    node->fields.m_lengths = lengths;
+    node->Inserted = ++m_inserted;
+
+    // Inserted last, it goes before every node of an equal key.
+    const auto at = std::lower_bound(m_order.begin(), m_order.end(), node,
+                                     [](const IndexNode* a, const IndexNode* b) { return indexOrderLess(*a, *b); });
+    const std::size_t position = static_cast<std::size_t>(at - m_order.begin());
+    node->Next = position < m_order.size() ? m_order[position] : nullptr;
+    if (position > 0) {
+        m_order[position - 1]->Next = node;
     }
-    ++m_size;
+    m_order.insert(at, node);
     return node;
 }
 
 IndexNode* ContactIndex::FindNode(std::string_view key) const
 {
-    for (IndexNode* node = m_head; node; node = node->Next) {
-        if (node->Key() == key) {
-            return node;
-        }
+    const auto at = std::lower_bound(m_order.begin(), m_order.end(), key,
+                                     [](const IndexNode* node, std::string_view k) { return node->Key() < k; });
+    return at != m_order.end() && (*at)->Key() == key ? *at : nullptr;
+}
+
+std::size_t ContactIndex::positionOf(const IndexNode* node) const
+{
+    if (!node) {
+        return m_order.size();
     }
-    return nullptr;
+    const auto at = std::lower_bound(m_order.begin(), m_order.end(), node,
+                                     [](const IndexNode* a, const IndexNode* b) { return indexOrderLess(*a, *b); });
+    return at != m_order.end() && *at == node ? static_cast<std::size_t>(at - m_order.begin()) : m_order.size();
+}
+
+IndexNode* ContactIndex::find(const IndexNode* node) const
+{
+    const std::size_t position = positionOf(node);
+    return position < m_order.size() ? m_order[position] : nullptr;
+}
+
+void ContactIndex::replaceFields(IndexNode& node, const ContactFields& fields)
+{
+    const std::string& text = fields.text();
+    char* copy = m_texts->allocate(text.size());
+    std::memcpy(copy, text.data(), text.size());
+    node.fields.m_text = copy;
+    node.fields.m_lengths = fields.lengths();
 }
 
 bool ContactIndex::remove(const IndexNode* node)
 {
-    IndexNode** link = &m_head;
-    while (*link && *link != node) {
-        link = &(*link)->Next;
-    }
-    if (!*link) {
+    const std::size_t position = positionOf(node);
+    if (position == m_order.size()) {
         return false;
     }
-    IndexNode* found = *link;
-    *link = found->Next;
-    --m_size;
+    IndexNode* found = m_order[position];
+    if (position > 0) {
+        m_order[position - 1]->Next = found->Next;
+    }
+    m_order.erase(m_order.begin() + static_cast<std::ptrdiff_t>(position));
     freeNode(found);
     return true;
 }
 
-void ContactIndex::assign(std::vector<NodeImage> images)
-{
-    clear();
-    if (images.empty()) {
-        return;
-    }
-    m_blocks.push_back(std::make_unique<IndexNode[]>(images.size()));
-    IndexNode* block = m_blocks.back().get();
+// ---- Filling ----
 
+ContactIndex::Filling::Filling(ContactIndex& index, std::size_t expected) : m_index(index)
+{
+    m_index.clear();
+    m_index.m_order.reserve(expected);
+    if (expected > 0) {
+        // One block for the whole book, handed out in file order.
+        m_index.m_blocks.push_back(std::make_unique<IndexNode[]>(expected));
+        m_index.m_fresh = m_index.m_blocks.back().get();
+        m_index.m_freshEnd = m_index.m_fresh + expected;
+    }
+}
+
+void ContactIndex::Filling::add(std::int32_t recNo, const unsigned char* recordBytes)
+{
+    auto textOf = [recordBytes](int i) { return recordField(recordBytes, i); };
+    IndexNode* node = m_index.newNode();
+    node->RecNo = recNo;
+    node->Inserted = ++m_index.m_inserted;
+    m_index.fill(*node, FieldLengths::measure(textOf), textOf);
+    m_index.m_order.push_back(node);
+}
+
+void ContactIndex::Filling::add(const NodeImage& image)
+{
+    IndexNode* node = m_index.newNode();
+    const std::string& text = image.fields.text();
+    char* copy = m_index.m_texts->allocate(text.size());
+    std::memcpy(copy, text.data(), text.size());
+    node->RecNo = image.RecNo;
+    node->fields.m_text = copy;
+    node->fields.m_lengths = image.fields.lengths();
+    node->Inserted = ++m_index.m_inserted;
+    m_index.m_order.push_back(node);
+}
+
+void ContactIndex::Filling::finish()
+{
+    m_index.sortAndLink();
+}
+
+void ContactIndex::sortAndLink()
+{
     // The first sixteen bytes of each key travel with it, so that most
     // comparisons of a large sort never leave the sort's own array.
     struct SortEntry {
         std::uint64_t head;
         std::uint64_t next;
-        std::size_t readOrder;
+        IndexNode* node;
     };
     std::vector<SortEntry> entries;
-    entries.reserve(images.size());
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        IndexNode& node = block[i];
-        node.RecNo = images[i].RecNo;
-        node.fields = std::move(images[i].fields);
-        entries.push_back({keyBytes(node.Key(), 0), keyBytes(node.Key(), 8), i});
+    entries.reserve(m_order.size());
+    for (IndexNode* node : m_order) {
+        entries.push_back({keyBytes(node->Key(), 0), keyBytes(node->Key(), 8), node});
     }
-    // Inserting one by one puts a node before every equal key, so among equal
-    // keys the one read last comes first.
-    std::sort(entries.begin(), entries.end(), [block](const SortEntry& a, const SortEntry& b) {
+    std::sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) {
         if (a.head != b.head) {
             return a.head < b.head;
         }
         if (a.next != b.next) {
             return a.next < b.next;
         }
-        const int order = block[a.readOrder].Key().compare(block[b.readOrder].Key());
-        return order != 0 ? order < 0 : a.readOrder > b.readOrder;
+        return indexOrderLess(*a.node, *b.node);
     });
     // The nodes lie in reading order, so linking them in key order jumps
     // about the block: fetch each a few steps ahead.
     constexpr std::size_t kAhead = 8;
-    for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i + kAhead < entries.size()) {
-            __builtin_prefetch(&block[entries[i + kAhead].readOrder], 1);
+            __builtin_prefetch(entries[i + kAhead].node, 1);
         }
-        block[entries[i].readOrder].Next = &block[entries[i + 1].readOrder];
+        m_order[i] = entries[i].node;
+        entries[i].node->Next = i + 1 < entries.size() ? entries[i + 1].node : nullptr;
     }
-    m_head = &block[entries.front().readOrder];
-    m_size = entries.size();
+}
+
+void ContactIndex::assign(const std::vector<NodeImage>& images)
+{
+    Filling filling(*this, images.size());
+    for (const NodeImage& image : images) {
+        filling.add(image);
+    }
+    filling.finish();
 }
 
 } // namespace book

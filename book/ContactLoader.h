@@ -3,34 +3,36 @@
 #include "book/ContactFile.h"
 #include "book/ContactIndex.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <vector>
 
 namespace book {
-
-// Decides, from the header record, whether the book may be read; false stops
-// the load before any contact is read.
-using AccessCheck = std::function<bool(const ContactRecord& header)>;
 
 struct LoadedBook {
     enum class Outcome {
         Loaded,
         EmptyFile,   // 0 bytes: no header record yet
         WrongFormat, // shorter than one record
-        Refused,     // the access check said no
-        Failed,      // an I/O error; `error` tells, `contacts` holds what was read before it
+        TooLarge,    // more records than the index can hold, or than memory could
+        OutOfMemory, // memory ran out while loading; nothing is kept
+        Failed,      // an I/O error; `error` tells, `index` holds what was read before it
     };
     Outcome outcome = Outcome::Loaded;
     ContactRecord header;
-    std::vector<NodeImage> contacts;          // live contacts in file order
-    std::vector<std::int32_t> deletedSlots;   // ascending record numbers
-    std::int32_t recordCount = 0;             // whole records; a partial one at the end is not counted
+    ContactIndex index;                     // the live contacts
+    std::vector<std::int32_t> deletedSlots; // ascending record numbers
+    std::int32_t recordCount = 0;           // whole records; a partial one at the end is not counted
     IoStatus error;
 };
 
-// Reads the whole open contact file once, in file order and in large chunks.
-LoadedBook loadContactFile(const ContactFile& file, const AccessCheck& admit);
+// The most contacts this process could load: what the index holds, and what
+// the memory of the machine and the process's limits leave room for.
+std::size_t loadableContacts();
+
+// Reads the whole open contact file once, in file order and in large chunks,
+// straight into the index. A book of more than `maxContacts` records is
+// refused before anything is read.
+LoadedBook loadContactFile(const ContactFile& file, std::size_t maxContacts = loadableContacts());
 
 } // namespace book

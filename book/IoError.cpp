@@ -6,6 +6,9 @@ namespace book {
 
 std::string IoError::systemText() const
 {
+    if (code == kNotRegularFile) {
+        return "not a regular file";
+    }
     char buffer[256];
     // The GNU strerror_r returns the text, which may or may not be in `buffer`.
     return strerror_r(code, buffer, sizeof buffer);

@@ -17,13 +17,19 @@ enum class IoOperation {
     Close,
 };
 
-// A failed file operation: which one, on which file, and the system's error number.
+// An error number of our own, beside the system's: the name is a FIFO, a
+// device, a directory or another thing that is not a plain file of data.
+inline constexpr int kNotRegularFile = -1;
+
+// A failed file operation: which one, on which file, and the system's error
+// number (or kNotRegularFile).
 struct IoError {
     IoOperation operation;
     std::string path;
-    int code; // errno
+    int code; // errno, or kNotRegularFile
 
-    // The system's own text for `code` (in the locale's language and encoding).
+    // The system's own text for `code` (in the locale's language and encoding);
+    // English for our own numbers.
     std::string systemText() const;
     // An English sentence naming the operation, the file and the system's text.
     std::string describe() const;

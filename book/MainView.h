@@ -1,15 +1,28 @@
 #pragma once
 
+#include "book/ContactIndex.h"
 #include "book/ContactRecord.h"
 #include "book/IoError.h"
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace book {
 
-enum class ToolButton { Save, Trash, Print };
+enum class ToolButton { New, Save, Trash, Print };
+
+// What the book has to tell the user, beside failed file operations; the
+// window words it in the user's language.
+enum class Notice {
+    NameRequired,  // Save with a last name that is empty once trimmed
+    NameReserved,  // Save with the last name that marks a deleted slot
+    WrongFormat,   // the contact file is shorter than one record
+    TooLarge,      // the contact file holds more records than can be loaded
+    OutOfMemory,   // memory ran out while loading the contact file
+    NotWritable,   // the book is not open for writing, so nothing can be saved in it
+    DiskUnsafe,    // the disk failed to take a change for sure: the book is now read-only
+    ChangeUndone,  // a change failed part way and could not be undone: the book is now read-only
+};
 
 // What the editing logic needs of the main window. Every text crossing this
 // interface is Windows-1252, the contact file's own code page; the window
@@ -27,24 +40,26 @@ public:
     virtual void focusLastName() = 0;
     virtual void focusList() = 0;
 
-    // The sorted contact list. Positions count from the top, 0-based.
-    virtual int addListEntry(std::string_view text) = 0; // returns the entry's position
-    virtual void addListEntries(const std::vector<std::string>& texts) = 0;
-    virtual void deleteListEntry(int position) = 0;
+    // The contact list: one entry per index node, showing the node's Key, in
+    // the window's alphabetical order; entries of equal text keep the
+    // index's order. The list refers to the nodes, which outlive their
+    // entries: an entry is removed before its node is freed.
+    virtual void showContacts(const ContactIndex& index) = 0; // replaces every entry
+    virtual void addListEntry(const IndexNode& node) = 0;
+    virtual void removeListEntry(const IndexNode& node) = 0;
     virtual void clearList() = 0;
     virtual int listCount() const = 0;
-    virtual std::string listEntry(int position) const = 0;
-    // The first entry, from the top, whose text equals `text` exactly, or -1.
-    virtual int findListEntry(std::string_view text) const = 0;
-    virtual int selectedListEntry() const = 0; // -1 when none
-    // Selects without running the list's click handler.
-    virtual void selectListEntry(int position) = 0;
+    // Positions count from the top, 0-based.
+    virtual const IndexNode* listEntry(int position) const = 0;
+    virtual int listPosition(const IndexNode& node) const = 0; // -1 when not listed
+    virtual const IndexNode* selectedListEntry() const = 0;    // null when none
+    // Selects without running the list's click handler; null selects none.
+    virtual void selectListEntry(const IndexNode* node) = 0;
     virtual void setListEnabled(bool enabled) = 0;
 
-    // A plain message box with one OK button.
-    virtual void showMessage(std::string_view text) = 0;
-    // A question with OK and Cancel; true for OK.
-    virtual bool confirm(std::string_view text) = 0;
+    virtual void showNotice(Notice notice, const std::string& path) = 0;
+    // Asks whether the contact listed as `entryText` is to be deleted; true for OK.
+    virtual bool confirmDelete(std::string_view entryText) = 0;
     virtual void showIoError(const IoError& error) = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "book/PosixFile.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <cstdint>
 #include <limits>
 
@@ -63,8 +64,9 @@ IoStatus openForAppending(ContactFile& contacts, std::int64_t& nextRecNo)
     } else if (auto error = contacts.create(kContactFileName)) {
         return error;
     }
-    if (auto error = contacts.writeRecord(0, convertedFileHeader().encode())) {
-        return error;
+    const book::WriteResult header = contacts.writeRecord(0, convertedFileHeader().encode(), book::Sync::Later);
+    if (!header.written()) {
+        return header.error;
     }
     nextRecNo = 1;
     return std::nullopt;
@@ -75,7 +77,10 @@ IoStatus appendRecord(ContactFile& contacts, std::int64_t recNo, const ContactRe
     if (recNo > std::numeric_limits<std::int32_t>::max()) {
         return IoError{IoOperation::Write, kContactFileName, EFBIG};
     }
-    return contacts.writeRecord(static_cast<std::int32_t>(recNo), record.encode());
+    // Forced to the disk all at once when the conversion ends.
+    const book::WriteResult written =
+        contacts.writeRecord(static_cast<std::int32_t>(recNo), record.encode(), book::Sync::Later);
+    return written.written() ? std::nullopt : written.error;
 }
 
 // Steps through the old file in whole records, in their order, and appends
@@ -114,16 +119,17 @@ IoStatus convertRecords(ContactFile& contacts, OldDataFile& oldData)
         }
         ++nextRecNo;
     }
-    return std::nullopt;
+    // "Done" is said only of contacts that are on the disk.
+    return contacts.sync();
 }
 
 } // namespace
 
-bool CanOpenFile(const std::string& name, FileKind /*kind*/)
+bool CanOpenFile(const std::string& name, FileKind /*kind*/, book::FileSystem& fs)
 {
     // The record size does not matter for opening a file here; the kind
     // only says which of the two files the caller means.
-    return !name.empty() && book::posix::canOpenForWriting(name);
+    return !name.empty() && book::posix::canOpenForWriting(fs, name);
 }
 
 std::string ConversionResult::message() const
@@ -141,12 +147,20 @@ std::string ConversionResult::message() const
 
 ConversionResult ConvertDatToNam(ContactFile& contacts, OldDataFile& oldData)
 {
-    if (!CanOpenFile(kOldFileName, FileKind::OldData)) {
+    if (!CanOpenFile(kOldFileName, FileKind::OldData, oldData.fileSystem())) {
+        // A FIFO, a device or a folder of that name is no old data file:
+        // say so, rather than that there is none.
+        IoStatus error;
+        const int fd = book::posix::openRegularFile(oldData.fileSystem(), kOldFileName, O_RDONLY, false, error);
+        if (fd >= 0) {
+            oldData.fileSystem().close(fd);
+        } else if (error->code == book::kNotRegularFile) {
+            return {ConversionResult::Outcome::Failed, error};
+        }
         return {ConversionResult::Outcome::OldFileMissing, std::nullopt};
     }
     IoStatus error = convertRecords(contacts, oldData);
-    // Both files are closed in every case, the contact file first. Every
-    // record written was already forced to the disk.
+    // Both files are closed in every case, the contact file first.
     const IoStatus contactsClosed = contacts.close();
     const IoStatus oldClosed = oldData.close();
     if (!error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "book/FileSystem.h"
 #include "book/IoError.h"
 
 #include <string>
@@ -32,7 +33,7 @@ enum class FileKind : int {
 // True when the file exists and could be opened for writing: it is not
 // read-only by its mode (also for root) and no running address book holds it.
 // The file is opened for writing only, never created, and closed again.
-bool CanOpenFile(const std::string& name, FileKind kind);
+bool CanOpenFile(const std::string& name, FileKind kind, book::FileSystem& fs = book::FileSystem::real());
 
 struct ConversionResult {
     enum class Outcome {

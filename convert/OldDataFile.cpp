@@ -16,7 +16,7 @@ using book::IoStatus;
 OldDataFile::~OldDataFile()
 {
     if (m_fd >= 0) {
-        ::close(m_fd);
+        m_fs.close(m_fd);
     }
 }
 
@@ -25,12 +25,10 @@ IoStatus OldDataFile::open(const std::string& path)
     if (isOpen()) {
         return IoError{IoOperation::Open, path, EBUSY};
     }
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    IoStatus error;
+    const int fd = book::posix::openRegularFile(m_fs, path, O_RDONLY, false, error);
     if (fd < 0) {
-        return IoError{IoOperation::Open, path, errno};
+        return error;
     }
     m_fd = fd;
     m_path = path;
@@ -42,7 +40,7 @@ IoStatus OldDataFile::size(std::int64_t& bytes) const
     if (!isOpen()) {
         return IoError{IoOperation::Size, m_path, EBADF};
     }
-    return book::posix::fileSize(m_fd, m_path, bytes);
+    return book::posix::fileSize(m_fs, m_fd, m_path, bytes);
 }
 
 IoStatus OldDataFile::readRecord(std::int64_t recNo, OldRecordBytes& record, bool& whole)
@@ -51,10 +49,8 @@ IoStatus OldDataFile::readRecord(std::int64_t recNo, OldRecordBytes& record, boo
     if (!isOpen()) {
         return IoError{IoOperation::Read, m_path, EBADF};
     }
-    const int fd = m_fd;
-    auto read = [this, fd](unsigned char* into, std::size_t n, off_t at) { return readAt(fd, into, n, at); };
     std::size_t got = 0;
-    if (auto error = book::posix::readFully(read, m_path, record.data(), record.size(),
+    if (auto error = book::posix::readFully(m_fs, m_fd, m_path, record.data(), record.size(),
                                             static_cast<off_t>(recNo) * book::kOldRecordSize, got)) {
         return error;
     }
@@ -64,12 +60,7 @@ IoStatus OldDataFile::readRecord(std::int64_t recNo, OldRecordBytes& record, boo
 
 IoStatus OldDataFile::close()
 {
-    return book::posix::closeFile(m_fd, m_path);
-}
-
-ssize_t OldDataFile::readAt(int fd, void* buffer, std::size_t length, off_t offset)
-{
-    return ::pread(fd, buffer, length, offset);
+    return book::posix::closeFile(m_fs, m_fd, m_path);
 }
 
 } // namespace convert

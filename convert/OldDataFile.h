@@ -1,5 +1,6 @@
 #pragma once
 
+#include "book/FileSystem.h"
 #include "book/IoError.h"
 #include "book/OldRecord.h"
 
@@ -17,8 +18,8 @@ using OldRecordBytes = std::array<unsigned char, book::kOldRecordSize>;
 // 490-byte records. Nothing is ever written to it.
 class OldDataFile {
 public:
-    OldDataFile() = default;
-    virtual ~OldDataFile();
+    explicit OldDataFile(book::FileSystem& fs = book::FileSystem::real()) : m_fs(fs) {}
+    ~OldDataFile();
     OldDataFile(const OldDataFile&) = delete;
     OldDataFile& operator=(const OldDataFile&) = delete;
 
@@ -29,12 +30,10 @@ public:
     // Reads old record `recNo`. `whole` is false when the file ends inside it.
     book::IoStatus readRecord(std::int64_t recNo, OldRecordBytes& record, bool& whole);
     book::IoStatus close();
-
-protected:
-    // The one call a record read makes; tests override it to make reads fail.
-    virtual ssize_t readAt(int fd, void* buffer, std::size_t length, off_t offset);
+    book::FileSystem& fileSystem() const { return m_fs; }
 
 private:
+    book::FileSystem& m_fs;
     int m_fd = -1;
     std::string m_path;
 };

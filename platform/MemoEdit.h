@@ -4,9 +4,13 @@
 
 namespace platform {
 
-// A multi-line edit field whose text is stored with CR LF line breaks. Its
-// maximum length counts characters in that form (a line break counts two),
-// and it takes only characters the contact file's code page can hold.
+// A multi-line edit field for a text stored with its own line breaks. A text
+// the user has not edited is given back exactly as it was set, whatever its
+// line breaks; an edited one is given back with the line breaks of the text
+// that was set (CR LF, or lone LF or CR when that text used those), CR LF for
+// a text that had none. The maximum length counts characters in that stored
+// form, and only characters the contact file's code page can hold get in.
+// Every character typed is kept, no-break spaces included.
 class MemoEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -15,15 +19,24 @@ public:
     void setMaxLength(int length) { m_maxLength = length; }
     int maxLength() const { return m_maxLength; }
 
-    // The text with CR LF line breaks.
+    // The text in its stored form.
     QString text() const;
     void setText(const QString& text);
+    // The user changed the text since it was last set.
+    bool edited() const { return m_edited; }
 
 private:
+    // The shown text, with "\n" between its lines.
+    QString shownText() const;
+    int storedLength(const QString& shown) const;
     void enforceLimits();
 
     int m_maxLength = 0; // 0: no limit
     bool m_enforcing = false;
+    bool m_setting = false;
+    bool m_edited = false;
+    QString m_original;
+    QString m_lineBreak = QStringLiteral("\r\n");
 };
 
 } // namespace platform

@@ -3,7 +3,7 @@
 #include "platform/MemoEdit.h"
 #include "ScriptedMessageBoxes.h"
 #include "platform/SortedComboBox.h"
-#include "platform/SortedListBox.h"
+#include "platform/ContactListBox.h"
 #include "TempDir.h"
 #include "app/zvm.h"
 
@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -18,6 +19,8 @@
 #include "UserInput.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <memory>
 #include <sys/stat.h>
@@ -60,7 +63,7 @@ protected:
         return widget;
     }
     QLineEdit* edit(const char* name) const { return find<QLineEdit>(name); }
-    platform::SortedListBox* list() const { return find<platform::SortedListBox>("lstList"); }
+    platform::ContactListBox* list() const { return find<platform::ContactListBox>("lstList"); }
     platform::SortedComboBox* status() const { return find<platform::SortedComboBox>("cboFilter"); }
     bool enabled(const char* name) const { return find(name)->isEnabled(); }
     void click(const char* name) { find<QToolButton>(name)->click(); }
@@ -78,15 +81,27 @@ protected:
         const int row = list()->selectedRow();
         return row < 0 ? QString() : list()->itemText(row);
     }
+    // The first row, from the top, showing `text`, or -1.
+    int rowOf(const QString& text) const
+    {
+        for (int row = 0; row < list()->count(); ++row) {
+            if (list()->itemText(row) == text) {
+                return row;
+            }
+        }
+        return -1;
+    }
     // Selects an entry the way the user does, with the mouse.
+    void clickRow(int row)
+    {
+        list()->verticalScrollBar()->setValue(row); // in sight, at the top
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->rowRect(row).center());
+    }
     void clickEntry(const QString& text)
     {
-        const int row = list()->findItem(text);
+        const int row = rowOf(text);
         ASSERT_GE(row, 0) << text.toStdString();
-        list()->scrollTo(list()->model()->index(row, 0));
-        QCoreApplication::processEvents(); // lets the list lay out its entries
-        const QRect rect = list()->visualRect(list()->model()->index(row, 0));
-        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
+        clickRow(row);
     }
     void type(const char* field, const QString& text)
     {
@@ -470,7 +485,7 @@ TEST_F(MainWindowTest, ABookThatCannotBeOpenedIsReportedInTheUsersWords)
     start();
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(boxes.shown()[0].kind, ScriptedMessageBoxes::Kind::Error);
-    EXPECT_EQ(boxes.shown()[0].text, "Cannot open ZVM97.NAM: Permission denied");
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Cannot open ZVM97.NAM: ") + QString::fromLocal8Bit(std::strerror(EACCES)));
     EXPECT_EQ(list()->count(), 0);
 
     boxes.clear();

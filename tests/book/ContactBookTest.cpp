@@ -1,8 +1,9 @@
 #include "book/ContactBook.h"
-#include "FailingContactFile.h"
+#include "FaultyFileSystem.h"
 #include "FakeMainView.h"
 #include "Fixtures.h"
 #include "LockHolder.h"
+#include "SpecialFiles.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -22,13 +23,8 @@ protected:
     TempDir dir;
     std::string path = dir.file("ZVM97.NAM");
     FakeMainView view;
-    FailingContactFile* file = new FailingContactFile;
-    ContactBook book{view, std::unique_ptr<book::ContactFile>(file)};
-
-    void SetUp() override
-    {
-        book.setMessages({"The last name is required !", "Wrong file format !", "Delete "});
-    }
+    FaultyFileSystem fs;
+    ContactBook book{view, fs};
 
     std::string record(int n) const { return readFile(path).substr(n * R, R); }
     std::size_t fileSize() const { return readFile(path).size(); }
@@ -46,7 +42,7 @@ protected:
     }
     void select(const std::string& text)
     {
-        view.selected = view.findListEntry(text);
+        view.selected = view.find(text);
         ASSERT_GE(view.selected, 0) << text;
         book.FillTextBox();
     }
@@ -69,7 +65,7 @@ TEST_F(ContactBookTest, StartingWithoutAFileCreatesOneHeaderRecord)
     EXPECT_EQ(readFile(path), fixtures::header().bytes);
     EXPECT_TRUE(book.fileOpen());
     EXPECT_EQ(book.index().head(), nullptr);
-    EXPECT_TRUE(view.list.empty());
+    EXPECT_TRUE(view.rows.empty());
     EXPECT_FALSE(view.listEnabled);
     EXPECT_EQ(view.focus, "txtLastName");
     EXPECT_FALSE(button(ToolButton::Save));
@@ -82,7 +78,7 @@ TEST_F(ContactBookTest, LoadingSkipsDeletedSlotsAndKeepsRecordNumbers)
     writeFile(path, fixtures::join({fixtures::header(), fixtures::contact("Martin", "Anne"),
                                     fixtures::deleted(" @~  "), fixtures::contact("Dupont", "Marc")}));
     ASSERT_TRUE(book.OpenFile(path));
-    EXPECT_EQ(view.list, (std::vector<std::string>{"Dupont Marc", "Martin Anne"}));
+    EXPECT_EQ(view.list(), (std::vector<std::string>{"Dupont Marc", "Martin Anne"}));
     EXPECT_EQ(indexRecNos(), (std::vector<int>{3, 1}));
     EXPECT_EQ(view.selected, 0);
     EXPECT_EQ(view.fields[Field::LastName], "Dupont");
@@ -166,13 +162,14 @@ TEST_F(ContactBookTest, SaveRefusesAnEmptyOrDeletionMarkLastName)
         book.NewButClick();
         typeContact(name, "Anne");
         book.SaveButClick();
-        ASSERT_EQ(view.messages.size(), 1u) << '"' << name << '"';
-        EXPECT_EQ(view.messages.back(), "The last name is required !");
-        view.messages.clear();
+        ASSERT_EQ(view.notices.size(), 1u) << '"' << name << '"';
+        EXPECT_EQ(view.notices.back(), std::string(name) == " @~ " ? book::Notice::NameReserved
+                                                                   : book::Notice::NameRequired);
+        view.notices.clear();
         EXPECT_TRUE(book.adding());
     }
     EXPECT_EQ(fileSize(), static_cast<std::size_t>(R));
-    EXPECT_TRUE(view.list.empty());
+    EXPECT_TRUE(view.rows.empty());
     EXPECT_FALSE(button(ToolButton::Trash));
 }
 
@@ -180,7 +177,7 @@ TEST_F(ContactBookTest, AddingSelectsTheNewEntryAndThenSaveRewrites)
 {
     ASSERT_TRUE(book.OpenFile(path));
     addContact("Martin");
-    EXPECT_EQ(view.list, std::vector<std::string>{"Martin "});
+    EXPECT_EQ(view.list(), std::vector<std::string>{"Martin "});
     EXPECT_EQ(view.selectedText(), "Martin ");
     EXPECT_TRUE(view.listEnabled);
     EXPECT_TRUE(button(ToolButton::Save));
@@ -192,7 +189,7 @@ TEST_F(ContactBookTest, AddingSelectsTheNewEntryAndThenSaveRewrites)
     book.SaveButClick();
     EXPECT_EQ(fileSize(), 2u * R) << "the second Save rewrites the same record";
     EXPECT_EQ(record(1).substr(280, 9), "\x08" "555-0100");
-    EXPECT_EQ(view.list, std::vector<std::string>{"Martin "});
+    EXPECT_EQ(view.list(), std::vector<std::string>{"Martin "});
     EXPECT_EQ(book.index().head()->fields[Field::Phone1], "555-0100");
 }
 
@@ -204,7 +201,7 @@ TEST_F(ContactBookTest, RenameMovesTheEntryAndKeepsTheRecordNumber)
     select("Martin Anne");
     view.fields[Field::LastName] = "martin"; // a change of case is a change of name
     book.SaveButClick();
-    EXPECT_EQ(view.list, (std::vector<std::string>{"Adam ", "martin Anne", "Zola "}));
+    EXPECT_EQ(view.list(), (std::vector<std::string>{"Adam ", "martin Anne", "Zola "}));
     EXPECT_EQ(view.selectedText(), "martin Anne");
     EXPECT_EQ(book.index().FindNode("martin Anne")->RecNo, 2);
     EXPECT_EQ(book.index().FindNode("Martin Anne"), nullptr);
@@ -214,22 +211,54 @@ TEST_F(ContactBookTest, RenameMovesTheEntryAndKeepsTheRecordNumber)
 
     view.fields[Field::LastName] = "Bernard";
     book.SaveButClick();
-    EXPECT_EQ(view.list, (std::vector<std::string>{"Adam ", "Bernard Anne", "Zola "}));
+    EXPECT_EQ(view.list(), (std::vector<std::string>{"Adam ", "Bernard Anne", "Zola "}));
     EXPECT_EQ(view.selected, 1);
 }
 
-TEST_F(ContactBookTest, TwinContactsActOnTheOneReadLast)
+TEST_F(ContactBookTest, EachEntryOfTheSameNameIsItsOwnContact)
 {
-    writeFile(path, fixtures::join({fixtures::header(), fixtures::contact("Martin", "Anne"),
-                                    fixtures::contact("Martin", "Anne")}));
+    // Three contacts named alike, told apart by their phone numbers.
+    writeFile(path, fixtures::join({fixtures::header(), fixtures::contact("Martin", "Anne").put(280, "111"),
+                                    fixtures::contact("Martin", "Anne").put(280, "222"),
+                                    fixtures::contact("Martin", "Anne").put(280, "333")}));
     ASSERT_TRUE(book.OpenFile(path));
-    EXPECT_EQ(view.list, (std::vector<std::string>{"Martin Anne", "Martin Anne"}));
+    ASSERT_EQ(view.list(), (std::vector<std::string>(3, "Martin Anne")));
+    // Entries of one text keep the index's order: the one read last first.
+    const std::vector<std::string> phoneOfRow = {"333", "222", "111"};
+    const std::vector<int> recordOfRow = {3, 2, 1};
+
+    for (int row = 0; row < 3; ++row) {
+        view.selected = row;
+        book.FillTextBox();
+        EXPECT_EQ(view.fields[Field::Phone1], phoneOfRow[row]) << "row " << row;
+    }
+    for (int row = 0; row < 3; ++row) {
+        view.selected = row;
+        book.FillTextBox();
+        view.fields[Field::Email] = "row" + std::to_string(row) + "@example.org";
+        book.SaveButClick();
+        EXPECT_EQ(view.selected, row) << "the entry stays selected";
+        EXPECT_EQ(record(recordOfRow[row]).substr(404, 17), "\x10row" + std::to_string(row) + "@example.org");
+    }
+    EXPECT_EQ(record(1).substr(280, 4), "\x03" "111") << "each Save rewrote its own contact only";
+
     view.selected = 1;
     book.FillTextBox();
-    view.fields[Field::Email] = "anne@example.org";
+    book.TrashButClick();
+    EXPECT_EQ(record(2), fixtures::deleted().bytes) << "the middle one is the one deleted";
+    EXPECT_EQ(indexRecNos(), (std::vector<int>{3, 1}));
+    EXPECT_EQ(view.selected, 0);
+    EXPECT_EQ(view.fields[Field::Phone1], "333") << "the entry above is shown";
+    view.selected = 1;
+    book.FillTextBox();
+    EXPECT_EQ(view.fields[Field::Phone1], "111");
+
+    // Renaming one of the two leaves the other where it was.
+    view.fields[Field::FirstName] = "Bea";
     book.SaveButClick();
-    EXPECT_EQ(record(2).substr(404, 1), "\x10");
-    EXPECT_EQ(record(1).substr(404, 1), std::string(1, '\0'));
+    EXPECT_EQ(view.list(), (std::vector<std::string>{"Martin Anne", "Martin Bea"}));
+    EXPECT_EQ(book.index().FindNode("Martin Bea")->RecNo, 1);
+    EXPECT_EQ(book.index().FindNode("Martin Anne")->RecNo, 3);
 }
 
 TEST_F(ContactBookTest, DeleteSelectsTheNeighbourAndNeverShortensTheFile)
@@ -240,8 +269,8 @@ TEST_F(ContactBookTest, DeleteSelectsTheNeighbourAndNeverShortensTheFile)
 
     select("C ");
     book.TrashButClick();
-    EXPECT_EQ(view.questions.back(), "Delete \"C \"");
-    EXPECT_EQ(view.list, (std::vector<std::string>{"A ", "B ", "D ", "E "}));
+    EXPECT_EQ(view.questions.back(), "C ");
+    EXPECT_EQ(view.list(), (std::vector<std::string>{"A ", "B ", "D ", "E "}));
     EXPECT_EQ(view.selectedText(), "B ");
     EXPECT_EQ(view.fields[Field::LastName], "B");
     EXPECT_EQ(record(3), fixtures::deleted().bytes);
@@ -254,7 +283,7 @@ TEST_F(ContactBookTest, DeleteSelectsTheNeighbourAndNeverShortensTheFile)
     for (int i = 0; i < 3; ++i) {
         book.TrashButClick();
     }
-    EXPECT_TRUE(view.list.empty());
+    EXPECT_TRUE(view.rows.empty());
     EXPECT_TRUE(book.index().empty());
     EXPECT_FALSE(view.listEnabled);
     EXPECT_FALSE(button(ToolButton::Save));
@@ -276,7 +305,7 @@ TEST_F(ContactBookTest, CancelledDeleteChangesNothing)
     const std::string before = readFile(path);
     view.answers = {false};
     book.TrashButClick();
-    EXPECT_EQ(view.list.size(), 1u);
+    EXPECT_EQ(view.rows.size(), 1u);
     EXPECT_EQ(view.fields[Field::LastName], "Martin");
     EXPECT_EQ(readFile(path), before);
 }
@@ -289,7 +318,7 @@ TEST_F(ContactBookTest, DamagedFiles)
     writeFile(path, fixtures::join({fixtures::header(), damaged}) + std::string(100, 'x'));
     ASSERT_TRUE(book.OpenFile(path));
     EXPECT_EQ(view.fields[Field::City], std::string(30, 'v'));
-    EXPECT_EQ(view.list, std::vector<std::string>{"Martin Anne"});
+    EXPECT_EQ(view.list(), std::vector<std::string>{"Martin Anne"});
 
     addContact("Next");
     EXPECT_EQ(fileSize(), 3u * R) << "the partial record is overwritten";
@@ -312,16 +341,16 @@ TEST_F(ContactBookTest, AFileShorterThanOneRecordIsTheWrongFormatAndLeftAlone)
         writeFile(path, bytes);
         FakeMainView freshView;
         ContactBook freshBook(freshView);
-        freshBook.setMessages(book.messages());
         EXPECT_FALSE(freshBook.OpenFile(path));
-        EXPECT_EQ(freshView.messages, std::vector<std::string>{"Wrong file format !"});
+        EXPECT_EQ(freshView.notices, std::vector<book::Notice>{book::Notice::WrongFormat});
         EXPECT_FALSE(freshBook.fileOpen());
         EXPECT_EQ(freshView.fields[Field::Birth], "  -  -  ") << "cleared with CloseAll";
         freshBook.NewButClick();
         freshView.fields[Field::LastName] = "Martin";
         freshBook.SaveButClick();
         EXPECT_EQ(readFile(path), bytes) << "size " << size;
-        EXPECT_TRUE(freshView.list.empty());
+        EXPECT_TRUE(freshView.rows.empty());
+        EXPECT_FALSE(freshView.buttons[ToolButton::New]) << "nothing can be added to a book not open";
     }
 }
 
@@ -351,7 +380,7 @@ TEST_F(ContactBookTest, AccessCheckRefusalLoadsNoContact)
     ASSERT_TRUE(book.OpenFile(path));
     EXPECT_TRUE(book.accessRefused());
     EXPECT_EQ(checks, 1);
-    EXPECT_TRUE(view.list.empty());
+    EXPECT_TRUE(view.rows.empty());
     EXPECT_TRUE(book.index().empty());
 }
 
@@ -375,11 +404,10 @@ TEST_F(ContactBookTest, BookLockedByAnotherCopyIsReportedAndUntouched)
     writeFile(path, bytes);
     LockHolder otherCopy(path);
     ASSERT_TRUE(otherCopy.holding());
-    EXPECT_FALSE(book.FileExistsZvm(path));
     EXPECT_FALSE(book.OpenFile(path));
     ASSERT_EQ(view.errors.size(), 1u);
     EXPECT_EQ(view.errors[0].operation, book::IoOperation::Lock);
-    EXPECT_TRUE(view.list.empty());
+    EXPECT_TRUE(view.rows.empty());
     EXPECT_EQ(readFile(path), bytes);
 }
 
@@ -388,7 +416,7 @@ TEST_F(ContactBookTest, FailedWritesLeaveListIndexAndFileAsTheyWere)
     writeFile(path, fixtures::join({fixtures::header(), fixtures::contact("Martin", "Anne"), fixtures::deleted()}));
     ASSERT_TRUE(book.OpenFile(path));
     const std::string before = readFile(path);
-    file->failWritesWith = ENOSPC;
+    fs.failWrites(ENOSPC);
 
     // Add
     book.NewButClick();
@@ -396,7 +424,7 @@ TEST_F(ContactBookTest, FailedWritesLeaveListIndexAndFileAsTheyWere)
     book.SaveButClick();
     ASSERT_EQ(view.errors.size(), 1u);
     EXPECT_EQ(view.errors.back().code, ENOSPC);
-    EXPECT_EQ(view.list, std::vector<std::string>{"Martin Anne"});
+    EXPECT_EQ(view.list(), std::vector<std::string>{"Martin Anne"});
     EXPECT_EQ(book.index().size(), 1u);
     EXPECT_TRUE(book.adding()) << "Save can be tried again";
     EXPECT_FALSE(button(ToolButton::Trash));
@@ -406,19 +434,19 @@ TEST_F(ContactBookTest, FailedWritesLeaveListIndexAndFileAsTheyWere)
     view.fields[Field::LastName] = "Bernard";
     book.SaveButClick();
     EXPECT_EQ(view.errors.size(), 2u);
-    EXPECT_EQ(view.list, std::vector<std::string>{"Martin Anne"});
+    EXPECT_EQ(view.list(), std::vector<std::string>{"Martin Anne"});
     EXPECT_EQ(book.index().head()->fields[Field::LastName], "Martin");
 
     // Delete
     select("Martin Anne");
     book.TrashButClick();
     EXPECT_EQ(view.errors.size(), 3u);
-    EXPECT_EQ(view.list, std::vector<std::string>{"Martin Anne"});
+    EXPECT_EQ(view.list(), std::vector<std::string>{"Martin Anne"});
     EXPECT_EQ(view.fields[Field::LastName], "Martin") << "the contact is shown again";
     EXPECT_EQ(readFile(path), before);
 
     // Once the disk has room again, the free slot is still the one used.
-    file->failWritesWith = 0;
+    fs.heal();
     book.NewButClick();
     typeContact("Zola");
     book.SaveButClick();
@@ -431,10 +459,161 @@ TEST_F(ContactBookTest, CloseAllEmptiesTheWindowAndClosesTheFile)
     ASSERT_TRUE(book.OpenFile(path));
     book.CloseAll();
     EXPECT_FALSE(book.fileOpen());
-    EXPECT_TRUE(view.list.empty());
+    EXPECT_TRUE(view.rows.empty());
     EXPECT_EQ(view.fields[Field::LastName], "");
     EXPECT_EQ(view.fields[Field::Birth], "  -  -  ");
     book::ContactFile again;
     EXPECT_EQ(again.openExisting(path).availability, book::ContactFile::Availability::Opened)
         << "the lock went with the file";
+}
+
+// A book that is not open for writing offers no way to change it.
+namespace {
+void expectNothingCanBeSaved(ContactBook& book, FakeMainView& view, const std::string& path)
+{
+    const std::string before = readFile(path);
+    EXPECT_FALSE(book.writable());
+    EXPECT_FALSE(view.buttons[ToolButton::New]);
+    EXPECT_FALSE(view.buttons[ToolButton::Save]);
+    EXPECT_FALSE(view.buttons[ToolButton::Trash]);
+    book.NewButClick();
+    view.fields[Field::LastName] = "Intruder";
+    book.SaveButClick();
+    if (!view.rows.empty()) {
+        view.selected = 0;
+        book.FillTextBox();
+        EXPECT_FALSE(view.buttons[ToolButton::Save]) << "showing a contact does not make it editable";
+        book.SaveButClick();
+        book.TrashButClick();
+    }
+    view.notices.clear();
+    EXPECT_FALSE(book.WriteFirstRecord());
+    EXPECT_EQ(view.notices, std::vector<book::Notice>{book::Notice::NotWritable});
+    EXPECT_EQ(readFile(path), before);
+}
+} // namespace
+
+TEST_F(ContactBookTest, AFailedLoadLeavesTheBookClosedForWriting)
+{
+    // 600 contacts are read in several pieces; the second piece fails.
+    std::string bytes = fixtures::header().bytes;
+    for (int i = 0; i < 600; ++i) {
+        bytes += fixtures::contact("Name" + std::to_string(i)).bytes;
+    }
+    struct Case {
+        const char* what;
+        FaultyFileSystem::Kind kind;
+        std::size_t listed;
+    };
+    const Case cases[] = {
+        {"memory runs out", FaultyFileSystem::Kind::OutOfMemory, 0},
+        {"a read fails", FaultyFileSystem::Kind::Error, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(path, bytes);
+        FaultyFileSystem failing;
+        FakeMainView freshView;
+        ContactBook freshBook(freshView, failing);
+        FaultyFileSystem::Fault fault;
+        fault.at = 2;
+        fault.kind = c.kind;
+        fault.calls = {FaultyFileSystem::Call::Read};
+        failing.inject(fault);
+        EXPECT_FALSE(freshBook.OpenFile(path));
+        EXPECT_FALSE(freshBook.fileOpen());
+        if (c.kind == FaultyFileSystem::Kind::OutOfMemory) {
+            EXPECT_EQ(freshView.notices, std::vector<book::Notice>{book::Notice::OutOfMemory});
+            EXPECT_TRUE(freshView.errors.empty());
+        } else {
+            ASSERT_EQ(freshView.errors.size(), 1u);
+            EXPECT_EQ(freshView.errors[0].code, EIO);
+        }
+        EXPECT_EQ(freshView.rows.size(), c.listed) << "what was read before the failure is shown";
+        failing.heal();
+        expectNothingCanBeSaved(freshBook, freshView, path);
+        EXPECT_EQ(readFile(path), bytes);
+        book::ContactFile again;
+        EXPECT_EQ(again.openExisting(path).availability, book::ContactFile::Availability::Opened)
+            << "the file is not left locked";
+    }
+}
+
+TEST_F(ContactBookTest, ABookTooLargeToHoldIsRefusedBeforeItIsRead)
+{
+    const std::string bytes = fixtures::join({fixtures::header(), fixtures::contact("A"), fixtures::contact("B"),
+                                              fixtures::contact("C")});
+    writeFile(path, bytes);
+    book::OpenedBook opened = book::openBook(path, fs);
+    const int readsBefore = fs.calls(FaultyFileSystem::Call::Read);
+    opened.loaded = book::loadContactFile(*opened.file, 2);
+    EXPECT_EQ(opened.loaded.outcome, book::LoadedBook::Outcome::TooLarge);
+    EXPECT_EQ(fs.calls(FaultyFileSystem::Call::Read), readsBefore) << "nothing is read";
+    EXPECT_FALSE(book.OpenFile(std::move(opened)));
+    EXPECT_EQ(view.notices, std::vector<book::Notice>{book::Notice::TooLarge});
+    expectNothingCanBeSaved(book, view, path);
+    EXPECT_GT(book::loadableContacts(), 1000000u) << "a real book fits easily";
+}
+
+TEST_F(ContactBookTest, OnlyARegularFileIsTakenForTheBook)
+{
+    for (const special::Case& c : special::allKinds()) {
+        SCOPED_TRACE(c.name);
+        TempDir other;
+        const std::string name = other.file("ZVM97.NAM");
+        if (!special::make(c.kind, name)) {
+            continue; // not allowed here
+        }
+        FakeMainView freshView;
+        ContactBook freshBook(freshView);
+        EXPECT_FALSE(freshBook.OpenFile(name)); // returns at once, even for a FIFO
+        ASSERT_EQ(freshView.errors.size(), 1u);
+        EXPECT_TRUE(freshView.errors[0].code == book::kNotRegularFile || freshView.errors[0].code == EISDIR)
+            << freshView.errors[0].describe();
+        EXPECT_FALSE(freshView.buttons[ToolButton::New]);
+    }
+    struct stat zero {};
+    ASSERT_EQ(::stat("/dev/zero", &zero), 0);
+    EXPECT_TRUE(S_ISCHR(zero.st_mode)) << "the device is still what it was";
+}
+
+TEST_F(ContactBookTest, AFileNotOpenedOffersNoWayToSave)
+{
+    const std::string bytes = fixtures::join({fixtures::header(), fixtures::contact("Martin")});
+    writeFile(path, bytes);
+    LockHolder otherCopy(path);
+    ASSERT_TRUE(otherCopy.holding());
+    EXPECT_FALSE(book.OpenFile(path));
+    expectNothingCanBeSaved(book, view, path);
+}
+
+TEST_F(ContactBookTest, AFailedSyncIsTriedAgainAndThenMakesTheBookReadOnly)
+{
+    ASSERT_TRUE(book.OpenFile(path));
+
+    // One failed sync: the record is written again and the second sync holds.
+    FaultyFileSystem::Fault once;
+    once.calls = {FaultyFileSystem::Call::Sync};
+    fs.inject(once);
+    addContact("Martin");
+    EXPECT_TRUE(view.errors.empty());
+    EXPECT_TRUE(book.writable());
+    EXPECT_EQ(record(1), fixtures::contact("Martin").bytes);
+
+    // Every sync fails: the change is in the file, so the window shows it, and
+    // the book stops taking changes, with the typed contact left in the fields.
+    fs.failSyncs(EIO);
+    book.NewButClick();
+    typeContact("Zola", "Emile");
+    book.SaveButClick();
+    ASSERT_EQ(view.errors.size(), 1u);
+    EXPECT_EQ(view.errors[0].operation, book::IoOperation::Sync);
+    EXPECT_EQ(view.notices, std::vector<book::Notice>{book::Notice::DiskUnsafe});
+    EXPECT_EQ(view.list(), (std::vector<std::string>{"Martin ", "Zola Emile"}));
+    EXPECT_EQ(view.fields[Field::LastName], "Zola");
+    EXPECT_FALSE(book.writable());
+    EXPECT_FALSE(view.buttons[ToolButton::New]);
+    EXPECT_FALSE(view.buttons[ToolButton::Save]);
+    EXPECT_FALSE(view.buttons[ToolButton::Trash]);
+    EXPECT_EQ(record(2), fixtures::contact("Zola", "Emile").bytes) << "what the next start reads";
 }

@@ -106,24 +106,89 @@ TEST(ContactIndex, RemoveUnlinksHeadMiddleAndTail)
     EXPECT_EQ(index.size(), 0u);
 }
 
-TEST(ContactIndex, BulkAssignEqualsInsertingOneByOne)
+// The index as a plain linked list: every insert walks from the head past
+// the keys that are less and goes in front of the first that is not, and every
+// lookup walks from the head to the first equal key.
+class WalkedList {
+public:
+    void insert(int recNo, const std::string& key)
+    {
+        auto at = m_nodes.begin();
+        while (at != m_nodes.end() && at->second < key) {
+            ++at;
+        }
+        m_nodes.insert(at, {recNo, key});
+    }
+    int find(const std::string& key) const
+    {
+        for (const auto& node : m_nodes) {
+            if (node.second == key) {
+                return node.first;
+            }
+        }
+        return -1;
+    }
+    void removeFirst(const std::string& key)
+    {
+        for (auto it = m_nodes.begin(); it != m_nodes.end(); ++it) {
+            if (it->second == key) {
+                m_nodes.erase(it);
+                return;
+            }
+        }
+    }
+    const std::vector<std::pair<int, std::string>>& chain() const { return m_nodes; }
+
+private:
+    std::vector<std::pair<int, std::string>> m_nodes;
+};
+
+TEST(ContactIndex, BehavesAsTheWalkedListOnRandomBooks)
 {
     std::mt19937 random(97);
     // Few distinct names, so that equal keys are common.
     const std::vector<std::string> names = {"Martin", "martin", "Dupont", "de Vries", "\xC9mile", "Zoe", "A", "Ab"};
+    auto randomImage = [&](int recNo) {
+        return image(recNo, names[random() % names.size()], names[random() % names.size()]);
+    };
     for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        // A book read from a file...
         std::vector<NodeImage> images;
-        ContactIndex oneByOne;
+        WalkedList walked;
         const int count = 1 + static_cast<int>(random() % 200);
         for (int i = 0; i < count; ++i) {
-            auto img = image(i + 1, names[random() % names.size()], names[random() % names.size()]);
-            images.push_back(img);
-            oneByOne.InsertNode(img);
+            images.push_back(randomImage(i + 1));
+            walked.insert(i + 1, std::string(images.back().Key()));
         }
-        ContactIndex bulk;
-        bulk.assign(images);
-        ASSERT_EQ(chain(bulk), chain(oneByOne)) << "round " << round;
-        ASSERT_EQ(bulk.size(), oneByOne.size());
+        ContactIndex index;
+        index.assign(images);
+        ASSERT_EQ(chain(index), walked.chain());
+
+        // ...then edited: contacts added, found and deleted by name.
+        for (int step = 0; step < 100; ++step) {
+            const NodeImage other = randomImage(1000 + step);
+            const std::string key(other.Key());
+            if (random() % 3 == 0) {
+                const book::IndexNode* node = index.FindNode(key);
+                ASSERT_EQ(node ? node->RecNo : -1, walked.find(key));
+                if (node) {
+                    ASSERT_TRUE(index.remove(node));
+                    walked.removeFirst(key);
+                }
+            } else {
+                index.InsertNode(other);
+                walked.insert(other.RecNo, key);
+            }
+        }
+        ASSERT_EQ(chain(index), walked.chain());
+        ASSERT_EQ(index.size(), walked.chain().size());
+        // The array and the linked list agree.
+        const auto nodes = index.nodes();
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            ASSERT_EQ(nodes[i]->Next, i + 1 < nodes.size() ? nodes[i + 1] : nullptr);
+            ASSERT_EQ(index.find(nodes[i]), nodes[i]);
+        }
     }
 }
 
@@ -151,7 +216,7 @@ TEST(ContactIndex, ALargeBookIsIndexedInKeyOrder)
         images.push_back(image(i + 1, "Name" + std::to_string(random() % 50000), "F"));
     }
     ContactIndex index;
-    index.assign(std::move(images));
+    index.assign(images);
     ASSERT_EQ(index.size(), 300000u);
     std::size_t walked = 0;
     for (auto* node = index.head(); node; node = node->Next) {

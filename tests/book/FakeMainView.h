@@ -10,18 +10,21 @@
 #include <vector>
 
 // A main window without widgets: it keeps the fields, the buttons and a sorted
-// list, records the messages shown and answers confirmations from a script.
+// list of nodes, records the notices shown and answers confirmations from a
+// script.
 class FakeMainView : public book::MainView {
 public:
     std::map<book::Field, std::string> fields;
-    std::map<book::ToolButton, bool> buttons{
-        {book::ToolButton::Save, false}, {book::ToolButton::Trash, false}, {book::ToolButton::Print, false}};
-    std::vector<std::string> list;
+    std::map<book::ToolButton, bool> buttons{{book::ToolButton::New, true},
+                                             {book::ToolButton::Save, false},
+                                             {book::ToolButton::Trash, false},
+                                             {book::ToolButton::Print, false}};
+    std::vector<const book::IndexNode*> rows;
     int selected = -1;
     bool listEnabled = true;
     std::string focus;
-    std::vector<std::string> messages;
-    std::vector<std::string> questions;
+    std::vector<book::Notice> notices;
+    std::vector<std::string> questions; // the entry texts asked about
     std::vector<book::IoError> errors;
     std::deque<bool> answers; // confirmations; OK when the script runs out
 
@@ -35,38 +38,41 @@ public:
     void focusLastName() override { focus = "txtLastName"; }
     void focusList() override { focus = "lstList"; }
 
-    // Case-insensitive, ties broken byte-wise, like the window's list.
-    static bool before(const std::string& a, const std::string& b)
+    // Case-insensitive, then byte-wise, then the index's order, like the window's list.
+    static bool before(const book::IndexNode* a, const book::IndexNode* b)
     {
-        auto fold = [](std::string s) {
-            for (char& c : s) {
+        auto fold = [](std::string_view s) {
+            std::string folded(s);
+            for (char& c : folded) {
                 c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             }
-            return s;
+            return folded;
         };
-        const std::string fa = fold(a), fb = fold(b);
-        return fa != fb ? fa < fb : a < b;
+        const std::string fa = fold(a->Key()), fb = fold(b->Key());
+        return fa != fb ? fa < fb : book::indexOrderLess(*a, *b);
     }
-    int addListEntry(std::string_view text) override
+    void showContacts(const book::ContactIndex& index) override
     {
-        const std::string entry(text);
-        auto at = std::upper_bound(list.begin(), list.end(), entry, before);
-        const int position = static_cast<int>(at - list.begin());
-        list.insert(at, entry);
+        rows.assign(index.nodes().begin(), index.nodes().end());
+        std::sort(rows.begin(), rows.end(), before);
+        selected = -1;
+    }
+    void addListEntry(const book::IndexNode& node) override
+    {
+        auto at = std::upper_bound(rows.begin(), rows.end(), &node, before);
+        const int position = static_cast<int>(at - rows.begin());
+        rows.insert(at, &node);
         if (selected >= position) {
             ++selected;
         }
-        return position;
     }
-    void addListEntries(const std::vector<std::string>& texts) override
+    void removeListEntry(const book::IndexNode& node) override
     {
-        for (const auto& t : texts) {
-            addListEntry(t);
+        const int position = listPosition(node);
+        if (position < 0) {
+            return;
         }
-    }
-    void deleteListEntry(int position) override
-    {
-        list.erase(list.begin() + position);
+        rows.erase(rows.begin() + position);
         if (selected == position) {
             selected = -1;
         } else if (selected > position) {
@@ -75,24 +81,27 @@ public:
     }
     void clearList() override
     {
-        list.clear();
+        rows.clear();
         selected = -1;
     }
-    int listCount() const override { return static_cast<int>(list.size()); }
-    std::string listEntry(int position) const override { return list.at(position); }
-    int findListEntry(std::string_view text) const override
+    int listCount() const override { return static_cast<int>(rows.size()); }
+    const book::IndexNode* listEntry(int position) const override
     {
-        auto it = std::find(list.begin(), list.end(), text);
-        return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+        return position >= 0 && position < listCount() ? rows[position] : nullptr;
     }
-    int selectedListEntry() const override { return selected; }
-    void selectListEntry(int position) override { selected = position; }
+    int listPosition(const book::IndexNode& node) const override
+    {
+        auto it = std::find(rows.begin(), rows.end(), &node);
+        return it == rows.end() ? -1 : static_cast<int>(it - rows.begin());
+    }
+    const book::IndexNode* selectedListEntry() const override { return listEntry(selected); }
+    void selectListEntry(const book::IndexNode* node) override { selected = node ? listPosition(*node) : -1; }
     void setListEnabled(bool enabled) override { listEnabled = enabled; }
 
-    void showMessage(std::string_view text) override { messages.emplace_back(text); }
-    bool confirm(std::string_view text) override
+    void showNotice(book::Notice notice, const std::string&) override { notices.push_back(notice); }
+    bool confirmDelete(std::string_view entryText) override
     {
-        questions.emplace_back(text);
+        questions.emplace_back(entryText);
         if (answers.empty()) {
             return true;
         }
@@ -102,5 +111,24 @@ public:
     }
     void showIoError(const book::IoError& error) override { errors.push_back(error); }
 
-    std::string selectedText() const { return selected < 0 ? std::string() : list.at(selected); }
+    // The entries' texts, from the top.
+    std::vector<std::string> list() const
+    {
+        std::vector<std::string> texts;
+        for (const book::IndexNode* node : rows) {
+            texts.emplace_back(node->Key());
+        }
+        return texts;
+    }
+    std::string selectedText() const { return selected < 0 ? std::string() : std::string(rows.at(selected)->Key()); }
+    // The first entry, from the top, of this text, or -1.
+    int find(std::string_view text) const
+    {
+        for (int i = 0; i < listCount(); ++i) {
+            if (rows[i]->Key() == text) {
+                return i;
+            }
+        }
+        return -1;
+    }
 };

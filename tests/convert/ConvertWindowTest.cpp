@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -125,7 +127,7 @@ TEST(ConverterWindow, FailuresAreShownAndNoCompletionFollows)
     window.Button1->click();
 
     EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("I can find the file ZVM97.DAT"),
-                                          QStringLiteral("Cannot open ZVM97.NAM: Permission denied")}));
+                                          QStringLiteral("Cannot open ZVM97.NAM: ") + QString::fromLocal8Bit(std::strerror(EACCES))}));
     for (const auto& box : boxes.shown()) {
         EXPECT_EQ(box.kind, Kind::Information);
     }

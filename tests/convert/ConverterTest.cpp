@@ -1,7 +1,7 @@
 #include "book/ContactFile.h"
 #include "ConvertFixtures.h"
 #include "convert/Converter.h"
-#include "FailingContactFile.h"
+#include "FaultyFileSystem.h"
 #include "Fixtures.h"
 #include "LockHolder.h"
 #include "convert/OldDataFile.h"
@@ -9,6 +9,8 @@
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <cerrno>
 #include <optional>
@@ -167,10 +169,10 @@ const ConversionCase kCases[] = {
      oldfixtures::join({oldContact("Dunn")}), std::string(100, '\x7f'), kRw, kRw, false, Outcome::Done, kDone,
      nam({convertedHeader(), fixtures::contact("Dunn")})},
     {"a read-only book is reported and left as it is", oldfixtures::join({oldContact("Dunn")}), kBook, kRw, kRo,
-     false, Outcome::Failed, "Cannot open ZVM97.NAM: Permission denied", kBook},
+     false, Outcome::Failed, std::string("Cannot open ZVM97.NAM: ") + std::strerror(EACCES), kBook},
     {"a book held by a running address book is reported and left as it is",
      oldfixtures::join({oldContact("Dunn")}), kBook, kRw, kRw, true, Outcome::Failed,
-     "Another program is using ZVM97.NAM: Resource temporarily unavailable", kBook},
+     std::string("Another program is using ZVM97.NAM: ") + std::strerror(EAGAIN), kBook},
 };
 
 } // namespace
@@ -285,74 +287,25 @@ TEST(CanOpenFile, OnlyAnExistingWritableUnlockedFile)
     EXPECT_FALSE(convert::CanOpenFile("", convert::FileKind::Contacts));
 }
 
-namespace {
-
-// A contact file whose writes start failing at a given write, counting the
-// header record's write when the file is new.
-class ContactFileFailingFrom : public FailingContactFile {
-public:
-    ContactFileFailingFrom(int firstFailingWrite, int writeError, int syncError)
-        : m_firstFailing(firstFailingWrite), m_writeError(writeError), m_syncError(syncError)
-    {
-    }
-
-protected:
-    ssize_t writeAt(int fd, const void* data, std::size_t length, off_t offset) override
-    {
-        if (writesAttempted + 1 >= m_firstFailing) {
-            failWritesWith = m_writeError;
-            failSyncWith = m_syncError;
-        }
-        return FailingContactFile::writeAt(fd, data, length, offset);
-    }
-
-private:
-    int m_firstFailing;
-    int m_writeError;
-    int m_syncError;
-};
-
-// An old data file whose reads fail from a given record on.
-class FailingOldDataFile : public convert::OldDataFile {
-public:
-    explicit FailingOldDataFile(off_t failFromOffset) : m_failFrom(failFromOffset) {}
-
-    int failedReads = 0;
-
-protected:
-    ssize_t readAt(int fd, void* buffer, std::size_t length, off_t offset) override
-    {
-        if (offset >= m_failFrom) {
-            ++failedReads;
-            errno = EIO;
-            return -1;
-        }
-        return OldDataFile::readAt(fd, buffer, length, offset);
-    }
-
-private:
-    off_t m_failFrom;
-};
-
-} // namespace
-
 TEST(ConvertDatToNam, AWriteFailureStopsAndKeepsWhatWasAppended)
 {
+    using Call = FaultyFileSystem::Call;
+    auto text = [](const char* what, int error) { return std::string(what) + std::strerror(error); };
     struct Case {
         const char* name;
         std::optional<std::string> namBefore;
-        int firstFailingWrite;
-        int writeError;
-        int syncError;
+        Call call;
+        int failingCall; // counting that kind of call only
+        int error;
         std::string message;
         std::string namAfter;
     } cases[] = {
-        {"the header write of a new file", std::nullopt, 1, ENOSPC, 0,
-         "Cannot write ZVM97.NAM: No space left on device", ""},
-        {"forcing the header to the disk", std::nullopt, 1, 0, EIO,
-         "Cannot save to disk ZVM97.NAM: Input/output error", nam({convertedHeader()})},
-        {"the second appended contact", kBook, 2, ENOSPC, 0, "Cannot write ZVM97.NAM: No space left on device",
+        {"the header write of a new file", std::nullopt, Call::Write, 1, ENOSPC,
+         text("Cannot write ZVM97.NAM: ", ENOSPC), ""},
+        {"the second appended contact", kBook, Call::Write, 2, ENOSPC, text("Cannot write ZVM97.NAM: ", ENOSPC),
          kBook + nam({fixtures::contact("Dunn")})},
+        {"forcing the contacts to the disk", kBook, Call::Sync, 1, EIO, text("Cannot save to disk ZVM97.NAM: ", EIO),
+         kBook + nam({fixtures::contact("Dunn"), fixtures::contact("Evans"), fixtures::contact("Ford")})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -363,19 +316,25 @@ TEST(ConvertDatToNam, AWriteFailureStopsAndKeepsWhatWasAppended)
             writeFile(kNam, *c.namBefore);
         }
         const int descriptorsBefore = openDescriptors();
-        ContactFileFailingFrom contacts(c.firstFailingWrite, c.writeError, c.syncError);
+        FaultyFileSystem fs;
+        FaultyFileSystem::Fault fault;
+        fault.at = c.failingCall;
+        fault.error = c.error;
+        fault.calls = {c.call};
+        fs.inject(fault);
+        book::ContactFile contacts(fs);
         convert::OldDataFile oldData;
 
         const ConversionResult result = ConvertDatToNam(contacts, oldData);
 
         EXPECT_EQ(result.outcome, Outcome::Failed);
         EXPECT_EQ(result.message(), c.message);
-        EXPECT_EQ(contacts.writesAttempted, c.firstFailingWrite) << "nothing is written after the failure";
+        EXPECT_EQ(fs.calls(c.call), c.failingCall) << "nothing is tried after the failure";
         EXPECT_FALSE(contacts.isOpen());
         EXPECT_FALSE(oldData.isOpen());
         EXPECT_EQ(openDescriptors(), descriptorsBefore);
         ASSERT_TRUE(fileExists(kNam));
-        EXPECT_EQ(readFile(kNam), c.namAfter);
+        EXPECT_EQ(readFile(kNam), c.namAfter) << "whole records only, each whole";
     }
 }
 
@@ -386,13 +345,18 @@ TEST(ConvertDatToNam, AReadFailureStopsOnceWithAMessage)
     writeFile(kDat, oldfixtures::join({oldContact("Dunn"), oldContact("Evans"), oldContact("Ford")}));
     const int descriptorsBefore = openDescriptors();
     book::ContactFile contacts;
-    FailingOldDataFile oldData(490); // the second record cannot be read
+    FaultyFileSystem fs;
+    FaultyFileSystem::Fault fault;
+    fault.at = 2; // the second record cannot be read
+    fault.calls = {FaultyFileSystem::Call::Read};
+    fs.inject(fault);
+    convert::OldDataFile oldData(fs);
 
     const ConversionResult result = ConvertDatToNam(contacts, oldData);
 
     EXPECT_EQ(result.outcome, Outcome::Failed);
-    EXPECT_EQ(result.message(), "Cannot read ZVM97.DAT: Input/output error");
-    EXPECT_EQ(oldData.failedReads, 1) << "a failing read is never repeated";
+    EXPECT_EQ(result.message(), std::string("Cannot read ZVM97.DAT: ") + std::strerror(EIO));
+    EXPECT_EQ(fs.calls(FaultyFileSystem::Call::Read), 2) << "a failing read is never repeated";
     EXPECT_FALSE(contacts.isOpen());
     EXPECT_FALSE(oldData.isOpen());
     EXPECT_EQ(openDescriptors(), descriptorsBefore);

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <string>
-#include <sys/types.h>
 
-// Another process that holds a contact file open and locked, as a running
-// address book does, until this object goes.
+// Holds a contact file open and locked, as a running address book does, until
+// this object goes. The lock belongs to an open file description of its own,
+// so it stands against every other opening of the file, in this process too;
+// no second process is needed.
 class LockHolder {
 public:
     explicit LockHolder(const std::string& path);
@@ -12,10 +13,8 @@ public:
     LockHolder(const LockHolder&) = delete;
     LockHolder& operator=(const LockHolder&) = delete;
 
-    bool holding() const { return m_holding; }
+    bool holding() const { return m_fd >= 0; }
 
 private:
-    pid_t m_child = -1;
-    int m_release = -1; // closing it lets the child end
-    bool m_holding = false;
+    int m_fd = -1;
 };

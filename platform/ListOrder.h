@@ -1,0 +1,43 @@
+#pragma once
+
+#include "book/ContactIndex.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The order of the contact list: alphabetical in the user's language without
+// regard to letter case (the locale's collation, accents counting after the
+// letters). Entries the collation holds equal are ordered by their
+// characters, and entries of the same text in the index's order, so the order
+// is total and each entry has one place.
+//
+// One order serves one thread at a time; another thread makes its own.
+class ListOrder {
+public:
+    // For the collation locale of the process (English for the C locale), or
+    // for the locale named, such as "fr_CA".
+    ListOrder();
+    explicit ListOrder(const std::string& locale);
+    ~ListOrder();
+    ListOrder(const ListOrder&) = delete;
+    ListOrder& operator=(const ListOrder&) = delete;
+
+    bool less(const book::IndexNode& a, const book::IndexNode& b) const;
+    // Compares two Windows-1252 texts by the collation alone: negative, 0 or positive.
+    int collate(std::string_view a, std::string_view b) const;
+    // The same by the letters alone, without regard to accents or case.
+    int collateLetters(std::string_view a, std::string_view b) const;
+
+    // Puts `nodes` into list order; much faster than sorting with less().
+    void sort(std::vector<const book::IndexNode*>& nodes) const;
+
+private:
+    struct Collator;
+    std::unique_ptr<Collator> m_collator;
+};
+
+} // namespace platform
