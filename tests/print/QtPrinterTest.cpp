@@ -7,11 +7,13 @@
 #include "platform/PrinterFonts.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFontMetrics>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -277,6 +279,10 @@ TEST_F(QtPrinterTest, TheSetupIsQtsPrintDialog)
     QTimer::singleShot(0, qApp, [&shown] {
         if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
             shown = true;
+            // It sets the printer up; it does not print.
+            const auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            EXPECT_EQ(buttons ? buttons->button(QDialogButtonBox::Ok)->text() : QString(),
+                      QStringLiteral("OK"));
             dialog->reject();
         }
     });
