@@ -1,5 +1,6 @@
 // The address book: one window over the contact file of the current folder.
 #include "platform/Application.h"
+#include "platform/ListOrder.h"
 #include "platform/MessageBoxes.h"
 #include "app/ProgramSettings.h"
 #include "app/zvm.h"
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
     if (!platform::Application::displayAvailable()) {
         return 1;
     }
+    // The book is read while the toolkit starts.
+    app::BookPreload preload(app::kContactFileName, platform::ListOrder::processLocale());
     platform::Application application(argc, argv);
     application.setApplicationDisplayName(QStringLiteral("Zembrin Velmarindo 97"));
 
@@ -19,6 +22,7 @@ int main(int argc, char** argv)
 
     app::ProgramSettings settings;
     app::TfrmMain frmMain(settings, messages);
+    frmMain.setPreload(&preload);
     QObject::connect(&frmMain, &app::TfrmMain::exitRequested, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     platform::QtPrinter printer;

@@ -20,6 +20,9 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include <new>
+#include <optional>
+
 // The pictures live in this library's resources, which a static library must
 // register itself.
 static void initPictures()
@@ -345,7 +348,23 @@ void TfrmMain::showEvent(QShowEvent* event)
 void TfrmMain::FormShow()
 {
     clearList();
-    m_book.OpenFile(kContactFileName);
+    std::optional<BookPreload::Prepared> prepared;
+    if (m_preload && !m_preload->taken()) {
+        try {
+            prepared = m_preload->take();
+        } catch (const std::bad_alloc&) {
+            // Opened again below, where running out of memory is reported.
+        }
+    }
+    if (prepared) {
+        m_presortedHead = prepared->opened.loaded.index.head();
+        m_presorted = std::move(prepared->listOrder);
+        m_book.OpenFile(std::move(prepared->opened));
+        m_presorted = {};
+        m_presortedHead = nullptr;
+    } else {
+        m_book.OpenFile(kContactFileName);
+    }
     if (m_book.accessRefused()) {
         ExitZvm97();
     }
@@ -481,6 +500,10 @@ void TfrmMain::focusList()
 
 void TfrmMain::showContacts(const book::ContactIndex& index)
 {
+    if (!m_presorted.empty() && m_presorted.size() == index.size() && m_presortedHead == index.head()) {
+        lstList->setSortedNodes(std::move(m_presorted));
+        return;
+    }
     const auto nodes = index.nodes();
     lstList->setNodes(std::vector<const book::IndexNode*>(nodes.begin(), nodes.end()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/BookPreload.h"
 #include "book/ContactBook.h"
 #include "app/FilterFile.h"
 #include "book/MainView.h"
@@ -56,6 +57,8 @@ public:
     void setPrintDialog(QDialog* frmPrint) { m_frmPrint = frmPrint; }
 
     book::ContactBook& book() { return m_book; }
+    // The book opened ahead of the window, taken when the window is first shown.
+    void setPreload(BookPreload* preload) { m_preload = preload; }
     const FilterLines& filterLines() const { return m_filterLines; }
 
     // book::MainView
@@ -99,6 +102,10 @@ private:
     ProgramSettings& m_settings;
     platform::MessageBoxes& m_messages;
     book::ContactBook m_book{*this};
+    BookPreload* m_preload = nullptr;
+    // The preloaded book's list, already in list order, and the index it orders.
+    std::vector<const book::IndexNode*> m_presorted;
+    const book::IndexNode* m_presortedHead = nullptr;
     FilterLines m_filterLines;
     bool m_shown = false;
     bool m_ended = false;

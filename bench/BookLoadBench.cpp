@@ -1,28 +1,29 @@
-// Loading generated books of 1,000 to 100,000 contacts into the contact
-// index, and adding a contact to the largest one.
+// The contact book at 1,000 to 100,000 generated contacts, without a window:
+// loading into the index, and the editing commands on the largest book.
 //
-// Targets: load(100,000) / load(10,000) at most 12 (loading grows like
-// n log n, not n squared), and 100,000 contacts loaded in under 0.5 s.
+// Targets: loading grows like n log n at most (load(100,000) / load(10,000)
+// at most 12); at 100,000 contacts, showing any contact under 1 ms, and
+// adding, renaming and deleting under 2 ms plus the one sync (measured here
+// with the sync left out, and the sync on its own).
+#include "bench/BookGenerator.h"
 #include "book/ContactBook.h"
 #include "book/ContactFile.h"
 #include "book/ContactLoader.h"
-#include "book/ContactRecord.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
-// A book of `contacts` plausible contacts, every 50th slot deleted.
-std::string makeBook(int contacts)
+std::string bookPath(int contacts)
 {
     static std::map<int, std::string> made;
     if (auto it = made.find(contacts); it != made.end()) {
@@ -31,127 +32,195 @@ std::string makeBook(int contacts)
     const std::string path = (std::filesystem::temp_directory_path()
                               / ("zvm-bench-" + std::to_string(::getpid()) + "-" + std::to_string(contacts)))
                                  .string();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    const auto header = book::ContactRecord::newHeader().encode();
-    out.write(reinterpret_cast<const char*>(header.data()), header.size());
-    std::mt19937 random(contacts);
-    const char* lastNames[] = {"Martin", "Tremblay", "Dupont", "de Vries", "Lef\xE8vre", "Smith", "Nguyen", "Roy"};
-    for (int i = 0; i < contacts; ++i) {
-        book::ContactRecord record;
-        if (i % 50 == 49) {
-            record = book::ContactRecord::deletedSlot();
-        } else {
-            record[book::Field::LastName] = std::string(lastNames[random() % 8]) + std::to_string(random() % 100000);
-            record[book::Field::FirstName] = "Anne" + std::to_string(random() % 1000);
-            record[book::Field::City] = "Montr\xE9" "al";
-            record[book::Field::Phone1] = "514-555-" + std::to_string(1000 + random() % 9000);
-            record[book::Field::Email] = "someone@example.org";
-            record[book::Field::Comment] = "Met at the conference; call back about the order.";
-            record[book::Field::Birth] = "24-06-61";
-        }
-        const auto bytes = record.encode();
-        out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    }
+    bench::writeGeneratedBook(path, contacts);
     made[contacts] = path;
     return path;
 }
 
 void BM_LoadIntoIndex(benchmark::State& state)
 {
-    const std::string path = makeBook(static_cast<int>(state.range(0)));
+    const std::string path = bookPath(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        book::ContactFile file;
-        if (file.openExisting(path).availability != book::ContactFile::Availability::Opened) {
+        // A new file and new memory every time: nothing is reused from the last round.
+        auto file = std::make_unique<book::ContactFile>();
+        if (file->openExisting(path).availability != book::ContactFile::Availability::Opened) {
             state.SkipWithError("cannot open the generated book");
             return;
         }
-        book::LoadedBook loaded = book::loadContactFile(file, {});
-        auto index = std::make_unique<book::ContactIndex>();
-        index->assign(std::move(loaded.contacts));
-        benchmark::DoNotOptimize(index->head());
+        auto loaded = std::make_unique<book::LoadedBook>(book::loadContactFile(*file));
+        benchmark::DoNotOptimize(loaded->index.head());
         state.PauseTiming(); // freeing the book is not part of loading it
-        index.reset();
+        loaded.reset();
+        file.reset();
         state.ResumeTiming();
     }
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_LoadIntoIndex)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
-// A main window that does nothing, so that only the book is measured.
-class SilentView : public book::MainView {
+// Every sync left out, to measure the rest of a command.
+class NoSyncFileSystem : public book::FileSystem {
 public:
+    int fdatasync(int) override { return 0; }
+};
+
+// A main window that keeps the fields and a list in the order of the index
+// (the window's own order is measured with the window), nothing else.
+class PlainView : public book::MainView {
+public:
+    std::map<book::Field, std::string> fields;
+    std::vector<const book::IndexNode*> rows;
+    int selected = -1;
+
     std::string fieldText(book::Field field) const override
     {
-        return field == book::Field::LastName ? "Newcomer" : std::string();
+        auto it = fields.find(field);
+        return it == fields.end() ? std::string() : it->second;
     }
-    void setFieldText(book::Field, std::string_view) override {}
+    void setFieldText(book::Field field, std::string_view text) override { fields[field] = std::string(text); }
     void setButtonEnabled(book::ToolButton, bool) override {}
     void focusLastName() override {}
     void focusList() override {}
-    int addListEntry(std::string_view) override { return 0; }
-    void addListEntries(const std::vector<std::string>&) override {}
-    void deleteListEntry(int) override {}
-    void clearList() override {}
-    int listCount() const override { return 0; }
-    std::string listEntry(int) const override { return {}; }
-    int findListEntry(std::string_view) const override { return -1; }
-    int selectedListEntry() const override { return -1; }
-    void selectListEntry(int) override {}
+    static bool less(const book::IndexNode* a, const book::IndexNode* b) { return book::indexOrderLess(*a, *b); }
+    void showContacts(const book::ContactIndex& index) override
+    {
+        rows.assign(index.nodes().begin(), index.nodes().end());
+    }
+    void addListEntry(const book::IndexNode& node) override
+    {
+        rows.insert(std::lower_bound(rows.begin(), rows.end(), &node, less), &node);
+    }
+    void removeListEntry(const book::IndexNode& node) override
+    {
+        const int at = listPosition(node);
+        if (at >= 0) {
+            rows.erase(rows.begin() + at);
+            selected = selected == at ? -1 : selected - (selected > at);
+        }
+    }
+    void clearList() override { rows.clear(); }
+    int listCount() const override { return static_cast<int>(rows.size()); }
+    const book::IndexNode* listEntry(int position) const override
+    {
+        return position >= 0 && position < listCount() ? rows[static_cast<std::size_t>(position)] : nullptr;
+    }
+    int listPosition(const book::IndexNode& node) const override
+    {
+        auto at = std::lower_bound(rows.begin(), rows.end(), &node, less);
+        return at != rows.end() && *at == &node ? static_cast<int>(at - rows.begin()) : -1;
+    }
+    const book::IndexNode* selectedListEntry() const override { return listEntry(selected); }
+    void selectListEntry(const book::IndexNode* node) override { selected = node ? listPosition(*node) : -1; }
     void setListEnabled(bool) override {}
-    void showMessage(std::string_view) override {}
-    bool confirm(std::string_view) override { return true; }
+    void showNotice(book::Notice, const std::string&) override {}
+    bool confirmDelete(std::string_view) override { return true; }
     void showIoError(const book::IoError&) override {}
 };
 
-void BM_AddToLargeBook(benchmark::State& state)
+// The largest book, opened once for all the editing benchmarks.
+struct OpenBook {
+    NoSyncFileSystem fs;
+    PlainView view;
+    book::ContactBook contacts{view, fs};
+    std::string path;
+
+    OpenBook()
+    {
+        path = bookPath(100000) + "-edit";
+        std::filesystem::copy_file(bookPath(100000), path, std::filesystem::copy_options::overwrite_existing);
+        contacts.OpenFile(path);
+    }
+    ~OpenBook() { std::filesystem::remove(path); }
+};
+
+OpenBook& largeBook()
 {
-    const std::string source = makeBook(100000);
-    const std::string path = source + "-add";
-    std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
-    SilentView view;
-    book::ContactBook contacts(view);
-    if (!contacts.OpenFile(path)) {
-        state.SkipWithError("cannot open the generated book");
-        return;
-    }
-    for (auto _ : state) {
-        contacts.NewButClick();
-        contacts.SaveButClick();
-    }
-    contacts.CloseAll();
-    std::filesystem::remove(path);
+    static OpenBook book;
+    return book;
 }
-BENCHMARK(BM_AddToLargeBook)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_ShowContact(benchmark::State& state)
+{
+    OpenBook& book = largeBook();
+    const bool last = state.range(0) == 1;
+    for (auto _ : state) {
+        book.view.selected = last ? book.view.listCount() - 1 : 0;
+        book.contacts.FillTextBox();
+    }
+    state.SetLabel(last ? "last entry" : "first entry");
+}
+BENCHMARK(BM_ShowContact)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_AddRenameDelete(benchmark::State& state)
+{
+    OpenBook& book = largeBook();
+    int round = 0;
+    for (auto _ : state) {
+        // Add a contact, rename it, delete it: the book ends as it began.
+        book.contacts.NewButClick();
+        book.view.fields[book::Field::LastName] = "Newcomer" + std::to_string(round++ % 1000);
+        book.contacts.SaveButClick();
+        book.view.fields[book::Field::LastName] = "Renamed";
+        book.contacts.SaveButClick();
+        book.contacts.TrashButClick();
+    }
+    state.SetLabel("three commands, no sync");
+}
+BENCHMARK(BM_AddRenameDelete)->Unit(benchmark::kMicrosecond);
+
+void BM_OneSync(benchmark::State& state)
+{
+    book::ContactFile file;
+    const std::string path = bookPath(100000) + "-sync";
+    std::filesystem::copy_file(bookPath(100000), path, std::filesystem::copy_options::overwrite_existing);
+    file.openExisting(path);
+    const auto record = book::ContactRecord::deletedSlot().encode();
+    for (auto _ : state) {
+        file.writeRecord(5, record);
+    }
+    file.close();
+    std::filesystem::remove(path);
+    state.SetLabel("one record written and synced");
+}
+BENCHMARK(BM_OneSync)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 } // namespace
 
-// The console report, followed by the load times set against the targets.
+// The console report, followed by the figures set against the targets.
 class TargetReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.benchmark_name().rfind("BM_LoadIntoIndex/", 0) == 0) {
-                const std::string size = run.benchmark_name().substr(std::string("BM_LoadIntoIndex/").size());
-                m_loadSeconds[size] = run.GetAdjustedRealTime() / 1000.0; // reported in milliseconds
+            if (run.run_type == Run::RT_Iteration) {
+                m_seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1e9
+                    * (run.time_unit == benchmark::kMillisecond ? 1e6 : run.time_unit == benchmark::kMicrosecond ? 1e3 : 1);
             }
         }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const auto small = m_loadSeconds.find("10000");
-        const auto large = m_loadSeconds.find("100000");
-        if (small == m_loadSeconds.end() || large == m_loadSeconds.end()) {
-            return;
+        auto seconds = [this](const char* name) {
+            const auto it = m_seconds.find(name);
+            return it == m_seconds.end() ? -1.0 : it->second;
+        };
+        const double small = seconds("BM_LoadIntoIndex/10000");
+        const double large = seconds("BM_LoadIntoIndex/100000");
+        if (small > 0 && large > 0) {
+            std::printf("\nload(100,000) = %.1f ms; load(100,000) / load(10,000) = %.1f (target: at most 12)\n",
+                        large * 1e3, large / small);
         }
-        std::printf("\nload(100,000) / load(10,000) = %.1f (target: at most 12)\n", large->second / small->second);
-        std::printf("load(100,000) = %.3f s (target: under 0.5 s)\n", large->second);
+        std::printf("show the first contact = %.3f ms, the last = %.3f ms (target: under 1 ms)\n",
+                    seconds("BM_ShowContact/0") * 1e3, seconds("BM_ShowContact/1") * 1e3);
+        std::printf("add + rename + delete, without syncs = %.3f ms for the three (target: under 2 ms each)\n",
+                    seconds("BM_AddRenameDelete") * 1e3);
+        std::printf("one sync = %.2f ms\n", seconds("BM_OneSync/iterations:100") * 1e3);
     }
 
 private:
-    std::map<std::string, double> m_loadSeconds;
+    std::map<std::string, double> m_seconds;
 };
 
 int main(int argc, char** argv)
@@ -161,7 +230,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     for (int n : {1000, 10000, 100000}) {
-        std::filesystem::remove(makeBook(n));
+        std::filesystem::remove(bookPath(n));
     }
     return 0;
 }

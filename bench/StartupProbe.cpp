@@ -7,9 +7,11 @@
 #include "app/ProgramSettings.h"
 #include "app/zvm.h"
 #include "platform/Application.h"
+#include "platform/ListOrder.h"
 #include "platform/MessageBoxes.h"
 
-#include <QAbstractItemView>
+#include "platform/ContactListBox.h"
+
 #include <QEvent>
 
 #include <cstdio>
@@ -20,7 +22,7 @@ namespace {
 
 class FirstPaint : public QObject {
 public:
-    explicit FirstPaint(QAbstractItemView* list) : m_list(list) {}
+    explicit FirstPaint(platform::ContactListBox* list) : m_list(list) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -39,12 +41,12 @@ private:
         timespec now{};
         ::clock_gettime(CLOCK_MONOTONIC, &now);
         std::printf("%lld %d\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
-                    m_list->model() ? m_list->model()->rowCount() : 0);
+                    m_list->count());
         std::fflush(stdout);
         ::_exit(0); // the start is what is measured, not the tear-down
     }
 
-    QAbstractItemView* m_list;
+    platform::ContactListBox* m_list;
     bool m_painted = false;
 };
 
@@ -52,12 +54,14 @@ private:
 
 int main(int argc, char** argv)
 {
+    app::BookPreload preload(app::kContactFileName, platform::ListOrder::processLocale());
     platform::Application application(argc, argv);
     application.setApplicationDisplayName(QStringLiteral("Zembrin Velmarindo 97"));
     platform::QtMessageBoxes messages;
     app::ProgramSettings settings;
     app::TfrmMain frmMain(settings, messages);
-    auto* list = frmMain.findChild<QAbstractItemView*>(QStringLiteral("lstList"));
+    frmMain.setPreload(&preload);
+    auto* list = frmMain.findChild<platform::ContactListBox*>(QStringLiteral("lstList"));
     if (!list) {
         return 2;
     }

@@ -1,62 +1,153 @@
-// Opening the main window on a generated book of 10,000 and 100,000
-// contacts: the file, the contact index and the alphabetical list together.
-// Run on Qt's offscreen platform (make bench sets it).
-#include "platform/Application.h"
-#include "book/ContactRecord.h"
-#include "ScriptedMessageBoxes.h"
+// The main window over generated books: opening it on 10,000 and 100,000
+// contacts (the file, the contact index and the alphabetical list together),
+// and, at 100,000, the user's commands from the click to the repainted
+// window. Run on Qt's offscreen platform (make bench sets it).
+//
+// Targets at 100,000 contacts: showing any contact under 1 ms; adding,
+// renaming and deleting under 2 ms each plus the one sync (left out here).
 #include "app/zvm.h"
+#include "bench/BookGenerator.h"
+#include "platform/Application.h"
+#include "platform/ContactListBox.h"
+#include "ScriptedMessageBoxes.h"
+
+#include <QLineEdit>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
 namespace {
 
-void writeBook(const std::filesystem::path& path, int contacts)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    const auto header = book::ContactRecord::newHeader().encode();
-    out.write(reinterpret_cast<const char*>(header.data()), header.size());
-    std::mt19937 random(contacts);
-    const char* lastNames[] = {"Martin", "Tremblay", "Dupont", "de Vries", "Lef\xE8vre", "\xC9mond", "Nguyen", "roy"};
-    for (int i = 0; i < contacts; ++i) {
-        book::ContactRecord record;
-        record[book::Field::LastName] = std::string(lastNames[random() % 8]) + std::to_string(random() % 100000);
-        record[book::Field::FirstName] = "Anne" + std::to_string(random() % 1000);
-        record[book::Field::City] = "Montr\xE9" "al";
-        record[book::Field::Comment] = "Met at the conference; call back about the order.";
-        record[book::Field::Birth] = "24-06-61";
-        const auto bytes = record.encode();
-        out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+class NoSyncFileSystem : public book::FileSystem {
+public:
+    int fdatasync(int) override { return 0; }
+};
+
+// A folder holding a generated book, as the current folder while it lives.
+class BookFolder {
+public:
+    explicit BookFolder(int contacts)
+        : m_folder(std::filesystem::temp_directory_path()
+                   / ("zvm-window-bench-" + std::to_string(::getpid()) + "-" + std::to_string(contacts))),
+          m_previous(std::filesystem::current_path())
+    {
+        std::filesystem::create_directories(m_folder);
+        bench::writeGeneratedBook((m_folder / "ZVM97.NAM").string(), contacts);
+        std::filesystem::current_path(m_folder);
     }
-}
+    ~BookFolder()
+    {
+        std::filesystem::current_path(m_previous);
+        std::filesystem::remove_all(m_folder);
+    }
+
+private:
+    std::filesystem::path m_folder;
+    std::filesystem::path m_previous;
+};
 
 void BM_OpenWindow(benchmark::State& state)
 {
-    const auto folder = std::filesystem::temp_directory_path() / ("zvm-window-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    writeBook(folder / "ZVM97.NAM", static_cast<int>(state.range(0)));
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
+    BookFolder folder(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        app::ProgramSettings settings;
-        platform::ScriptedMessageBoxes boxes;
-        app::TfrmMain window(settings, boxes);
-        window.show();
-        benchmark::DoNotOptimize(window.listCount());
+        auto settings = std::make_unique<app::ProgramSettings>();
+        auto boxes = std::make_unique<platform::ScriptedMessageBoxes>();
+        auto window = std::make_unique<app::TfrmMain>(*settings, *boxes);
+        window->show();
+        QCoreApplication::processEvents(); // painted
+        benchmark::DoNotOptimize(window->listCount());
         state.PauseTiming(); // closing is not part of opening
-        window.close();
+        window->close();
+        window.reset();
         state.ResumeTiming();
     }
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_OpenWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The window on 100,000 contacts, open for the command benchmarks.
+struct OpenWindow {
+    BookFolder folder{100000};
+    NoSyncFileSystem fs;
+    app::ProgramSettings settings;
+    platform::ScriptedMessageBoxes boxes;
+    app::TfrmMain window{settings, boxes};
+    platform::ContactListBox* list = nullptr;
+
+    OpenWindow()
+    {
+        window.book().setFileSystem(fs);
+        window.show();
+        QCoreApplication::processEvents();
+        list = window.findChild<platform::ContactListBox*>(QStringLiteral("lstList"));
+    }
+};
+
+OpenWindow& largeWindow()
+{
+    static OpenWindow open;
+    return open;
+}
+
+void BM_ShowContactInWindow(benchmark::State& state)
+{
+    OpenWindow& w = largeWindow();
+    const bool last = state.range(0) == 1;
+    for (auto _ : state) {
+        w.list->selectRow(last ? w.list->count() - 1 : 0);
+        w.window.lstListClick();
+        QCoreApplication::processEvents();
+    }
+    state.SetLabel(last ? "last entry" : "first entry");
+}
+BENCHMARK(BM_ShowContactInWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_CommandInWindow(benchmark::State& state)
+{
+    OpenWindow& w = largeWindow();
+    auto* lastName = w.window.findChild<QLineEdit*>(QStringLiteral("txtLastName"));
+    const int command = static_cast<int>(state.range(0));
+    int round = 0;
+    for (auto _ : state) {
+        // Each round adds a contact, renames it and deletes it; only one of
+        // the three is timed.
+        state.PauseTiming();
+        w.window.NewButClick();
+        lastName->setText(QStringLiteral("Newcomer%1").arg(round++ % 1000));
+        if (command != 0) {
+            w.window.SaveButClick();
+            QCoreApplication::processEvents();
+            lastName->setText(QStringLiteral("Renamed"));
+        }
+        if (command == 2) {
+            w.window.SaveButClick();
+            QCoreApplication::processEvents();
+        }
+        state.ResumeTiming();
+        if (command == 2) {
+            w.window.TrashButClick();
+        } else {
+            w.window.SaveButClick();
+        }
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        if (command == 0) {
+            w.window.SaveButClick(); // rename, so that the delete below takes this one
+            lastName->setText(QStringLiteral("Renamed"));
+            w.window.SaveButClick();
+        }
+        if (command != 2) {
+            w.window.TrashButClick();
+        }
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.SetLabel(command == 0 ? "add" : command == 1 ? "rename" : "delete");
+}
+BENCHMARK(BM_CommandInWindow)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -28,7 +28,7 @@ constexpr std::array<Field, kContactFieldCount> kShowOrder = {
 
 } // namespace
 
-ContactBook::ContactBook(MainView& view, FileSystem& fs) : m_view(view), m_fs(fs) {}
+ContactBook::ContactBook(MainView& view, FileSystem& fs) : m_view(view), m_fs(&fs) {}
 
 void ContactBook::setNew(bool enabled)
 {
@@ -65,7 +65,7 @@ void ContactBook::makeReadOnly()
 
 bool ContactBook::OpenFile(const std::string& path)
 {
-    return OpenFile(openBook(path, m_fs));
+    return OpenFile(openBook(path, *m_fs));
 }
 
 void ContactBook::closeFile()

@@ -46,6 +46,8 @@ public:
     explicit ContactBook(MainView& view, FileSystem& fs = FileSystem::real());
 
     void setDefaults(NewContactDefaults defaults) { m_defaults = std::move(defaults); }
+    // The file system the next OpenFile reaches the file through.
+    void setFileSystem(FileSystem& fs) { m_fs = &fs; }
     // Run on the header record before any contact is shown; false stops the opening.
     void setAccessCheck(AccessCheck check) { m_accessCheck = std::move(check); }
 
@@ -101,7 +103,7 @@ private:
     IndexNode* selectedNode() const;
 
     MainView& m_view;
-    FileSystem& m_fs;
+    FileSystem* m_fs;
     std::unique_ptr<ContactFile> m_file;
     std::string m_path;
     ContactIndex m_index;

@@ -148,13 +148,14 @@ std::string ConversionResult::message() const
 ConversionResult ConvertDatToNam(ContactFile& contacts, OldDataFile& oldData)
 {
     if (!CanOpenFile(kOldFileName, FileKind::OldData, oldData.fileSystem())) {
-        // A FIFO, a device or a folder of that name is no old data file:
-        // say so, rather than that there is none.
+        // A FIFO, a device or a folder of that name is no old data file, and
+        // a file that cannot be read is not missing: say so, rather than
+        // that there is none.
         IoStatus error;
         const int fd = book::posix::openRegularFile(oldData.fileSystem(), kOldFileName, O_RDONLY, false, error);
         if (fd >= 0) {
             oldData.fileSystem().close(fd);
-        } else if (error->code == book::kNotRegularFile) {
+        } else if (error->code != ENOENT) {
             return {ConversionResult::Outcome::Failed, error};
         }
         return {ConversionResult::Outcome::OldFileMissing, std::nullopt};

@@ -22,6 +22,9 @@ public:
     // for the locale named, such as "fr_CA".
     ListOrder();
     explicit ListOrder(const std::string& locale);
+
+    // The name of the process's collation locale, such as "fr_CA".
+    static std::string processLocale();
     ~ListOrder();
     ListOrder(const ListOrder&) = delete;
     ListOrder& operator=(const ListOrder&) = delete;

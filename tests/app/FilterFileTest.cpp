@@ -1,4 +1,5 @@
 #include "app/FilterFile.h"
+#include "SpecialFiles.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -51,5 +52,21 @@ TEST(FilterFile, SplitAtTheFirstCommaWithoutTrimming)
         const auto [french, english] = splitFilterLine(c.line);
         EXPECT_EQ(french, c.french) << c.line;
         EXPECT_EQ(english, c.english) << c.line;
+    }
+}
+
+TEST(FilterFile, ANameThatIsNotARegularFileIsSkippedWithoutWaiting)
+{
+    for (const special::Case& c : special::allKinds()) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string path = dir.file("Filter.txt");
+        if (!special::make(c.kind, path)) {
+            continue;
+        }
+        const app::FilterLines lines = app::readFilterLines(path); // returns at once, even for a FIFO
+        for (const std::string& line : lines) {
+            EXPECT_TRUE(line.empty());
+        }
     }
 }

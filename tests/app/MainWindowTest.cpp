@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include "UserInput.h"
@@ -542,4 +543,93 @@ TEST_F(MainWindowTest, SavedContactsAreThereAfterARestart)
     EXPECT_EQ(edit("txtCity")->text(), QString::fromUtf8("Montréal"));
     EXPECT_EQ(edit("txtPhone2")->text(), "555-0101");
     EXPECT_EQ(readFile("ZVM97.NAM"), saved) << "opening the book writes nothing";
+}
+
+TEST_F(MainWindowTest, AClickOnTheSelectedEntryShowsItAgain)
+{
+    writeBook({fixtures::header(), fixtures::contact("Martin", "Anne")});
+    start();
+    ASSERT_EQ(selectedEntry(), "Martin Anne");
+    click("NewBut");
+    EXPECT_EQ(edit("txtLastName")->text(), "");
+    EXPECT_EQ(selectedEntry(), "Martin Anne") << "New leaves the entry selected";
+
+    clickEntry("Martin Anne");
+    EXPECT_EQ(edit("txtLastName")->text(), "Martin") << "the click brings the contact back";
+    EXPECT_TRUE(enabled("TrashBut"));
+    EXPECT_FALSE(window->book().adding());
+
+    // Unsaved typing is dropped the same way, with the mouse or with Space.
+    type("txtFirstName", "Bea");
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Space);
+    EXPECT_EQ(edit("txtFirstName")->text(), "Anne");
+}
+
+TEST_F(MainWindowTest, ContactsOfTheSameNameAreEachTheirOwn)
+{
+    writeBook({fixtures::header(), fixtures::contact("Martin", "Anne").put(280, "111"),
+               fixtures::contact("Martin", "Anne").put(280, "222"),
+               fixtures::contact("Martin", "Anne").put(280, "333")});
+    start();
+    ASSERT_EQ(listEntries(), QStringList({"Martin Anne", "Martin Anne", "Martin Anne"}));
+    const QStringList phoneOfRow = {"333", "222", "111"}; // the one read last first
+    const int recordOfRow[] = {3, 2, 1};
+    for (int row = 0; row < 3; ++row) {
+        clickRow(row);
+        EXPECT_EQ(edit("txtPhone1")->text(), phoneOfRow[row]) << row;
+        type("txtEmail", QStringLiteral("row%1@example.org").arg(row));
+        click("SaveBut");
+        EXPECT_EQ(list()->selectedRow(), row);
+        EXPECT_EQ(record(recordOfRow[row]).substr(404, 17), "\x10row" + std::to_string(row) + "@example.org");
+    }
+    clickRow(1);
+    boxes.setNextAnswer(true);
+    click("TrashBut");
+    EXPECT_EQ(record(2), fixtures::deleted().bytes) << "the middle one, and only it";
+    EXPECT_EQ(listEntries(), QStringList({"Martin Anne", "Martin Anne"}));
+    EXPECT_EQ(edit("txtPhone1")->text(), "333");
+    clickRow(1);
+    EXPECT_EQ(edit("txtPhone1")->text(), "111");
+    EXPECT_EQ(record(1).substr(404, 17), "\x10row2@example.org");
+}
+
+TEST_F(MainWindowTest, CommentsAreKeptAsStoredAndAsTyped)
+{
+    // Lone LF, lone CR, a no-break space, and a long one whose line ends as
+    // CR LF would not fit.
+    const std::string lf = "one\ntwo\nthree";
+    const std::string cr = "one\rtwo";
+    const std::string nbsp = "10\xA0h sharp";
+    std::string longOne;
+    for (int i = 0; i < 40; ++i) {
+        longOne += "abcd\n";
+    }
+    writeBook({fixtures::header(), fixtures::contact("A").put(445, lf), fixtures::contact("B").put(445, cr),
+               fixtures::contact("C").put(445, nbsp), fixtures::contact("D").put(445, longOne)});
+    start();
+    const std::string stored[] = {lf, cr, nbsp, longOne};
+    for (int row = 0; row < 4; ++row) {
+        clickRow(row);
+        type("txtCity", "Laval"); // another field changes
+        click("SaveBut");
+        EXPECT_EQ(record(row + 1).substr(446, stored[row].size()), stored[row]) << row;
+        EXPECT_EQ(static_cast<unsigned char>(record(row + 1)[445]), stored[row].size()) << row;
+    }
+
+    // Typed in: the no-break space stays one, and an edited comment keeps
+    // the line ends it had.
+    clickRow(2);
+    auto* comment = find<platform::MemoEdit>("txtComment");
+    comment->setFocus();
+    comment->moveCursor(QTextCursor::End);
+    typeText(comment, QString(QChar(0x00A0)) + QStringLiteral("ok"));
+    click("SaveBut");
+    EXPECT_EQ(record(3).substr(445, 14), "\x0d" "10\xA0h sharp\xA0ok");
+    clickRow(0);
+    comment->moveCursor(QTextCursor::End);
+    comment->setFocus();
+    typeText(comment, QStringLiteral("\nfour"));
+    click("SaveBut");
+    EXPECT_EQ(record(1).substr(445, 19), "\x12one\ntwo\nthree\nfour");
 }

@@ -4,6 +4,7 @@
 #include "FaultyFileSystem.h"
 #include "Fixtures.h"
 #include "LockHolder.h"
+#include "SpecialFiles.h"
 #include "convert/OldDataFile.h"
 #include "OldFixtures.h"
 #include "TempDir.h"
@@ -14,6 +15,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 
@@ -361,4 +363,132 @@ TEST(ConvertDatToNam, AReadFailureStopsOnceWithAMessage)
     EXPECT_FALSE(oldData.isOpen());
     EXPECT_EQ(openDescriptors(), descriptorsBefore);
     EXPECT_EQ(readFile(kNam), nam({convertedHeader(), fixtures::contact("Dunn")}));
+}
+
+TEST(ConvertDatToNam, OnlyRegularFilesAreReadOrWritten)
+{
+    for (const special::Case& c : special::allKinds()) {
+        SCOPED_TRACE(c.name);
+        {
+            SCOPED_TRACE("as the old data file");
+            TempDir dir;
+            dir.enter();
+            if (special::make(c.kind, kDat)) {
+                const ConversionResult result = convert::ConvertDatToNam(); // returns at once, even for a FIFO
+                EXPECT_EQ(result.outcome, Outcome::Failed);
+                ASSERT_TRUE(result.error);
+                EXPECT_EQ(result.error->code, book::kNotRegularFile);
+                EXPECT_EQ(result.message(), "Cannot open ZVM97.DAT: not a regular file");
+                EXPECT_FALSE(fileExists(kNam)) << "no contact file is made";
+            }
+        }
+        {
+            SCOPED_TRACE("as the contact file");
+            TempDir dir;
+            dir.enter();
+            writeFile(kDat, oldfixtures::join({oldContact("Dunn")}));
+            if (special::make(c.kind, kNam)) {
+                const ConversionResult result = convert::ConvertDatToNam();
+                EXPECT_EQ(result.outcome, Outcome::Failed);
+                ASSERT_TRUE(result.error);
+                EXPECT_TRUE(result.error->code == book::kNotRegularFile || result.error->code == EISDIR)
+                    << result.message();
+            }
+        }
+    }
+    struct stat zero {};
+    ASSERT_EQ(::stat("/dev/zero", &zero), 0);
+    EXPECT_TRUE(S_ISCHR(zero.st_mode));
+}
+
+// The conversion with a failure at its 1st, 2nd, 3rd ... file call, until it
+// gets through: whatever happens, the contact file holds whole records, its
+// own first, then converted contacts in order, none twice; and a failure is
+// said, unless the conversion got over it.
+TEST(ConvertDatToNam, AFailureAnywhereLeavesAValidBook)
+{
+    using Call = FaultyFileSystem::Call;
+    using Kind = FaultyFileSystem::Kind;
+    struct Shape {
+        const char* name;
+        Kind kind;
+        int error;
+        std::set<Call> calls;
+    };
+    const Shape shapes[] = {
+        {"disk full", Kind::Error, ENOSPC, {}},       {"I/O error", Kind::Error, EIO, {}},
+        {"file too large", Kind::Error, EFBIG, {}},   {"short write", Kind::ShortWrite, EIO, {}},
+        {"failed sync", Kind::Error, EIO, {Call::Sync}},
+    };
+    const std::string dat = oldfixtures::join({oldContact("Dunn"), oldContact("Evans"), oldContact("@~"),
+                                               oldContact("Ford")});
+    const std::vector<std::string> converted = {fixtures::contact("Dunn").bytes, fixtures::contact("Evans").bytes,
+                                                fixtures::contact("Ford").bytes};
+    for (const bool newBook : {true, false}) {
+        const std::string before = newBook ? std::string() : kBook;
+        const std::string own = newBook ? nam({convertedHeader()}) : kBook;
+        for (const Shape& shape : shapes) {
+            for (const bool persistent : {false, true}) {
+                for (int at = 1;; ++at) {
+                    SCOPED_TRACE(std::string(newBook ? "new book, " : "existing book, ") + shape.name
+                                 + (persistent ? ", every call" : ", once") + ", from call " + std::to_string(at));
+                    TempDir dir;
+                    dir.enter();
+                    writeFile(kDat, dat);
+                    if (!newBook) {
+                        writeFile(kNam, before);
+                    }
+                    FaultyFileSystem fs;
+                    FaultyFileSystem::Fault fault;
+                    fault.at = at;
+                    fault.kind = shape.kind;
+                    fault.error = shape.error;
+                    fault.persistent = persistent;
+                    if (!shape.calls.empty()) {
+                        fault.calls = shape.calls;
+                    }
+                    fs.inject(fault);
+                    book::ContactFile contacts(fs);
+                    convert::OldDataFile oldData(fs);
+                    const ConversionResult result = ConvertDatToNam(contacts, oldData);
+                    const int failures = fs.failures();
+                    fs.heal();
+
+                    const std::string after = fileExists(kNam) ? readFile(kNam) : std::string();
+                    const std::size_t whole = after.size() / book::kRecordSize * book::kRecordSize;
+                    if (whole != after.size()) {
+                        EXPECT_GE(failures, 2) << "a piece is left only when cutting it off failed too";
+                    }
+                    if (whole == 0) {
+                        EXPECT_TRUE(newBook) << "an existing book never loses its records";
+                    } else {
+                        ASSERT_GE(whole, own.size());
+                        EXPECT_EQ(after.substr(0, own.size()), own);
+                        // Then a first few of the converted contacts, in order.
+                        const std::size_t added = (whole - own.size()) / book::kRecordSize;
+                        ASSERT_LE(added, converted.size());
+                        for (std::size_t i = 0; i < added; ++i) {
+                            EXPECT_EQ(after.substr(own.size() + i * book::kRecordSize, book::kRecordSize), converted[i]);
+                        }
+                    }
+                    if (result.outcome == Outcome::Done) {
+                        EXPECT_EQ(after.size(), own.size() + 3u * book::kRecordSize);
+                    } else if (result.outcome == Outcome::OldFileMissing) {
+                        // The probe of the old file failed and a second look found it:
+                        // nothing was touched, and the user was told there is no file to convert.
+                        EXPECT_EQ(after, before);
+                        EXPECT_GT(failures, 0);
+                    } else {
+                        EXPECT_GT(failures, 0);
+                        EXPECT_FALSE(result.message().empty());
+                    }
+                    if (failures == 0) {
+                        EXPECT_EQ(result.outcome, Outcome::Done);
+                        break;
+                    }
+                    ASSERT_LT(at, 60);
+                }
+            }
+        }
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -12,12 +13,16 @@ namespace {
 class Failing : public QObject {
 public:
     int handled = 0;
+    bool outOfMemory = false;
 
 protected:
     bool event(QEvent* e) override
     {
         if (e->type() == QEvent::User) {
             if (++handled == 1) {
+                if (outOfMemory) {
+                    throw std::bad_alloc();
+                }
                 throw std::runtime_error("Failed to get data for 'Language'");
             }
             return true;
@@ -43,5 +48,19 @@ TEST(Application, AnErrorEscapingAHandlerIsReportedAndTheProgramGoesOn)
     QEvent second(QEvent::User);
     EXPECT_TRUE(QCoreApplication::sendEvent(&target, &second)) << "the next event is handled as usual";
     EXPECT_EQ(reported.size(), 1);
+    app->setErrorReporter(nullptr);
+}
+
+TEST(Application, RunningOutOfMemoryIsSaidInWords)
+{
+    auto* app = dynamic_cast<platform::Application*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    QStringList reported;
+    app->setErrorReporter([&reported](const QString& text) { reported << text; });
+    Failing target;
+    target.outOfMemory = true;
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&target, &event);
+    EXPECT_EQ(reported, QStringList{"Not enough memory to finish the operation."});
     app->setErrorReporter(nullptr);
 }

@@ -184,3 +184,41 @@ TEST(SortedComboBox, TypingForgetsThePickedChoice)
     box.setText("Client");
     EXPECT_EQ(box.selectedChoice(), -1) << "a text set by the program is not a pick";
 }
+
+TEST(ListOrder, FollowsTheCollationOfTheLanguage)
+{
+    // Names with accents, particles, punctuation, digits and the letters that
+    // sort as two (æ, œ, ß), in many combinations.
+    const std::vector<std::string> parts = {
+        "Martin", "martin", "Martín", "Mártin", "de Vries", "De Vries", "d'Arc", "O'Brien", "Œuvre", "oeuvre",
+        "Æble", "aeble", "Aebi", "Straße", "Strasse", "Stras", "Émile", "Emile", "emile", "Ève", "Zoë", "Zoe",
+        "Çelik", "Celik", "Ångström", "Angstrom", "Øster", "Oster", "Ñandú", "Nandu", "Chmel", "Cihla", "Hrad",
+        "10", "9", "-dash", " lead", "Smith-Jones", "Smith Jones", "Smithson", "Lefèvre", "Lefebvre", "ÿ", "y",
+    };
+    std::vector<book::ContactRecord> records;
+    for (const std::string& last : parts) {
+        for (const char* first : {"", "Anne", "anne", "Ànne"}) {
+            book::ContactRecord record;
+            record[book::Field::LastName] = book::cp1252::encode(QString::fromStdString(last).toStdU16String());
+            record[book::Field::FirstName] = book::cp1252::encode(QString::fromUtf8(first).toStdU16String());
+            records.push_back(record);
+        }
+    }
+    book::ContactIndex index;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        index.InsertNode(book::NodeImage::fromRecord(static_cast<std::int32_t>(i + 1), records[i]));
+    }
+    for (const char* locale : {"en_US", "fr_CA", "de_DE", "sv_SE", "es_ES", "cs_CZ", "da_DK"}) {
+        SCOPED_TRACE(locale);
+        platform::ListOrder order(locale);
+        std::vector<const book::IndexNode*> nodes(index.nodes().begin(), index.nodes().end());
+        order.sort(nodes);
+        for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
+            ASSERT_LE(order.collate(nodes[i]->Key(), nodes[i + 1]->Key()), 0)
+                << "\"" << QString::fromStdU16String(book::cp1252::decode(nodes[i]->Key())).toStdString()
+                << "\" before \"" << QString::fromStdU16String(book::cp1252::decode(nodes[i + 1]->Key())).toStdString()
+                << "\"";
+            ASSERT_TRUE(order.less(*nodes[i], *nodes[i + 1]));
+        }
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// book_helper run as a process of its own, started with posix_spawn (no fork
+// of the test process), its standard input and output on pipes.
+class HelperProcess {
+public:
+    // Starts the helper in `folder` with `arguments`.
+    HelperProcess(const std::vector<std::string>& arguments, const std::string& folder = ".");
+    ~HelperProcess();
+    HelperProcess(const HelperProcess&) = delete;
+    HelperProcess& operator=(const HelperProcess&) = delete;
+
+    // The next line it says, without its line end; empty once it ended.
+    std::string readLine();
+    // Ends its standard input, so that a holding helper lets go and ends.
+    void closeInput();
+    void kill(int signal);
+    // Waits for it to end; its exit status, or 128 + the signal that ended it.
+    int wait();
+
+private:
+    pid_t m_pid = -1;
+    int m_input = -1;
+    int m_output = -1;
+    std::string m_buffered;
+};
