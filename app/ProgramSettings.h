@@ -1,19 +1,11 @@
 #pragma once
 
-#include <QString>
+#include "settings/ProgramSettings.h"
 
 namespace app {
 
-// The program's settings, one set for the whole run, with the values they
-// have at program start.
-struct ProgramSettings {
-    bool ScreenPos = false;
-    int Language = 0; // 1 French, anything else English
-    int ScreenPosX = 0;
-    int ScreenPosY = 0;
-    QString DefCity;
-    QString DefState;
-    QString DefCountry;
-};
+// The program-wide values live with the settings; the main window knows
+// them by this name too.
+using settings::ProgramSettings;
 
 } // namespace app

@@ -4,6 +4,10 @@
 #include "platform/MessageBoxes.h"
 #include "app/ProgramSettings.h"
 #include "app/zvm.h"
+#include "about/about.h"
+#include "platform/Desktop.h"
+#include "settings/options.h"
+#include "settings/Pwd.h"
 #include "platform/QtPrinter.h"
 #include "print/fPrint.h"
 
@@ -21,13 +25,21 @@ int main(int argc, char** argv)
     application.setErrorReporter([&messages](const QString& text) { messages.error(nullptr, text); });
 
     app::ProgramSettings settings;
+    platform::QtDesktop desktop;
     app::TfrmMain frmMain(settings, messages);
     frmMain.setPreload(&preload);
-    QObject::connect(&frmMain, &app::TfrmMain::exitRequested, &application, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    application.setWindowIcon(frmMain.windowIcon());
+    about::TfrmAbout frmAbout(settings, desktop, frmMain);
+    ::settings::TfrmOptions frmOptions(settings, messages, frmMain, frmAbout, frmMain.book().header());
     platform::QtPrinter printer;
     print::TfrmPrint frmPrint(frmMain.book(), printer, messages, settings.Language, &frmMain);
+    ::settings::TfrmPasswordDlg frmPasswordDlg(settings, messages);
+    frmOptions.setPasswordDialog(frmPasswordDlg);
+    frmMain.setOptionsDialog(frmOptions);
     frmMain.setPrintDialog(&frmPrint);
+    frmMain.setPasswordDialog(frmPasswordDlg);
+    QObject::connect(&frmMain, &app::TfrmMain::exitRequested, &application, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     frmMain.show();
     return application.exec();
 }

@@ -9,6 +9,12 @@
 #include "platform/MessageBoxes.h"
 #include "platform/SortedComboBox.h"
 #include "platform/Text.h"
+#include "platform/Application.h"
+#include "platform/Desktop.h"
+#include "settings/AccessCheck.h"
+#include "settings/ProgramKey.h"
+#include "settings/RegAppC.h"
+#include "settings/options.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -89,9 +95,18 @@ TfrmMain::TfrmMain(ProgramSettings& settings, platform::MessageBoxes& messages, 
     buildRings(); // over the bevels' edges
     setTabOrder();
 
+    RegAppDefaultUserConfig1 = new ::settings::TRegAppDefaultUserConfig(this);
+    RegAppDefaultUserConfig1->setObjectName(QStringLiteral("RegAppDefaultUserConfig1"));
+    ::settings::useProgramKey(*RegAppDefaultUserConfig1);
+
     // FormCreate: the buttons start disabled (the book's flags start false),
-    // then the settings, the status list and the texts.
-    ReadZvmReg();
+    // then the settings, the status list and the texts. A registry error is
+    // shown and the window is still made, with the settings read before it.
+    try {
+        ReadZvmReg();
+    } catch (...) {
+        platform::Application::handleException();
+    }
     LoadFilter();
     ChooseLanguage(m_settings.Language);
 }
@@ -285,15 +300,34 @@ void TfrmMain::setTabOrder()
 
 void TfrmMain::ReadZvmReg()
 {
-    // Without a stored position the window is centred on the screen.
+    settings::TRegAppDefaultUserConfig& registry = *RegAppDefaultUserConfig1;
+    registry.setActive(true);
+    auto readInteger = [&registry](const QString& name, int& setting) {
+        if (registry.ValueExists(name)) {
+            setting = registry.ReadInteger(name);
+        }
+    };
+    auto readString = [&registry](const QString& name, QString& setting) {
+        if (registry.ValueExists(name)) {
+            setting = registry.ReadString(name);
+        }
+    };
+    if (registry.ValueExists(QStringLiteral("ScreenPos"))) {
+        m_settings.ScreenPos = registry.ReadBool(QStringLiteral("ScreenPos"));
+    }
+    readInteger(QStringLiteral("Language"), m_settings.Language);
+    readInteger(QStringLiteral("ScreenPosX"), m_settings.ScreenPosX);
+    readInteger(QStringLiteral("ScreenPosY"), m_settings.ScreenPosY);
+    readString(QStringLiteral("DefCity"), m_settings.DefCity);
+    readString(QStringLiteral("DefState"), m_settings.DefState);
+    readString(QStringLiteral("DefCountry"), m_settings.DefCountry);
+    registry.setActive(false);
+
+    // Where it was left, unchecked; otherwise centred on the screen.
     if (m_settings.ScreenPos) {
         move(m_settings.ScreenPosX, m_settings.ScreenPosY);
-        return;
-    }
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        const QSize outer = frameGeometry().size();
-        move(area.width() / 2 - outer.width() / 2, area.height() / 2 - outer.height() / 2);
+    } else {
+        platform::centreWindow(*this, nullptr);
     }
 }
 
@@ -381,6 +415,7 @@ void TfrmMain::ExitZvm97()
         return;
     }
     m_ended = true;
+    WriteScreenPos();
     CloseAll();
     emit exitRequested();
 }
@@ -389,6 +424,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 {
     if (!m_ended) {
         m_ended = true;
+        WriteScreenPos();
         CloseAll();
     }
     event->accept();
@@ -579,6 +615,49 @@ bool TfrmMain::confirmDelete(std::string_view entryText)
 void TfrmMain::showIoError(const book::IoError& error)
 {
     m_messages.error(this, ioErrorText(error, m_settings.Language));
+}
+
+// ---- settings ----
+
+void TfrmMain::WriteScreenPos()
+{
+    try {
+        RegAppDefaultUserConfig1->setActive(true);
+        RegAppDefaultUserConfig1->WriteInteger(QStringLiteral("ScreenPosX"), pos().x());
+        RegAppDefaultUserConfig1->WriteInteger(QStringLiteral("ScreenPosY"), pos().y());
+        RegAppDefaultUserConfig1->setActive(false);
+    } catch (...) {
+        platform::Application::handleException();
+    }
+}
+
+void TfrmMain::setOptionsDialog(settings::TfrmOptions& dialog)
+{
+    m_frmOptions = &dialog;
+    connect(ConfigBut, &QToolButton::clicked, this, &TfrmMain::ConfigButClick, Qt::UniqueConnection);
+}
+
+void TfrmMain::setPasswordDialog(settings::TfrmPasswordDlg& dialog)
+{
+    m_book.setAccessCheck(settings::accessCheck(m_settings, dialog));
+}
+
+void TfrmMain::ConfigButClick()
+{
+    if (!m_frmOptions) {
+        return;
+    }
+    const int language = m_settings.Language;
+    m_frmOptions->exec();
+    // Whatever closed the dialog, the header record goes to the file: the
+    // password or the protection may have changed. A book that is not open
+    // has no file to take it.
+    if (m_book.fileOpen()) {
+        m_book.WriteFirstRecord();
+    }
+    if (m_settings.Language != language) {
+        ChooseLanguage(m_settings.Language);
+    }
 }
 
 } // namespace app

@@ -25,6 +25,12 @@ class ContactListBox;
 class SortedComboBox;
 } // namespace platform
 
+namespace settings {
+class TfrmOptions;
+class TfrmPasswordDlg;
+class TRegAppDefaultUserConfig;
+} // namespace settings
+
 namespace app {
 
 // The contact file's fixed name, in the current folder.
@@ -55,6 +61,14 @@ public:
     void PrintButClick();
     // The print dialog PrintBut shows, created after this window.
     void setPrintDialog(QDialog* frmPrint) { m_frmPrint = frmPrint; }
+
+    // Options: shows the Options dialog, then writes the header record and
+    // re-applies the texts when the language changed.
+    void ConfigButClick();
+    // The windows created after this one that it uses: the Options dialog,
+    // and the password dialog that guards the book when it is opened.
+    void setOptionsDialog(settings::TfrmOptions& dialog);
+    void setPasswordDialog(settings::TfrmPasswordDlg& dialog);
 
     book::ContactBook& book() { return m_book; }
     // The book opened ahead of the window, taken when the window is first shown.
@@ -139,6 +153,12 @@ private:
     platform::MemoEdit* txtComment = nullptr;
     platform::MaskEdit* txtBirth = nullptr;
     std::array<QToolButton*, 4> cmdDial{};
+
+    // Writes the window's position for the next start; an error is shown and
+    // the program ends all the same.
+    void WriteScreenPos();
+    settings::TRegAppDefaultUserConfig* RegAppDefaultUserConfig1 = nullptr;
+    settings::TfrmOptions* m_frmOptions = nullptr;
     QDialog* m_frmPrint = nullptr;
 };
 

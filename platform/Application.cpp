@@ -25,6 +25,23 @@ bool Application::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
+void Application::handleException()
+{
+    QString text;
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        text = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        text = QStringLiteral("An unexpected error occurred.");
+    }
+    if (auto* application = dynamic_cast<Application*>(QCoreApplication::instance())) {
+        application->report(text);
+    } else {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    }
+}
+
 void Application::report(const QString& text)
 {
     if (m_reporter) {

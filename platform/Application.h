@@ -17,6 +17,12 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
+    // Reports the error being handled, as an error escaping an event handler
+    // is reported; for the few places that must carry on after an error
+    // outside any event (a window's creation, the program's end). Call it
+    // from a catch block.
+    static void handleException();
+
     // True when a window system can be reached; explains on stderr when not.
     static bool displayAvailable();
 

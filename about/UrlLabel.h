@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QLabel>
+
+class QAction;
+class QMenu;
+
+namespace platform {
+class Desktop;
+}
+
+namespace about {
+
+// A text label that opens its address when clicked: its URL, or its caption
+// when URL is blank. It shows the pointing-hand cursor and offers a
+// one-item context menu, "Copy", that puts the caption on the clipboard.
+class TUrlLabel : public QLabel {
+    Q_OBJECT
+public:
+    TUrlLabel(platform::Desktop& desktop, QWidget* owner = nullptr);
+
+    const QString& URL() const { return m_url; }
+    void setURL(const QString& url) { m_url = url; }
+
+    // The label's own click event first, then the target is opened when it
+    // is not blank. Runs on every click of the mouse.
+    virtual void Click();
+    // Puts the caption (not URL) on the clipboard.
+    void CopyClick();
+
+    QMenu* contextMenu() const { return m_menu; }
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    platform::Desktop& m_desktop;
+    QString m_url;
+    QMenu* m_menu = nullptr;
+    QAction* m_copy = nullptr;
+    bool m_pressed = false;
+};
+
+} // namespace about

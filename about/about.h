@@ -1,0 +1,51 @@
+#pragma once
+
+#include "settings/ProgramSettings.h"
+
+#include <QDialog>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace platform {
+class Desktop;
+}
+
+namespace about {
+
+class TUrlLabel;
+
+// The maker's web address the About window shows and opens.
+inline constexpr const char* kWebAddress = "https://www.example.com/zembrin-velmarindo/";
+
+// The About window: the logo, the version, the credits, a notice and the
+// maker's web address. It centres itself on the main window each time it is
+// shown; only its caption follows the language.
+class TfrmAbout : public QDialog {
+    Q_OBJECT
+public:
+    TfrmAbout(const settings::ProgramSettings& settings, platform::Desktop& desktop, QWidget& mainWindow);
+
+    void FormShow();
+    void ChooseLanguage(int code);
+    void Button1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    const settings::ProgramSettings& m_settings;
+    QWidget& m_mainWindow;
+
+    QLabel* Label1 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Image1 = nullptr;
+    QFrame* Bevel1 = nullptr;
+    TUrlLabel* UrlLabel1 = nullptr;
+};
+
+} // namespace about

@@ -1,0 +1,48 @@
+#include "exchange/ContactExport.h"
+
+#include <cerrno>
+
+namespace exchange {
+
+SaveResult ContactExport::open(const std::string& path, ExportFormat format, ExistingFile existing,
+                               const ExportOptions& options)
+{
+    m_written = 0;
+    m_writer.reset();
+    SaveResult opened = m_file.open(path, existing);
+    if (!opened.done()) {
+        return opened;
+    }
+    m_writer = makeContactWriter(format, m_file, options);
+    if (auto error = m_writer->begin()) {
+        cancel();
+        return {SaveOutcome::Failed, std::move(error)};
+    }
+    return opened;
+}
+
+book::IoStatus ContactExport::write(const ContactTexts& contact)
+{
+    if (!m_writer) {
+        return book::IoError{book::IoOperation::Write, m_file.target(), EBADF};
+    }
+    auto error = m_writer->write(contact);
+    if (!error) {
+        ++m_written;
+    }
+    return error;
+}
+
+SaveResult ContactExport::finish()
+{
+    m_writer.reset();
+    return m_file.commit();
+}
+
+void ContactExport::cancel()
+{
+    m_writer.reset();
+    m_file.abandon();
+}
+
+} // namespace exchange

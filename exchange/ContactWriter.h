@@ -1,0 +1,41 @@
+#pragma once
+
+#include "book/IoError.h"
+#include "exchange/BirthDate.h"
+#include "exchange/ContactTexts.h"
+#include "exchange/OutputSink.h"
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace exchange {
+
+enum class ExportFormat { VCard, Csv };
+enum class VCardVersion { V4, V3 };
+
+struct ExportOptions {
+    VCardVersion version = VCardVersion::V4;
+    // How the user writes dates, to read the stored date field.
+    DateOrder dateOrder = DateOrder::DayMonth;
+    // A two-digit year is taken in the century that puts it no later than this.
+    int currentYear = thisYear();
+};
+
+// Writes contacts, given one at a time in the order they are to appear, to a
+// sink. begin() comes first, even for no contact at all.
+class ContactWriter {
+public:
+    virtual ~ContactWriter() = default;
+    virtual book::IoStatus begin() { return std::nullopt; }
+    virtual book::IoStatus write(const ContactTexts& contact) = 0;
+};
+
+// The format a file name asks for: ".vcf" or ".vcard" a vCard, ".csv" CSV,
+// in any case; nothing for any other name.
+std::optional<ExportFormat> formatForFile(std::string_view path);
+
+std::unique_ptr<ContactWriter> makeContactWriter(ExportFormat format, OutputSink& out,
+                                                 const ExportOptions& options);
+
+} // namespace exchange

@@ -1,0 +1,56 @@
+#include "exchange/ImportSummary.h"
+
+namespace exchange {
+namespace {
+
+struct Wording {
+    const char* singular;
+    const char* plural;
+};
+
+// A count and its noun phrase: "1 field shortened to fit", "12 fields ...".
+// French takes the singular for 0 and 1.
+std::string counted(std::size_t n, const Wording& wording, SummaryLanguage language)
+{
+    const bool singular = language == SummaryLanguage::French ? n <= 1 : n == 1;
+    return std::to_string(n) + " " + (singular ? wording.singular : wording.plural);
+}
+
+} // namespace
+
+std::string summarySentence(const ImportSummary& summary, SummaryLanguage language)
+{
+    const bool french = language == SummaryLanguage::French;
+    std::string sentence;
+    if (french) {
+        sentence = summary.cancelled
+                       ? "Importation annulée après " +
+                             counted(summary.imported, {"contact importé", "contacts importés"}, language)
+                       : counted(summary.imported, {"contact importé", "contacts importés"}, language);
+    } else {
+        sentence = summary.cancelled
+                       ? "Imported " + counted(summary.imported, {"contact", "contacts"}, language) +
+                             " before the import was cancelled"
+                       : "Imported " + counted(summary.imported, {"contact", "contacts"}, language);
+    }
+    const char* separator = french ? " ; " : "; ";
+    auto part = [&](std::size_t n, const Wording& english, const Wording& inFrench) {
+        if (n != 0) {
+            sentence += separator + counted(n, french ? inFrench : english, language);
+        }
+    };
+    part(summary.fit.shortenedFields, {"field shortened to fit", "fields shortened to fit"},
+         {"champ raccourci", "champs raccourcis"});
+    part(summary.fit.replacedCharacters,
+         {"character not representable replaced by ?", "characters not representable replaced by ?"},
+         {"caractère non représentable remplacé par ?", "caractères non représentables remplacés par ?"});
+    part(summary.duplicates, {"duplicate skipped", "duplicates skipped"},
+         {"doublon ignoré", "doublons ignorés"});
+    part(summary.fit.leftOut, {"value left out for lack of room", "values left out for lack of room"},
+         {"valeur omise faute de place", "valeurs omises faute de place"});
+    part(summary.skippedCards, {"unusable card skipped", "unusable cards skipped"},
+         {"fiche inutilisable ignorée", "fiches inutilisables ignorées"});
+    return sentence;
+}
+
+} // namespace exchange

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "book/FileSystem.h"
+#include "book/IoError.h"
+#include "exchange/OutputSink.h"
+
+#include <cstddef>
+#include <string>
+#include <sys/types.h>
+
+namespace exchange {
+
+// What to do when the file to write already exists.
+enum class ExistingFile {
+    Keep,    // refuse: the existing file stays as it is
+    Replace, // the user agreed to replace it
+};
+
+enum class SaveOutcome {
+    Done,
+    TargetExists, // refused: the file exists and is to be kept
+    Failed,       // see the error
+};
+
+struct SaveResult {
+    SaveOutcome outcome = SaveOutcome::Done;
+    book::IoStatus error;
+
+    bool done() const { return outcome == SaveOutcome::Done; }
+};
+
+// Writes a file so that it appears whole or not at all: the bytes go to a
+// temporary file in the target's folder, which is flushed, forced to the
+// disk and only then renamed to the target's name. Until then an existing
+// target is untouched; a writer dropped before commit() removes its
+// temporary file. A replaced file's permissions carry over to the new one.
+class SafeFileWriter : public OutputSink {
+public:
+    explicit SafeFileWriter(book::FileSystem& fs = book::FileSystem::real()) : m_fs(fs) {}
+    ~SafeFileWriter() override;
+    SafeFileWriter(const SafeFileWriter&) = delete;
+    SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+    // Refuses with TargetExists when `target` exists and is to be kept.
+    SaveResult open(const std::string& target, ExistingFile existing);
+    // Buffered; the first failure sticks and is reported again by commit().
+    book::IoStatus write(std::string_view bytes) override;
+    // Puts the file in place. With ExistingFile::Keep a target that appeared
+    // since open() is still not replaced.
+    SaveResult commit();
+    // Gives up: the temporary file goes, the target is untouched.
+    void abandon();
+
+    const std::string& target() const { return m_target; }
+    // The file being written, empty when none is.
+    const std::string& temporaryPath() const { return m_temporary; }
+
+private:
+    book::IoStatus flush();
+    SaveResult fail(book::IoError error);
+
+    book::FileSystem& m_fs;
+    std::string m_target;
+    std::string m_temporary;
+    ExistingFile m_existing = ExistingFile::Keep;
+    int m_fd = -1;
+    off_t m_offset = 0; // where the buffer goes in the file
+    std::string m_buffer;
+    book::IoStatus m_error;
+};
+
+} // namespace exchange

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "exchange/ContactWriter.h"
+
+#include <string>
+
+namespace exchange {
+
+// One vCard (4.0, or 3.0 on request) per contact: N, FN, ORG, ADR, TEL with
+// its type, EMAIL, NOTE, BDAY when the date field reads as one date in the
+// user's order (else its text as X-ZVM97-BIRTH), CATEGORIES from the status.
+// Empty fields give no property. UTF-8, CR LF, every text escaped, lines
+// folded at 75 bytes without splitting a character.
+class VCardWriter : public ContactWriter {
+public:
+    VCardWriter(OutputSink& out, const ExportOptions& options);
+    book::IoStatus write(const ContactTexts& contact) override;
+
+    // The card of one contact, as write() puts it out.
+    std::string card(const ContactTexts& contact) const;
+
+private:
+    OutputSink& m_out;
+    ExportOptions m_options;
+};
+
+// Appends "name:value" to `out` as one or more lines of at most 75 bytes each,
+// every line after the first beginning with a space; CR LF after each.
+void appendFolded(std::string& out, std::string_view line);
+
+} // namespace exchange

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+namespace platform {
+
+// The desktop's services a window asks for: opening a target with the
+// handler the user chose for it, and the clipboard. Windows are handed one,
+// so that tests can record what would have been opened.
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    // Opens a web or mail address, or a file, with the desktop's default
+    // handler; never through a shell command line. Nothing is reported when
+    // no handler takes it.
+    virtual void open(const QString& target) = 0;
+    // Puts `text` on the clipboard.
+    virtual void copyText(const QString& text) = 0;
+};
+
+// The real desktop, through Qt (QDesktopServices and the clipboard).
+class QtDesktop : public Desktop {
+public:
+    void open(const QString& target) override;
+    void copyText(const QString& text) override;
+};
+
+// Where a window of outer size `size` goes to stand centred on the outer
+// rectangle `over`; each half is an integer division truncating toward zero.
+QPoint centredOn(const QRect& over, const QSize& size);
+
+// Moves `window` so that its outer frame is centred on `over`'s outer frame,
+// or on the primary screen when `over` is null.
+void centreWindow(QWidget& window, const QWidget* over);
+
+} // namespace platform

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "settings/ProgramSettings.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace book {
+struct ContactRecord;
+}
+namespace platform {
+class MessageBoxes;
+}
+
+namespace settings {
+
+class TfrmPasswordDlg;
+class TRegAppDefaultUserConfig;
+
+// The Options dialog: the language, whether the main window reopens where it
+// was left, the city, state and country a new contact starts with, and the
+// access password. Save writes the settings to the registry (WriteZvmReg)
+// and the protection and password into the book's header record in memory;
+// the main window writes that record to the file once the dialog closes.
+class TfrmOptions : public QDialog {
+    Q_OBJECT
+public:
+    // `mainWindow` is the window the dialog centres on and whose position it
+    // saves; `frmAbout` is shown by the About button; `header` is the book's
+    // header record held in memory.
+    TfrmOptions(ProgramSettings& settings, platform::MessageBoxes& messages, QWidget& mainWindow,
+                QDialog& frmAbout, book::ContactRecord& header);
+    ~TfrmOptions() override;
+
+    // The dialog that confirms a new password; it is created after this one.
+    void setPasswordDialog(TfrmPasswordDlg& dialog) { m_frmPasswordDlg = &dialog; }
+
+    void FormShow();
+    void btnOkClick();
+    void btnCancelClick();
+    void cmdAboutClick();
+    void chkPwdClick();
+    void ChooseLanguage(int language);
+    // Writes the settings and takes the dialog's values into memory.
+    void WriteZvmReg();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void build();
+
+    ProgramSettings& m_settings;
+    platform::MessageBoxes& m_messages;
+    QWidget& m_mainWindow;
+    QDialog& m_frmAbout;
+    book::ContactRecord& m_header;
+    TfrmPasswordDlg* m_frmPasswordDlg = nullptr;
+
+    TRegAppDefaultUserConfig* RegAppDefaultUserConfig1 = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QCheckBox* chkPos = nullptr;
+    QCheckBox* chkPwd = nullptr;
+    QLabel* lblPwd = nullptr;
+    QLineEdit* txtPwd = nullptr;
+    QLabel* lblLanguage = nullptr;
+    QComboBox* cboLang = nullptr;
+    QLabel* lblDefaultCity = nullptr;
+    QLineEdit* txtCity = nullptr;
+    QLabel* lblDefaultState = nullptr;
+    QLineEdit* txtState = nullptr;
+    QLabel* lblDefaultCountry = nullptr;
+    QLineEdit* txtCountry = nullptr;
+    QPushButton* btnOk = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* cmdAbout = nullptr;
+};
+
+} // namespace settings

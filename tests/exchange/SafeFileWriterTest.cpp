@@ -1,0 +1,164 @@
+#include "FaultyFileSystem.h"
+#include "TempDir.h"
+
+#include "exchange/SafeFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <sys/stat.h>
+
+using exchange::ExistingFile;
+using exchange::SafeFileWriter;
+using exchange::SaveOutcome;
+
+namespace {
+
+std::vector<std::string> filesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+TEST(SafeFileWriter, ANewFileAppearsWholeUnderItsName)
+{
+    TempDir dir;
+    const std::string target = dir.file("book.vcf");
+    SafeFileWriter writer;
+    ASSERT_TRUE(writer.open(target, ExistingFile::Keep).done());
+    EXPECT_EQ(writer.temporaryPath().rfind(dir.path() + "/", 0), 0u) << "written in the target's folder";
+    EXPECT_FALSE(fileExists(target)) << "nothing under the name until it is complete";
+    const std::string big(200 * 1024, 'x'); // more than one buffer
+    ASSERT_FALSE(writer.write("head\r\n"));
+    ASSERT_FALSE(writer.write(big));
+    ASSERT_TRUE(writer.commit().done());
+    EXPECT_EQ(readFile(target), "head\r\n" + big);
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"book.vcf"}));
+}
+
+TEST(SafeFileWriter, AnExistingFileIsReplacedOnlyWhenAgreed)
+{
+    TempDir dir;
+    const std::string target = dir.file("book.csv");
+    writeFile(target, "old");
+    ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    {
+        SafeFileWriter writer;
+        const auto refused = writer.open(target, ExistingFile::Keep);
+        EXPECT_EQ(refused.outcome, SaveOutcome::TargetExists);
+        EXPECT_FALSE(refused.error.has_value());
+        EXPECT_EQ(readFile(target), "old");
+        EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"book.csv"}));
+    }
+    SafeFileWriter writer;
+    ASSERT_TRUE(writer.open(target, ExistingFile::Replace).done());
+    ASSERT_FALSE(writer.write("new"));
+    EXPECT_EQ(readFile(target), "old") << "untouched until committed";
+    ASSERT_TRUE(writer.commit().done());
+    EXPECT_EQ(readFile(target), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "a private file stays private";
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"book.csv"}));
+}
+
+TEST(SafeFileWriter, AFileThatAppearsMeanwhileIsStillKept)
+{
+    TempDir dir;
+    const std::string target = dir.file("book.vcf");
+    SafeFileWriter writer;
+    ASSERT_TRUE(writer.open(target, ExistingFile::Keep).done());
+    ASSERT_FALSE(writer.write("mine"));
+    writeFile(target, "theirs");
+    EXPECT_EQ(writer.commit().outcome, SaveOutcome::TargetExists);
+    EXPECT_EQ(readFile(target), "theirs");
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"book.vcf"}));
+}
+
+TEST(SafeFileWriter, AFailurePartwayLeavesTheTargetAsItWas)
+{
+    using Call = FaultyFileSystem::Call;
+    struct Case {
+        const char* what;
+        FaultyFileSystem::Fault fault;
+        book::IoOperation operation;
+        int code;
+    } cases[] = {
+        {"the disk fills up after half a write",
+         {.at = 2,
+          .persistent = true,
+          .kind = FaultyFileSystem::Kind::ShortWrite,
+          .error = ENOSPC,
+          .calls = {Call::Write}},
+         book::IoOperation::Write,
+         ENOSPC},
+        {"the data cannot be forced to the disk",
+         {.error = EIO, .calls = {Call::Sync}},
+         book::IoOperation::Sync,
+         EIO},
+        {"closing fails", {.error = EIO, .calls = {Call::Close}}, book::IoOperation::Close, EIO},
+    };
+    TempDir dir;
+    const std::string target = dir.file("book.vcf");
+    writeFile(target, "old");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FaultyFileSystem fs;
+        SafeFileWriter writer(fs);
+        ASSERT_TRUE(writer.open(target, ExistingFile::Replace).done());
+        fs.inject(c.fault);
+        for (int i = 0; i < 100 && !writer.write(std::string(4096, 'x')); ++i) {
+        }
+        const auto result = writer.commit();
+        EXPECT_EQ(result.outcome, SaveOutcome::Failed);
+        ASSERT_TRUE(result.error.has_value());
+        EXPECT_EQ(result.error->operation, c.operation);
+        EXPECT_EQ(result.error->code, c.code);
+        EXPECT_EQ(result.error->path, target);
+        EXPECT_EQ(readFile(target), "old");
+        EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"book.vcf"}));
+    }
+}
+
+TEST(SafeFileWriter, ATemporaryFileThatCannotBeMadeIsAnError)
+{
+    TempDir dir;
+    FaultyFileSystem fs;
+    fs.inject({.error = EACCES, .calls = {FaultyFileSystem::Call::Open}});
+    SafeFileWriter writer(fs);
+    const auto result = writer.open(dir.file("book.vcf"), ExistingFile::Keep);
+    EXPECT_EQ(result.outcome, SaveOutcome::Failed);
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->operation, book::IoOperation::Create);
+    EXPECT_EQ(result.error->code, EACCES);
+    EXPECT_TRUE(filesIn(dir.path()).empty());
+}
+
+TEST(SafeFileWriter, AWriterDroppedBeforeCommitLeavesNothing)
+{
+    TempDir dir;
+    {
+        SafeFileWriter writer;
+        ASSERT_TRUE(writer.open(dir.file("book.vcf"), ExistingFile::Keep).done());
+        ASSERT_FALSE(writer.write("partial"));
+    }
+    EXPECT_TRUE(filesIn(dir.path()).empty());
+}
+
+TEST(SafeFileWriter, AMissingFolderIsAnError)
+{
+    TempDir dir;
+    SafeFileWriter writer;
+    const auto result = writer.open(dir.file("no/such/folder/book.vcf"), ExistingFile::Keep);
+    EXPECT_EQ(result.outcome, SaveOutcome::Failed);
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->operation, book::IoOperation::Create);
+    EXPECT_EQ(result.error->code, ENOENT);
+}

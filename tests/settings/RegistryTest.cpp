@@ -1,0 +1,475 @@
+// The settings store: the REGEDIT4 file behind the registry accessor.
+#include "platform/Registry.h"
+#include "TempDir.h"
+#include "platform/RegistryFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using platform::ERegistryException;
+using platform::RegistryRoot;
+using platform::TRegistry;
+
+namespace {
+
+// A settings file as regedit writes it: CR LF after every line.
+std::string regFile(std::initializer_list<std::string_view> lines)
+{
+    std::string out;
+    for (std::string_view line : lines) {
+        out += line;
+        out += "\r\n";
+    }
+    return out;
+}
+
+// The message of the registry error `action` raises, or "" when none.
+std::string errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const ERegistryException& error) {
+        return error.what();
+    }
+    return "";
+}
+
+// What `read` gives, or the message of the registry error it raises.
+std::string outcome(const std::function<std::string()>& read)
+{
+    try {
+        return read();
+    } catch (const ERegistryException& error) {
+        return error.what();
+    }
+}
+
+std::string systemText(int code)
+{
+    return std::strerror(code);
+}
+
+// Key and value of the program, as regedit exports them.
+const std::string kProgramKey =
+    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Zembrin Softwares\\Zembrin Velmarindo 97\\v1.0";
+
+class RegistryTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string store = dir.file("registry.reg");
+
+    // An accessor on the test's file with the program's key open.
+    std::unique_ptr<TRegistry> openProgramKey()
+    {
+        auto registry = std::make_unique<TRegistry>(store);
+        registry->setRootKey(RegistryRoot::HKEY_LOCAL_MACHINE);
+        EXPECT_TRUE(registry->OpenKey("SOFTWARE\\Zembrin Softwares\\Zembrin Velmarindo 97\\v1.0", true));
+        return registry;
+    }
+
+    // Files of the folder other than the store itself (temporary files, the lock).
+    std::vector<std::string> otherFiles() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            const std::string name = entry.path().filename().string();
+            if (name != "registry.reg" && name != "registry.reg.lock") {
+                names.push_back(name);
+            }
+        }
+        return names;
+    }
+};
+
+} // namespace
+
+TEST_F(RegistryTest, CreatingAKeyInAMissingFileWritesEveryLevelInRegeditsForm)
+{
+    TRegistry registry(dir.file("sub/folder/registry.reg"));
+    registry.setRootKey(RegistryRoot::HKEY_LOCAL_MACHINE);
+    registry.CreateKey("SOFTWARE\\A\\B");
+    EXPECT_EQ(readFile(dir.file("sub/folder/registry.reg")),
+              regFile({"REGEDIT4", "", "[HKEY_LOCAL_MACHINE\\SOFTWARE]", "",
+                       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\A]", "", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\A\\B]", ""}));
+
+    // An existing key is left as it is, and so is the file.
+    const std::string before = readFile(dir.file("sub/folder/registry.reg"));
+    registry.CreateKey("software\\a\\b");
+    registry.CreateKey("\\SOFTWARE\\A");
+    EXPECT_EQ(readFile(dir.file("sub/folder/registry.reg")), before);
+
+    // A new key goes with its parent, as regedit lists keys.
+    registry.CreateKey("SOFTWARE\\A\\C");
+    TRegistry other(dir.file("sub/folder/registry.reg"));
+    other.setRootKey(RegistryRoot::HKEY_USERS);
+    other.CreateKey(".DEFAULT\\X");
+    EXPECT_EQ(
+        readFile(dir.file("sub/folder/registry.reg")),
+        regFile({"REGEDIT4", "", "[HKEY_LOCAL_MACHINE\\SOFTWARE]", "", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\A]",
+                 "", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\A\\B]", "", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\A\\C]", "",
+                 "[HKEY_USERS\\.DEFAULT]", "", "[HKEY_USERS\\.DEFAULT\\X]", ""}));
+}
+
+TEST_F(RegistryTest, ValuesAreWrittenInRegeditsFormAndReadBack)
+{
+    auto registry = openProgramKey();
+    registry->WriteInteger("Language", 42);
+    registry->WriteInteger("ScreenPosX", -8);
+    registry->WriteString("DefCity", QString::fromUtf8("Montréal \"Vieux\" \\ Port"));
+    registry->WriteString("", "default");
+    EXPECT_EQ(
+        readFile(store),
+        regFile({"REGEDIT4", "", "[HKEY_LOCAL_MACHINE\\SOFTWARE]", "",
+                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zembrin Softwares]", "",
+                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zembrin Softwares\\Zembrin Velmarindo 97]", "",
+                 "[" + kProgramKey + "]", "\"Language\"=dword:0000002a", "\"ScreenPosX\"=dword:fffffff8",
+                 "\"DefCity\"=\"Montr\xe9"
+                 "al \\\"Vieux\\\" \\\\ Port\"",
+                 "@=\"default\"", ""}))
+        << "Windows-1252 text, escapes for \\ and \"";
+
+    TRegistry fresh(store);
+    fresh.setRootKey(RegistryRoot::HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(fresh.OpenKey("\\SOFTWARE\\zembrin softwares\\ZEMBRIN VELMARINDO 97\\V1.0", false));
+    EXPECT_EQ(fresh.CurrentPath(), "SOFTWARE\\zembrin softwares\\ZEMBRIN VELMARINDO 97\\V1.0");
+    EXPECT_EQ(fresh.ReadInteger("language"), 42) << "names are compared without regard to case";
+    EXPECT_EQ(fresh.ReadInteger("ScreenPosX"), -8);
+    EXPECT_EQ(fresh.ReadString("DefCity"), QString::fromUtf8("Montréal \"Vieux\" \\ Port"));
+    EXPECT_EQ(fresh.ReadString(""), "default");
+
+    // Rewriting a value replaces it where it stands.
+    registry->WriteInteger("LANGUAGE", 1);
+    EXPECT_EQ(fresh.ReadInteger("Language"), 1);
+    EXPECT_NE(readFile(store).find("\"LANGUAGE\"=dword:00000001\r\n\"ScreenPosX\""), std::string::npos);
+}
+
+TEST_F(RegistryTest, ATextWithALineBreakIsStoredAsHexAndATextIsCutAtAZero)
+{
+    auto registry = openProgramKey();
+    const QString twoLines = QString::fromUtf8("première ligne\r\nseconde ligne, assez longue pour "
+                                               "que les octets passent sur plusieurs lignes du fichier");
+    registry->WriteString("Remark", twoLines);
+    registry->WriteString("Cut", QStringLiteral("before") + QChar(0) + QStringLiteral("after"));
+    const std::string file = readFile(store);
+    EXPECT_NE(file.find("\"Remark\"=hex(1):70,72,65,6d,69,e8,"), std::string::npos) << file;
+    EXPECT_NE(file.find(",\\\r\n  "), std::string::npos) << "long data goes on over the next line";
+    for (std::size_t start = 0, end; (end = file.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        EXPECT_LE(end - start, 80u) << file.substr(start, end - start);
+    }
+
+    TRegistry fresh(store);
+    fresh.setRootKey(RegistryRoot::HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(fresh.OpenKey(QString::fromStdString(kProgramKey).mid(19), false));
+    EXPECT_EQ(fresh.ReadString("Remark"), twoLines);
+    EXPECT_EQ(fresh.ReadString("Cut"), "before");
+}
+
+TEST_F(RegistryTest, ValuesOfOtherTypesAndCommentsAreKeptByteForByte)
+{
+    const std::string original = regFile({
+        "REGEDIT4",
+        "; kept as it stands",
+        "",
+        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Telephony\\Lines\\0]",
+        "\"Name\"=\"Modem\"",
+        "",
+        "[" + kProgramKey + "]",
+        "\"Language\"=dword:00000001",
+        "\"DefCity\"=\"Qu\xe9"
+        "bec\"",
+        "\"Blob\"=hex:01,02,ff",
+        "; a remark between values",
+        "\"Path\"=hex(2):25,41,25,00",
+        "\"Multi\"=hex(7):41,00,42,00,\\",
+        "  00",
+        "\"Odd\"=HEX(b):00,01,02,03,04,05,06,07",
+        "",
+    });
+    writeFile(store, original);
+    EXPECT_EQ(platform::regedit4::serialise(platform::regedit4::parse(original).document), original)
+        << "a file in regedit's own layout reads and writes back unchanged";
+
+    auto registry = openProgramKey();
+    EXPECT_EQ(readFile(store), original) << "opening an existing key writes nothing";
+    EXPECT_EQ(registry->ReadString("DefCity"), QString::fromUtf8("Québec"));
+    EXPECT_EQ(registry->ReadString("Path"), "%A%") << "an expandable string reads as text";
+
+    registry->WriteString("DefCity", QString::fromUtf8("Trois-Rivières"));
+    registry->WriteInteger("ScreenPosY", 300);
+    std::string expected = original;
+    const std::string oldCity = "\"DefCity\"=\"Qu\xe9"
+                                "bec\"";
+    expected.replace(expected.find(oldCity), oldCity.size(), "\"DefCity\"=\"Trois-Rivi\xe8res\"");
+    expected.insert(expected.size() - 2, "\"ScreenPosY\"=dword:0000012c\r\n");
+    EXPECT_EQ(readFile(store), expected);
+    EXPECT_TRUE(otherFiles().empty()) << "no temporary file is left behind";
+}
+
+TEST_F(RegistryTest, TypedReadsFailWithTheRegistrysTexts)
+{
+    writeFile(store, regFile({
+                         "REGEDIT4",
+                         "",
+                         "[" + kProgramKey + "]",
+                         "\"Number\"=dword:00000007",
+                         "\"Short\"=\"ab\"",
+                         "\"Long\"=\"abcd\"",
+                         "\"Blob\"=hex:01,02",
+                         "\"BigBlob\"=hex:01,02,03,04,05",
+                         "\"Empty\"=hex:",
+                         "\"Dword\"=hex(4):05,01,00,00",
+                         "",
+                     }));
+    auto registry = openProgramKey();
+    struct Case {
+        const char* name;
+        const char* integer; // the number, or the error text
+        const char* text;    // the text, or the error text
+    };
+    const Case cases[] = {
+        {"Number", "7", "Invalid data type for 'Number'"},
+        {"Short", "Invalid data type for 'Short'", "ab"},
+        {"Long", "Failed to get data for 'Long'", "abcd"},
+        {"Blob", "Invalid data type for 'Blob'", "Invalid data type for 'Blob'"},
+        {"BigBlob", "Failed to get data for 'BigBlob'", "Invalid data type for 'BigBlob'"},
+        {"Empty", "Invalid data type for 'Empty'", ""},
+        {"Dword", "261", "Invalid data type for 'Dword'"},
+        {"Missing", "Failed to get data for 'Missing'", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(registry->ValueExists(c.name), std::string(c.name) != "Missing");
+        EXPECT_EQ(outcome([&] { return std::to_string(registry->ReadInteger(c.name)); }), c.integer);
+        EXPECT_EQ(outcome([&] { return registry->ReadString(c.name).toStdString(); }), c.text);
+    }
+
+    // Without a current key nothing is there to read or write.
+    registry->CloseKey();
+    EXPECT_FALSE(registry->ValueExists("Number"));
+    EXPECT_EQ(registry->ReadString("Short"), "");
+    EXPECT_EQ(errorOf([&] { registry->ReadInteger("Number"); }), "Failed to get data for 'Number'");
+    EXPECT_EQ(errorOf([&] { registry->WriteInteger("Number", 1); }), "Failed to set data for 'Number'");
+    EXPECT_EQ(errorOf([&] { registry->WriteString("Short", "x"); }), "Failed to set data for 'Short'");
+}
+
+TEST_F(RegistryTest, KeysThatCannotBeMadeOrOpened)
+{
+    TRegistry registry(store);
+    registry.setRootKey(RegistryRoot::HKEY_CURRENT_USER);
+    EXPECT_FALSE(registry.OpenKey("SOFTWARE\\Nowhere", false));
+    EXPECT_FALSE(registry.hasCurrentKey());
+    EXPECT_FALSE(fileExists(store)) << "looking writes nothing";
+    EXPECT_EQ(errorOf([&] { registry.CreateKey("SOFTWARE\\\\Double"); }),
+              "Failed to create key SOFTWARE\\\\Double");
+    EXPECT_EQ(errorOf([&] { registry.CreateKey(QString::fromUtf8("\\SOFTWARE\\Łódź")); }),
+              "Failed to create key SOFTWARE\\Łódź");
+    EXPECT_FALSE(registry.OpenKey("SOFTWARE\\", true));
+
+    // A relative path is taken below the open key; a different root closes it.
+    ASSERT_TRUE(registry.OpenKey("SOFTWARE", true));
+    ASSERT_TRUE(registry.OpenKey("Telephony\\Lines", true));
+    EXPECT_EQ(registry.CurrentPath(), "SOFTWARE\\Telephony\\Lines");
+    registry.setRootKey(RegistryRoot::HKEY_LOCAL_MACHINE);
+    EXPECT_FALSE(registry.hasCurrentKey());
+    EXPECT_FALSE(registry.OpenKey("SOFTWARE\\Telephony", false)) << "the key is under another root";
+
+    // A key known only from a key below it exists, as in a file regedit imports.
+    writeFile(store, regFile({"REGEDIT4", "", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Telephony\\Lines\\0]",
+                              "\"Name\"=\"Modem\"", ""}));
+    EXPECT_TRUE(registry.OpenKey("SOFTWARE\\Telephony", false));
+    EXPECT_TRUE(registry.OpenKey("\\SOFTWARE\\Telephony\\Lines\\0", false));
+    EXPECT_EQ(registry.ReadString("Name"), "Modem");
+}
+
+TEST_F(RegistryTest, ATextTheCodePageCannotHoldIsRefusedAndNothingWritten)
+{
+    auto registry = openProgramKey();
+    registry->WriteString("DefCity", "Paris");
+    const std::string before = readFile(store);
+    const std::string error = errorOf([&] { registry->WriteString("DefCity", QString::fromUtf8("Łódź")); });
+    EXPECT_EQ(error.substr(0, error.find('\n')), "Failed to set data for 'DefCity'");
+    EXPECT_NE(error.find("Windows-1252"), std::string::npos) << error;
+    EXPECT_EQ(readFile(store), before);
+}
+
+TEST_F(RegistryTest, ADamagedFileIsReportedAndNeverRewritten)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int line;
+    };
+    const Case cases[] = {
+        {"another format", std::string("\xff\xfeW\0i\0n\0", 8), 1},
+        {"a stray line", regFile({"REGEDIT4", "", "[" + kProgramKey + "]", "Language=1", ""}), 4},
+        {"a bad number", regFile({"REGEDIT4", "", "[" + kProgramKey + "]", "\"Language\"=dword:1x", ""}), 4},
+        {"an open quote", regFile({"REGEDIT4", "", "[" + kProgramKey + "]", "\"DefCity\"=\"Paris", ""}), 4},
+        {"a value before any key", regFile({"REGEDIT4", "\"Language\"=dword:00000001", ""}), 2},
+        {"a key deletion", regFile({"REGEDIT4", "", "[-" + kProgramKey + "]", ""}), 3},
+        {"bad hex", regFile({"REGEDIT4", "", "[" + kProgramKey + "]", "\"B\"=hex:01,,02", ""}), 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(store, c.bytes);
+        TRegistry registry(store);
+        registry.setRootKey(RegistryRoot::HKEY_LOCAL_MACHINE);
+        const std::string where = store + ", line " + std::to_string(c.line) + ": ";
+
+        std::string error = errorOf([&] { registry.CreateKey("SOFTWARE\\X"); });
+        EXPECT_EQ(error.substr(0, error.find('\n')), "Failed to create key SOFTWARE\\X");
+        EXPECT_NE(error.find("\n" + where), std::string::npos) << error;
+        error = errorOf([&] { registry.OpenKey("SOFTWARE\\X", false); });
+        EXPECT_EQ(error.substr(0, error.find('\n')), "Failed to open key SOFTWARE\\X");
+        EXPECT_NE(error.find("\n" + where), std::string::npos) << error;
+        EXPECT_EQ(readFile(store), c.bytes) << "the file is left exactly as it was";
+    }
+
+    // Damage that appears while a key is open is reported by every access.
+    writeFile(store, regFile({"REGEDIT4", "", "[" + kProgramKey + "]", ""}));
+    auto registry = openProgramKey();
+    writeFile(store, "REGEDIT4\r\nnonsense\r\n");
+    EXPECT_NE(errorOf([&] { registry->ValueExists("Language"); }).find("Failed to get data for 'Language'\n"),
+              std::string::npos);
+    EXPECT_NE(errorOf([&] { registry->ReadString("DefCity"); }).find("line 2"), std::string::npos);
+    EXPECT_NE(
+        errorOf([&] { registry->WriteInteger("Language", 1); }).find("Failed to set data for 'Language'\n"),
+        std::string::npos);
+    EXPECT_EQ(readFile(store), "REGEDIT4\r\nnonsense\r\n");
+    EXPECT_TRUE(otherFiles().empty());
+}
+
+TEST_F(RegistryTest, AFileThatCannotBeReadOrWrittenIsReportedInTheSystemsWords)
+{
+    // A folder where the file should be: it opens, but cannot be read.
+    std::filesystem::create_directory(store);
+    TRegistry unreadable(store);
+    EXPECT_EQ(errorOf([&] { unreadable.CreateKey("SOFTWARE"); }),
+              "Failed to create key SOFTWARE\nCannot read " + store + ": " + systemText(EISDIR));
+
+    // A file where the folder should be.
+    writeFile(dir.file("plain"), "");
+    TRegistry unwritable(dir.file("plain/registry.reg"));
+    const std::string error = errorOf([&] { unwritable.CreateKey("SOFTWARE"); });
+    EXPECT_EQ(error, "Failed to create key SOFTWARE\nCannot create the folder " + dir.file("plain") + ": " +
+                         systemText(ENOTDIR));
+}
+
+TEST_F(RegistryTest, AReadOnlyFileIsReadButNeverRewritten)
+{
+    auto registry = openProgramKey();
+    registry->WriteInteger("Language", 1);
+    ASSERT_EQ(::chmod(store.c_str(), 0444), 0);
+    const std::string before = readFile(store);
+    EXPECT_EQ(registry->ReadInteger("Language"), 1);
+    EXPECT_EQ(errorOf([&] { registry->WriteInteger("Language", 0); }),
+              "Failed to set data for 'Language'\nCannot write " + store + ": " + systemText(EACCES));
+    EXPECT_EQ(readFile(store), before);
+    EXPECT_TRUE(otherFiles().empty());
+}
+
+TEST_F(RegistryTest, AWriteKeepsTheFilesModeAndALinkToIt)
+{
+    auto registry = openProgramKey();
+    ASSERT_EQ(::chmod(store.c_str(), 0640), 0);
+    const std::string real = dir.file("real.reg");
+    std::filesystem::rename(store, real);
+    std::filesystem::create_symlink(real, store);
+
+    registry->WriteInteger("Language", 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(store));
+    struct stat st {};
+    ASSERT_EQ(::stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_NE(readFile(real).find("\"Language\"=dword:00000001"), std::string::npos);
+}
+
+TEST_F(RegistryTest, TwoProgramsWritingAtOnceKeepEachOthersValues)
+{
+    openProgramKey();
+    constexpr int kValues = 60;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t children[2];
+    for (int child = 0; child < 2; ++child) {
+        children[child] = ::fork();
+        ASSERT_GE(children[child], 0);
+        if (children[child] == 0) {
+            ::close(go[1]);
+            char byte;
+            if (::read(go[0], &byte, 1) != 0) { // both start when the pipe closes
+                ::_exit(3);
+            }
+            try {
+                auto registry = openProgramKey();
+                for (int i = 0; i < kValues; ++i) {
+                    registry->WriteInteger(QStringLiteral("%1-%2").arg(child).arg(i), i);
+                }
+            } catch (...) {
+                ::_exit(2);
+            }
+            ::_exit(0);
+        }
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+
+    auto registry = openProgramKey();
+    for (int child = 0; child < 2; ++child) {
+        for (int i = 0; i < kValues; ++i) {
+            const QString name = QStringLiteral("%1-%2").arg(child).arg(i);
+            ASSERT_TRUE(registry->ValueExists(name)) << name.toStdString();
+            EXPECT_EQ(registry->ReadInteger(name), i);
+        }
+    }
+    EXPECT_TRUE(otherFiles().empty());
+}
+
+TEST(RegistryFilePath, TheEnvironmentChoosesTheFile)
+{
+    struct Case {
+        const char* registry;
+        const char* config;
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/tmp/chosen.reg", "/cfg", "/home/u", "/tmp/chosen.reg"},
+        {"", "/cfg", "/home/u", "/cfg/zvm97/registry.reg"},
+        {nullptr, "relative/cfg", "/home/u", "/home/u/.config/zvm97/registry.reg"},
+        {nullptr, nullptr, "/home/u", "/home/u/.config/zvm97/registry.reg"},
+    };
+    auto saved = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    };
+    const auto registry = saved("ZVM97_REGISTRY"), config = saved("XDG_CONFIG_HOME"), home = saved("HOME");
+    auto put = [](const char* name, const char* value) {
+        if (value) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    };
+    for (const Case& c : cases) {
+        put("ZVM97_REGISTRY", c.registry);
+        put("XDG_CONFIG_HOME", c.config);
+        put("HOME", c.home);
+        EXPECT_EQ(platform::registryFilePath(), c.expected);
+    }
+    put("ZVM97_REGISTRY", registry ? registry->c_str() : nullptr);
+    put("XDG_CONFIG_HOME", config ? config->c_str() : nullptr);
+    put("HOME", home ? home->c_str() : nullptr);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/Desktop.h"
+
+#include <QStringList>
+
+namespace platform {
+
+// The test seam for the desktop: records what would have been opened or
+// put on the clipboard.
+class RecordingDesktop : public Desktop {
+public:
+    void open(const QString& target) override { opened << target; }
+    void copyText(const QString& text) override { copied << text; }
+
+    QStringList opened;
+    QStringList copied;
+};
+
+} // namespace platform
