@@ -131,7 +131,7 @@ void TfrmMain::buildToolbar()
         {&NewBut, "NewBut", ":/pictures/new.png", true, &TfrmMain::NewButClick},
         {&SaveBut, "SaveBut", ":/pictures/save.png", false, &TfrmMain::SaveButClick},
         {&TrashBut, "TrashBut", ":/pictures/delete.png", false, &TfrmMain::TrashButClick},
-        // Print and Options open their dialogs once those exist.
+        // Options opens its dialog once that is handed over (setOptionsDialog).
         {&PrintBut, "PrintBut", ":/pictures/print.png", false, &TfrmMain::PrintButClick},
         {&ConfigBut, "ConfigBut", ":/pictures/options.png", true, nullptr},
         {&ExitBut, "ExitBut", ":/pictures/quit.png", true, &TfrmMain::ExitButClick},
