@@ -1,6 +1,7 @@
 #include "print/fPrint.h"
 
 #include "book/ContactBook.h"
+#include "platform/Application.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Printer.h"
 #include "platform/PrinterFonts.h"
@@ -283,7 +284,9 @@ void TfrmPrint::btnPrintClick()
     if (!m_messages.confirm(this, strConfirm)) {
         return;
     }
-    {
+    // An error of the printer ends the print command and goes to the general
+    // error handler from here: unwinding through Qt's event delivery is not safe.
+    try {
         BusyCursor busy;
         switch (selectedLayout()) {
         case kWalletBook:
@@ -295,6 +298,9 @@ void TfrmPrint::btnPrintClick()
         default:
             break;
         }
+    } catch (...) {
+        platform::Application::handleException();
+        return;
     }
     const QString file = m_printer.takeOutputFile();
     if (!file.isEmpty()) {

@@ -185,7 +185,8 @@ TEST_F(WalletBookTest, TheRightHalfHasTheSameMarginsMirrored)
     EXPECT_EQ(right->rect.topLeft(), QPoint(W + 2 * w, m));
     const Call* phone = nullptr;
     const Call* symbol = nullptr;
-    for (const Call& call : printer.texts()) {
+    const auto texts = printer.texts();
+    for (const Call& call : texts) {
         if (call.rect.y() == m && call.rect.x() > W) {
             if (call.text == QStringLiteral("555")) {
                 phone = &call;
