@@ -4,7 +4,7 @@ BUILD ?= build
 BOOK ?= mybook
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build test run convert bench clean
+.PHONY: all setup configure build test run convert bench fuzz clean
 
 all: build
 
@@ -38,5 +38,13 @@ bench: setup
 	@$(BUILD)-bench/bench/exchange_bench
 	@QT_QPA_PLATFORM=offscreen $(BUILD)-bench/bench/print_bench
 
+# Each fuzz harness for FUZZ_SECONDS (a minute unless told), with clang's libFuzzer.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@bash scripts/setup.sh fuzz
+	@CC=clang-14 CXX=clang++-14 cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DFUZZING=ON >/dev/null
+	@cmake --build $(BUILD)-fuzz -j$(JOBS) --target fuzz_harnesses
+	@bash scripts/fuzz.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-sanitize $(BUILD)-fuzz
