@@ -42,10 +42,11 @@ convert: build
 
 bench: setup
 	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=ON >/dev/null
-	@cmake --build $(BUILD)-bench -j$(JOBS) --target book_bench window_bench exchange_bench
+	@cmake --build $(BUILD)-bench -j$(JOBS) --target book_bench window_bench exchange_bench print_bench
 	@$(BUILD)-bench/bench/book_bench
 	@QT_QPA_PLATFORM=offscreen $(BUILD)-bench/bench/window_bench
 	@$(BUILD)-bench/bench/exchange_bench
+	@QT_QPA_PLATFORM=offscreen $(BUILD)-bench/bench/print_bench
 
 # Each fuzz harness for FUZZ_SECONDS (a minute unless told), with clang's libFuzzer.
 FUZZ_SECONDS ?= 60

@@ -10,6 +10,8 @@
 #include "platform/Desktop.h"
 #include "settings/options.h"
 #include "settings/Pwd.h"
+#include "platform/QtPrinter.h"
+#include "print/fPrint.h"
 
 int main(int argc, char** argv)
 {
@@ -34,9 +36,12 @@ int main(int argc, char** argv)
     application.setWindowIcon(frmMain.windowIcon());
     about::TfrmAbout frmAbout(settings, desktop, frmMain);
     ::settings::TfrmOptions frmOptions(settings, messages, frmMain, frmAbout, frmMain.book().header());
+    platform::QtPrinter printer;
+    print::TfrmPrint frmPrint(frmMain.book(), printer, messages, settings.Language, &frmMain);
     ::settings::TfrmPasswordDlg frmPasswordDlg(settings, messages);
     frmOptions.setPasswordDialog(frmPasswordDlg);
     frmMain.setOptionsDialog(frmOptions);
+    frmMain.setPrintDialog(&frmPrint);
     frmMain.setPasswordDialog(frmPasswordDlg);
     QObject::connect(&frmMain, &app::TfrmMain::exitRequested, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);

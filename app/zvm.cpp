@@ -18,6 +18,7 @@
 #include "settings/options.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -131,8 +132,8 @@ void TfrmMain::buildToolbar()
         {&NewBut, "NewBut", ":/pictures/new.png", true, &TfrmMain::NewButClick},
         {&SaveBut, "SaveBut", ":/pictures/save.png", false, &TfrmMain::SaveButClick},
         {&TrashBut, "TrashBut", ":/pictures/delete.png", false, &TfrmMain::TrashButClick},
-        // Print and Options open their dialogs once those exist.
-        {&PrintBut, "PrintBut", ":/pictures/print.png", false, nullptr},
+        // Options opens its dialog once that is handed over (setOptionsDialog).
+        {&PrintBut, "PrintBut", ":/pictures/print.png", false, &TfrmMain::PrintButClick},
         {&ConfigBut, "ConfigBut", ":/pictures/options.png", true, nullptr},
         {&ExitBut, "ExitBut", ":/pictures/quit.png", true, &TfrmMain::ExitButClick},
     };
@@ -437,6 +438,13 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 void TfrmMain::ExitButClick()
 {
     ExitZvm97();
+}
+
+void TfrmMain::PrintButClick()
+{
+    if (m_frmPrint) {
+        m_frmPrint->exec();
+    }
 }
 
 void TfrmMain::NewButClick()

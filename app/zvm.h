@@ -10,6 +10,7 @@
 
 #include <array>
 
+class QDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -58,6 +59,9 @@ public:
     void TrashButClick();
     void ExitButClick();
     void lstListClick();
+    void PrintButClick();
+    // The print dialog PrintBut shows, created after this window.
+    void setPrintDialog(QDialog* frmPrint) { m_frmPrint = frmPrint; }
 
     // Options: shows the Options dialog, then writes the header record and
     // re-applies the texts when the language changed.
@@ -169,6 +173,7 @@ private:
     settings::TRegAppDefaultUserConfig* RegAppDefaultUserConfig1 = nullptr;
     settings::TfrmOptions* m_frmOptions = nullptr;
     platform::Telephony* m_telephony = nullptr;
+    QDialog* m_frmPrint = nullptr;
 };
 
 } // namespace app
