@@ -513,8 +513,15 @@ void TfrmMain::cmdDial4Click()
 
 void TfrmMain::openDialer(const QLineEdit* phone)
 {
-    if (m_telephony) {
+    if (!m_telephony) {
+        return;
+    }
+    // The phone lines come from the settings store, whose errors are shown
+    // here: an exception must not unwind through the toolkit's event delivery.
+    try {
         dialer::OpenDialer(this, *m_telephony, m_settings.Language, phone->text());
+    } catch (...) {
+        platform::Application::handleException();
     }
 }
 
