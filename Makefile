@@ -4,21 +4,31 @@ BUILD ?= build
 BOOK ?= mybook
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build test run convert bench clean
+.PHONY: all setup configure build test sanitize run convert bench fuzz clean
 
 all: build
 
 setup:
 	@bash scripts/setup.sh
 
+# The benchmarks are built with everything else, so that they cannot rot;
+# only `make bench` runs them.
 configure: setup
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_BENCHMARKS=ON >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j$(JOBS)
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure
+	@$(MAKE) --no-print-directory sanitize
+
+# Every test again, built with AddressSanitizer, UndefinedBehaviorSanitizer and
+# the standard library's own checks.
+sanitize: setup
+	@cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON >/dev/null
+	@cmake --build $(BUILD)-sanitize -j$(JOBS)
+	@cd $(BUILD)-sanitize && ctest --output-on-failure
 
 # The address book works on the contact file of the folder it starts in.
 run: build
@@ -32,10 +42,19 @@ convert: build
 
 bench: setup
 	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=ON >/dev/null
-	@cmake --build $(BUILD)-bench -j$(JOBS) --target book_bench window_bench exchange_bench
+	@cmake --build $(BUILD)-bench -j$(JOBS) --target book_bench window_bench exchange_bench print_bench
 	@$(BUILD)-bench/bench/book_bench
 	@QT_QPA_PLATFORM=offscreen $(BUILD)-bench/bench/window_bench
 	@$(BUILD)-bench/bench/exchange_bench
+	@QT_QPA_PLATFORM=offscreen $(BUILD)-bench/bench/print_bench
+
+# Each fuzz harness for FUZZ_SECONDS (a minute unless told), with clang's libFuzzer.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@bash scripts/setup.sh fuzz
+	@CC=clang-14 CXX=clang++-14 cmake -S . -B $(BUILD)-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DFUZZING=ON >/dev/null
+	@cmake --build $(BUILD)-fuzz -j$(JOBS) --target fuzz_harnesses
+	@bash scripts/fuzz.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-sanitize $(BUILD)-fuzz

@@ -2,6 +2,7 @@
 
 #include "app/ExchangeActions.h"
 #include "platform/ContactListBox.h"
+#include "dialer/Callform.h"
 #include "platform/Cp1252Validator.h"
 #include "platform/ExplorerButton.h"
 #include "app/MainTexts.h"
@@ -18,6 +19,7 @@
 #include "settings/options.h"
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -132,8 +134,8 @@ void TfrmMain::buildToolbar()
         {&NewBut, "NewBut", ":/pictures/new.png", true, &TfrmMain::NewButClick},
         {&SaveBut, "SaveBut", ":/pictures/save.png", false, &TfrmMain::SaveButClick},
         {&TrashBut, "TrashBut", ":/pictures/delete.png", false, &TfrmMain::TrashButClick},
-        // Print and Options open their dialogs once those exist.
-        {&PrintBut, "PrintBut", ":/pictures/print.png", false, nullptr},
+        // Options opens its dialog once that is handed over (setOptionsDialog).
+        {&PrintBut, "PrintBut", ":/pictures/print.png", false, &TfrmMain::PrintButClick},
         {&ConfigBut, "ConfigBut", ":/pictures/options.png", true, nullptr},
         {&ExitBut, "ExitBut", ":/pictures/quit.png", true, &TfrmMain::ExitButClick},
     };
@@ -243,19 +245,21 @@ void TfrmMain::buildDetails()
         const char* fieldName;
         const char* labelName;
         const char* dialName;
+        void (TfrmMain::*change)();
+        void (TfrmMain::*dialClick)();
     };
     const PhoneRow phones[] = {
-        {&txtPhone1, "txtPhone1", "lblPhone1", "cmdDial1"},
-        {&txtPhone2, "txtPhone2", "lblPhone2", "cmdDial2"},
-        {&txtPhone3, "txtPhone3", "lblFax", "cmdDial3"},
-        {&txtCell, "txtCell", "lblCell", "cmdDial4"},
+        {&txtPhone1, "txtPhone1", "lblPhone1", "cmdDial1", &TfrmMain::txtPhone1Change, &TfrmMain::cmdDial1Click},
+        {&txtPhone2, "txtPhone2", "lblPhone2", "cmdDial2", &TfrmMain::txtPhone2Change, &TfrmMain::cmdDial2Click},
+        {&txtPhone3, "txtPhone3", "lblFax", "cmdDial3", &TfrmMain::txtPhone3Change, &TfrmMain::cmdDial3Click},
+        {&txtCell, "txtCell", "lblCell", "cmdDial4", &TfrmMain::txtCellChange, &TfrmMain::cmdDial4Click},
     };
     int y = 206;
     for (std::size_t i = 0; i < std::size(phones); ++i) {
         const PhoneRow& row = phones[i];
         *row.field = makeEdit(row.fieldName, 30, QRect(fieldLeft, y, right - fieldLeft - 24, fieldHeight));
         labelBeside(row.labelName, *row.field);
-        // The quick dialer drives these buttons; until it is there they stay disabled.
+        // A dial button is enabled while its field holds text (its change handler).
         auto* dial = new QToolButton(this);
         dial->setObjectName(QLatin1String(row.dialName));
         dial->setIcon(QIcon(QStringLiteral(":/pictures/dial.png")));
@@ -263,6 +267,8 @@ void TfrmMain::buildDetails()
         dial->setFocusPolicy(Qt::NoFocus);
         dial->setEnabled(false);
         dial->setGeometry(right - 21, y, 21, fieldHeight);
+        connect(*row.field, &QLineEdit::textChanged, this, row.change);
+        connect(dial, &QToolButton::clicked, this, row.dialClick);
         cmdDial[i] = dial;
         y += 24;
     }
@@ -436,6 +442,13 @@ void TfrmMain::ExitButClick()
     ExitZvm97();
 }
 
+void TfrmMain::PrintButClick()
+{
+    if (m_frmPrint) {
+        m_frmPrint->exec();
+    }
+}
+
 void TfrmMain::NewButClick()
 {
     m_book.setDefaults({toCp1252(m_settings.DefCity), toCp1252(m_settings.DefState), toCp1252(m_settings.DefCountry)});
@@ -455,6 +468,63 @@ void TfrmMain::TrashButClick()
 void TfrmMain::lstListClick()
 {
     m_book.FillTextBox();
+}
+
+// ---- quick dialer ----
+// A field holding anything, blanks included, enables its dial button.
+
+void TfrmMain::txtPhone1Change()
+{
+    cmdDial[0]->setEnabled(!txtPhone1->text().isEmpty());
+}
+
+void TfrmMain::txtPhone2Change()
+{
+    cmdDial[1]->setEnabled(!txtPhone2->text().isEmpty());
+}
+
+void TfrmMain::txtPhone3Change()
+{
+    cmdDial[2]->setEnabled(!txtPhone3->text().isEmpty());
+}
+
+void TfrmMain::txtCellChange()
+{
+    cmdDial[3]->setEnabled(!txtCell->text().isEmpty());
+}
+
+void TfrmMain::cmdDial1Click()
+{
+    openDialer(txtPhone1);
+}
+
+void TfrmMain::cmdDial2Click()
+{
+    openDialer(txtPhone2);
+}
+
+void TfrmMain::cmdDial3Click()
+{
+    openDialer(txtPhone3);
+}
+
+void TfrmMain::cmdDial4Click()
+{
+    openDialer(txtCell);
+}
+
+void TfrmMain::openDialer(const QLineEdit* phone)
+{
+    if (!m_telephony) {
+        return;
+    }
+    // The phone lines come from the settings store, whose errors are shown
+    // here: an exception must not unwind through the toolkit's event delivery.
+    try {
+        dialer::OpenDialer(this, *m_telephony, m_settings.Language, phone->text());
+    } catch (...) {
+        platform::Application::handleException();
+    }
 }
 
 // ---- book::MainView ----

@@ -10,6 +10,7 @@
 
 #include <array>
 
+class QDialog;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -22,6 +23,7 @@ class MemoEdit;
 class MessageBoxes;
 class ContactListBox;
 class SortedComboBox;
+class Telephony;
 } // namespace platform
 
 namespace settings {
@@ -57,6 +59,9 @@ public:
     void TrashButClick();
     void ExitButClick();
     void lstListClick();
+    void PrintButClick();
+    // The print dialog PrintBut shows, created after this window.
+    void setPrintDialog(QDialog* frmPrint) { m_frmPrint = frmPrint; }
 
     // Options: shows the Options dialog, then writes the header record and
     // re-applies the texts when the language changed.
@@ -65,6 +70,17 @@ public:
     // and the password dialog that guards the book when it is opened.
     void setOptionsDialog(settings::TfrmOptions& dialog);
     void setPasswordDialog(settings::TfrmPasswordDlg& dialog);
+    // The dial buttons hand their field's number to the dialer window, which
+    // places the call through this service.
+    void setTelephony(platform::Telephony& telephony) { m_telephony = &telephony; }
+    void txtPhone1Change();
+    void txtPhone2Change();
+    void txtPhone3Change();
+    void txtCellChange();
+    void cmdDial1Click();
+    void cmdDial2Click();
+    void cmdDial3Click();
+    void cmdDial4Click();
 
     book::ContactBook& book() { return m_book; }
     // The book opened ahead of the window, taken when the window is first shown.
@@ -108,6 +124,7 @@ private:
     QLineEdit* lineEditFor(book::Field field) const;
     QLabel* makeLabel(const char* name, QWidget* buddy, QRect geometry, Qt::Alignment alignment);
     QLineEdit* makeEdit(const char* name, int maxLength, QRect geometry, bool upperCase = false);
+    void openDialer(const QLineEdit* phone);
 
     ProgramSettings& m_settings;
     platform::MessageBoxes& m_messages;
@@ -155,6 +172,8 @@ private:
     void WriteScreenPos();
     settings::TRegAppDefaultUserConfig* RegAppDefaultUserConfig1 = nullptr;
     settings::TfrmOptions* m_frmOptions = nullptr;
+    platform::Telephony* m_telephony = nullptr;
+    QDialog* m_frmPrint = nullptr;
 };
 
 } // namespace app

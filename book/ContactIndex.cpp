@@ -127,7 +127,9 @@ public:
     char* allocate(std::size_t size)
     {
         if (size > static_cast<std::size_t>(m_end - m_next)) {
-            const std::size_t piece = std::max(kPiece, size);
+            // Pieces grow from small to large: a small book takes little memory.
+            m_pieceSize = std::min(m_pieceSize * 2, kLargestPiece);
+            const std::size_t piece = std::max(m_pieceSize, size);
             m_pieces.push_back(std::make_unique_for_overwrite<char[]>(piece));
             m_next = m_pieces.back().get();
             m_end = m_next + piece;
@@ -138,7 +140,8 @@ public:
     }
 
 private:
-    static constexpr std::size_t kPiece = 256 * 1024;
+    static constexpr std::size_t kLargestPiece = 256 * 1024;
+    std::size_t m_pieceSize = 2048;
     std::vector<std::unique_ptr<char[]>> m_pieces;
     char* m_next = nullptr;
     char* m_end = nullptr;

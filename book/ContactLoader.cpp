@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <new>
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
@@ -64,11 +65,13 @@ LoadedBook loadContactFile(const ContactFile& file, std::size_t maxContacts)
 
     try {
         ContactIndex::Filling filling(book.index, static_cast<std::size_t>(records - 1));
-        std::vector<unsigned char> buffer(static_cast<std::size_t>(kRecordsPerRead * kRecordSize));
+        // No larger than the file: a small book needs a small buffer.
+        const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(
+            static_cast<std::size_t>(std::min(kRecordsPerRead, records) * kRecordSize));
         for (std::int64_t first = 0; first < records; first += kRecordsPerRead) {
             const std::int64_t count = std::min(kRecordsPerRead, records - first);
             std::size_t got = 0;
-            book.error = file.read(first * kRecordSize, buffer.data(), static_cast<std::size_t>(count * kRecordSize), got);
+            book.error = file.read(first * kRecordSize, buffer.get(), static_cast<std::size_t>(count * kRecordSize), got);
             if (!book.error && got < static_cast<std::size_t>(count * kRecordSize)) {
                 // The file shrank under us: nobody else may write it, so this is damage.
                 book.error = IoError{IoOperation::Read, file.path(), EIO};
@@ -80,7 +83,7 @@ LoadedBook loadContactFile(const ContactFile& file, std::size_t maxContacts)
             }
             for (std::int64_t i = 0; i < count; ++i) {
                 const std::int64_t recNo = first + i;
-                const unsigned char* record = buffer.data() + i * kRecordSize;
+                const unsigned char* record = buffer.get() + i * kRecordSize;
                 if (recNo == 0) {
                     book.header = ContactRecord::decode(record);
                     continue;

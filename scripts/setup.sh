@@ -8,8 +8,15 @@ packages=(
     qt6-base-dev qt6-qpa-plugins libgl-dev libicu-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core
+    poppler-utils
     xvfb xdotool imagemagick
+    xdg-utils
 )
+
+# `setup.sh fuzz` also installs what the fuzzing build needs.
+if [ "${1:-}" = "fuzz" ]; then
+    packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #include "settings/options.h"
 
 #include "book/ContactRecord.h"
+#include "platform/Application.h"
 #include "platform/Cp1252Validator.h"
 #include "platform/Desktop.h"
 #include "platform/MessageBoxes.h"
@@ -160,7 +161,15 @@ void TfrmOptions::build()
     cmdAbout = named<QPushButton>(this, "cmdAbout");
     // Enter, pressed anywhere but on another button, cancels.
     btnCancel->setDefault(true);
-    connect(btnOk, &QPushButton::clicked, this, &TfrmOptions::btnOkClick);
+    // Save writes the settings store; its errors are shown here rather than
+    // unwound through the toolkit's event delivery.
+    connect(btnOk, &QPushButton::clicked, this, [this] {
+        try {
+            btnOkClick();
+        } catch (...) {
+            platform::Application::handleException();
+        }
+    });
     connect(btnCancel, &QPushButton::clicked, this, &TfrmOptions::btnCancelClick);
     connect(cmdAbout, &QPushButton::clicked, this, &TfrmOptions::cmdAboutClick);
 

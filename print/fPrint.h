@@ -1,0 +1,74 @@
+#pragma once
+
+#include "print/PrintEngine.h"
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+
+namespace book {
+class ContactBook;
+}
+namespace platform {
+class MessageBoxes;
+class Printer;
+} // namespace platform
+
+namespace print {
+
+// The print dialog: the choice of layout ("Wallet Book" or "Page List"), the
+// printer setup, and printing the whole book after a confirmation. Created
+// once and shown modally over the main window as often as wanted; the layout
+// chosen and the printer setup hold for the rest of the run.
+class TfrmPrint : public QDialog {
+    Q_OBJECT
+public:
+    // `language` is read each time the dialog is shown.
+    TfrmPrint(const book::ContactBook& book, platform::Printer& printer, platform::MessageBoxes& messages,
+              const int& language, QWidget* mainWindow = nullptr);
+
+    void ChooseLanguage(int language);
+    void FormShow();
+
+    void btnPrintClick();
+    void btnPrintConfigClick();
+    void btnCancelClick();
+
+    // The confirmation question in the current language.
+    const QString& confirmText() const { return strConfirm; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildButtons();
+    QWidget* buildTabSheet();
+    QWidget* buildCardDiagram();
+    void fitSize();
+    int selectedLayout() const;
+
+    const book::ContactBook& m_book;
+    platform::Printer& m_printer;
+    platform::MessageBoxes& m_messages;
+    const int& m_language;
+    PrintEngine m_engine;
+    QString strConfirm;
+    QString m_printedToFile;
+
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnPrint = nullptr;
+    QPushButton* btnPrintConfig = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QLabel* lblSelect = nullptr;
+    QListWidget* lstPrint = nullptr;
+    QLabel* lblDesc = nullptr;
+};
+
+} // namespace print

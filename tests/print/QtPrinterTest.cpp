@@ -1,0 +1,293 @@
+// The printer on Qt, printing to PDF files in a temporary folder; the files
+// are read back with poppler's tools.
+#include "platform/QtPrinter.h"
+#include "PdfText.h"
+#include "QtPrinting.h"
+#include "TempDir.h"
+#include "platform/PrinterFonts.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFontMetrics>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
+using platform::PrinterError;
+using platform::QtPrinter;
+
+namespace {
+
+const char* const kPdfVariable = "ZVM97_PRINT_PDF";
+
+class QtPrinterTest : public ::testing::Test {
+protected:
+    TempDir dir;
+
+    QtPrinterTest()
+    {
+        dir.enter();
+        qunsetenv(kPdfVariable);
+    }
+    ~QtPrinterTest() override { qunsetenv(kPdfVariable); }
+
+    QString file(const char* name) const { return QString::fromStdString(dir.file(name)); }
+    void printTo(const QString& path) const { qputenv(kPdfVariable, path.toLocal8Bit()); }
+
+    static void printJob(QtPrinter& printer, const QStringList& lines)
+    {
+        printer.beginDoc();
+        int y = 0;
+        for (const QString& line : lines) {
+            printer.textOut(0, y, line);
+            y += printer.textHeight(line);
+        }
+        printer.endDoc();
+    }
+};
+
+TEST(SymbolFont, SymbolCodesBecomeUnicodeSymbols)
+{
+    const std::pair<char16_t, char16_t> codes[] = {{0x28, 0x260E}, {0x29, 0x2706}, {0x2E, 0x2709},
+                                                   {0xDF, 0x2190}, {0xE0, 0x2192}, {0xE1, 0x2191},
+                                                   {0xE2, 0x2193}};
+    for (const auto& [code, symbol] : codes) {
+        EXPECT_EQ(platform::symbolText(QString(QChar(code))), QString(QChar(symbol)))
+            << static_cast<int>(code);
+    }
+    EXPECT_EQ(platform::symbolText(QStringLiteral("A(b).")), QStringLiteral("A\u260eb\u2706\u2709"));
+    EXPECT_TRUE(platform::isSymbolFont(QStringLiteral("Wingdings")));
+    EXPECT_FALSE(platform::isSymbolFont(QStringLiteral("MS Sans Serif")));
+}
+
+TEST_F(QtPrinterTest, StartsWithTheDefaultFontAndBrushAndAnInstalledFontForThem)
+{
+    QtPrinter printer;
+    EXPECT_EQ(printer.font(), platform::PrinterFont{});
+    EXPECT_EQ(printer.font().name, QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(printer.font().size, 8);
+    EXPECT_EQ(printer.brushColour(), QColor(Qt::white));
+    EXPECT_TRUE(printer.title().isEmpty());
+
+    // Every character of the contact file's code page in the text font, and
+    // every symbol in the symbol font, has a glyph.
+    const QFontMetrics text(platform::toQFont(printer.font()));
+    for (const QChar ch : QStringLiteral("AZaz09\u00e9\u00e8\u00c9\u00e7\u00c7\u00f4\u00fc\u00df\u20ac")) {
+        EXPECT_TRUE(text.inFont(ch)) << static_cast<int>(ch.unicode());
+    }
+    platform::PrinterFont symbols;
+    symbols.name = QStringLiteral("Wingdings");
+    const QFontMetrics symbol(platform::toQFont(symbols));
+    for (const QChar ch : platform::symbolText(QStringLiteral("().\u00df\u00e0\u00e1\u00e2"))) {
+        EXPECT_TRUE(symbol.inFont(ch)) << static_cast<int>(ch.unicode());
+    }
+
+    // Text metrics: one line height for every text, widths that grow with the text.
+    const int line = printer.textHeight(QStringLiteral("W"));
+    EXPECT_GT(line, 0);
+    EXPECT_EQ(printer.textHeight(QString()), line);
+    EXPECT_EQ(printer.textHeight(QStringLiteral("gyp\u00c9")), line);
+    EXPECT_LT(printer.textWidth(QStringLiteral("N")), printer.textWidth(QStringLiteral("NN")));
+    printer.setFontSize(16);
+    EXPECT_GT(printer.textHeight(QStringLiteral("W")), line * 3 / 2);
+}
+
+TEST_F(QtPrinterTest, TheVariableSendsEveryJobToItsFileAndTheLastJobWins)
+{
+    const QString path = file("out.pdf");
+    printTo(path);
+    QtPrinter printer;
+    printer.setTitle(QStringLiteral("Carnet"));
+    printJob(printer, {QStringLiteral("Montr\u00e9al \u00c9rables 24,50 \u20ac")});
+    EXPECT_EQ(printer.takeOutputFile(), path);
+    EXPECT_TRUE(printer.takeOutputFile().isEmpty());
+    EXPECT_TRUE(pdf::text(path).contains(QStringLiteral("Montr\u00e9al \u00c9rables 24,50 \u20ac")));
+    EXPECT_EQ(pdf::info(path, QStringLiteral("Title")), QStringLiteral("Carnet"));
+
+    printer.setFontName(QStringLiteral("Wingdings"));
+    printJob(printer, {QStringLiteral("(")});
+    const QString second = pdf::text(path);
+    EXPECT_TRUE(second.contains(QChar(0x260E)));
+    EXPECT_FALSE(second.contains(QStringLiteral("Montr")));
+    EXPECT_EQ(printer.takeOutputFile(), path);
+}
+
+TEST_F(QtPrinterTest, PagesAreAddedAndTheTitleIsKeptBetweenJobs)
+{
+    const QString path = file("pages.pdf");
+    printTo(path);
+    QtPrinter printer;
+    printer.setTitle(QStringLiteral("Liste"));
+    printer.beginDoc();
+    EXPECT_GT(printer.pageHeight(), 0);
+    printer.textOut(0, 0, QStringLiteral("one"));
+    printer.newPage();
+    printer.textOut(0, 0, QStringLiteral("two"));
+    printer.setBrushColour(Qt::black);
+    printer.rectangle(0, 500, 2000, 700);
+    printer.moveTo(0, 900);
+    printer.lineTo(2000, 900);
+    printer.endDoc();
+    EXPECT_EQ(pdf::info(path, QStringLiteral("Pages")), QStringLiteral("2"));
+    const QStringList pages = pdf::text(path).split(QLatin1Char('\f'));
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_EQ(pages[0].trimmed(), QStringLiteral("one"));
+    EXPECT_EQ(pages[1].trimmed(), QStringLiteral("two"));
+
+    printJob(printer, {QStringLiteral("again")});
+    EXPECT_EQ(pdf::info(path, QStringLiteral("Title")), QStringLiteral("Liste"));
+    EXPECT_EQ(printer.brushColour(), QColor(Qt::black));
+}
+
+TEST_F(QtPrinterTest, WithoutAPrinterAJobGoesToANewFileNamedAfterItsTitle)
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty()) {
+        GTEST_SKIP() << "this machine has a printer";
+    }
+    QtPrinter printer;
+    printer.setTitle(QStringLiteral("Zembrin Velmarindo 97"));
+    printJob(printer, {QStringLiteral("first")});
+    const QString first = file("Zembrin Velmarindo 97.pdf");
+    EXPECT_EQ(printer.takeOutputFile(), first);
+    printJob(printer, {QStringLiteral("second")});
+    // An earlier file is never overwritten.
+    EXPECT_EQ(printer.takeOutputFile(), file("Zembrin Velmarindo 97 (2).pdf"));
+    EXPECT_TRUE(pdf::text(first).contains(QStringLiteral("first")));
+    EXPECT_TRUE(pdf::text(file("Zembrin Velmarindo 97 (2).pdf")).contains(QStringLiteral("second")));
+
+    printer.setTitle(QStringLiteral("a/b"));
+    printJob(printer, {QStringLiteral("third")});
+    EXPECT_EQ(printer.takeOutputFile(), file("a_b.pdf"));
+}
+
+TEST_F(QtPrinterTest, AFileThatCannotBeCreatedIsAPrinterError)
+{
+    const QString path = file("missing/out.pdf");
+    printTo(path);
+    QtPrinter printer;
+    try {
+        printer.beginDoc();
+        FAIL() << "the job started";
+    } catch (const PrinterError& error) {
+        const QString text = QString::fromUtf8(error.what());
+        EXPECT_TRUE(text.contains(path)) << error.what();
+        EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(ENOENT)))) << error.what();
+    }
+    EXPECT_FALSE(printer.printing());
+}
+
+// Writes past `bytes` fail in this process while it lives, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_previous{};
+    void (*m_handler)(int) = nullptr;
+};
+
+TEST_F(QtPrinterTest, AFailedWriteIsAPrinterErrorAndTheNextJobStillPrints)
+{
+    const QString path = file("big.pdf");
+    printTo(path);
+    QtPrinter printer;
+    {
+        const FileSizeLimit limit(2000);
+        printer.beginDoc();
+        for (int page = 0; page < 20; ++page) {
+            printer.textOut(0, 0, QStringLiteral("page %1 of a book that does not fit").arg(page));
+            printer.newPage();
+        }
+        try {
+            printer.endDoc();
+            FAIL() << "the job was reported written";
+        } catch (const PrinterError& error) {
+            const QString text = QString::fromUtf8(error.what());
+            EXPECT_TRUE(text.contains(path)) << error.what();
+            EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << error.what();
+        }
+    }
+    EXPECT_TRUE(printer.takeOutputFile().isEmpty());
+    EXPECT_FALSE(QFile::exists(path)); // no half-written file is left
+
+    printJob(printer, {QStringLiteral("after")});
+    EXPECT_EQ(printer.takeOutputFile(), path);
+    EXPECT_TRUE(pdf::text(path).contains(QStringLiteral("after")));
+}
+
+TEST_F(QtPrinterTest, AJobInterruptedByAnErrorIsDroppedWhenTheNextBegins)
+{
+    const QString path = file("dropped.pdf");
+    printTo(path);
+    QtPrinter printer;
+    printer.beginDoc();
+    printer.textOut(0, 0, QStringLiteral("dropped"));
+    // An error ended the print command here, before endDoc.
+    printJob(printer, {QStringLiteral("kept")});
+    const QString text = pdf::text(path);
+    EXPECT_TRUE(text.contains(QStringLiteral("kept")));
+    EXPECT_FALSE(text.contains(QStringLiteral("dropped")));
+}
+
+TEST_F(QtPrinterTest, TheSetupChoiceHoldsForEveryLaterJob)
+{
+    const QString path = file("landscape.pdf");
+    printTo(path);
+    int shown = 0;
+    QtPrinter printer([&shown](QPrinter& qprinter, QWidget*) {
+        ++shown;
+        qprinter.setPageOrientation(QPageLayout::Landscape);
+    });
+    const int portrait = printer.pageHeight();
+    printer.setupDialog(nullptr);
+    EXPECT_EQ(shown, 1);
+    EXPECT_LT(printer.pageHeight(), portrait);
+    for (int job = 0; job < 2; ++job) {
+        printJob(printer, {QStringLiteral("wide")});
+        const QStringList size = pdf::info(path, QStringLiteral("Page size")).split(QLatin1Char(' '));
+        ASSERT_GE(size.size(), 3);
+        EXPECT_GT(size[0].toDouble(), size[2].toDouble()); // wider than high
+    }
+}
+
+TEST_F(QtPrinterTest, TheSetupIsQtsPrintDialog)
+{
+    QtPrinter printer;
+    bool shown = false;
+    QTimer::singleShot(0, qApp, [&shown] {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+            shown = true;
+            // It sets the printer up; it does not print.
+            const auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            EXPECT_EQ(buttons ? buttons->button(QDialogButtonBox::Ok)->text() : QString(),
+                      QStringLiteral("OK"));
+            dialog->reject();
+        }
+    });
+    printer.setupDialog(nullptr);
+    EXPECT_TRUE(shown);
+}
+
+} // namespace
