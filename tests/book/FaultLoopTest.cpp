@@ -258,3 +258,44 @@ TEST(FaultLoop, ALoadThatFailsChangesNothingAndSaysSo)
         }
     }
 }
+
+TEST(FaultLoop, ANewBookWhoseHeaderCannotBeWrittenStaysEmptyAndOpensNextTime)
+{
+    for (const FaultyFileSystem::Shape& shape : FaultyFileSystem::shapes()) {
+        for (bool persistent : {false, true}) {
+            for (int at = 1;; ++at) {
+                SCOPED_TRACE(std::string(shape.name) + (persistent ? ", every call" : ", once") + ", from call "
+                             + std::to_string(at));
+                TempDir dir;
+                const std::string path = dir.file("ZVM97.NAM");
+                FaultyFileSystem fs;
+                fs.inject(shape.at(at, persistent));
+                FakeMainView view;
+                ContactBook book(view, fs);
+                const bool opened = book.OpenFile(path);
+                const int failures = fs.failures();
+                fs.heal();
+                book.CloseAll();
+                // No file, an empty one, or one holding just the header.
+                const std::string bytes = fileExists(path) ? readFile(path) : std::string();
+                EXPECT_TRUE(bytes.empty() || bytes == fixtures::header().bytes) << bytes.size() << " bytes";
+                if (!opened) {
+                    EXPECT_GT(failures, 0);
+                    EXPECT_FALSE(view.errors.empty() && view.notices.empty()) << "the user is told";
+                }
+                // The next start makes or reads the book as usual.
+                FakeMainView nextView;
+                ContactBook next(nextView);
+                EXPECT_TRUE(next.OpenFile(path));
+                EXPECT_TRUE(nextView.errors.empty());
+                next.CloseAll();
+                EXPECT_EQ(readFile(path), fixtures::header().bytes);
+                if (failures == 0) {
+                    EXPECT_TRUE(opened);
+                    break;
+                }
+                ASSERT_LT(at, 50);
+            }
+        }
+    }
+}
