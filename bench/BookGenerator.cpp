@@ -14,7 +14,7 @@ using book::ContactRecord;
 using book::Field;
 
 // Windows-1252 texts.
-constexpr std::array<std::string_view, 120> kLastNames = {
+constexpr std::string_view kLastNames[] = {
     "Martin", "Bernard", "Dubois", "Thomas", "Robert", "Richard", "Petit", "Durand", "Leroy", "Moreau",
     "Simon", "Laurent", "Lef\xE8vre", "Michel", "Garcia", "David", "Bertrand", "Roux", "Vincent", "Fournier",
     "Morel", "Girard", "Andr\xE9", "Lef\xE8" "bvre", "Mercier", "Dupont", "Lambert", "Bonnet", "Fran\xE7ois",
@@ -29,8 +29,8 @@ constexpr std::array<std::string_view, 120> kLastNames = {
     "Garc\xED" "a", "Fern\xE1ndez", "L\xF3pez", "Mart\xEDnez", "S\xE1nchez", "P\xE9rez", "G\xF3mez",
     "\xC9mond", "\xC9thier", "O'Brien", "O'Neil", "MacDonald", "McKenzie",
 };
-constexpr std::array<std::string_view, 8> kParticles = {"de ", "De ", "du ", "Le ", "van ", "van der ", "von ", "d'"};
-constexpr std::array<std::string_view, 90> kFirstNames = {
+constexpr std::string_view kParticles[] = {"de ", "De ", "du ", "Le ", "van ", "van der ", "von ", "d'"};
+constexpr std::string_view kFirstNames[] = {
     "Anne", "Marie", "Jean", "Pierre", "Michel", "Andr\xE9", "Fran\xE7ois", "Fran\xE7oise", "Ren\xE9",
     "H\xE9l\xE8ne", "St\xE9phane", "J\xE9r\xF4me", "C\xE9line", "Val\xE9rie", "Sophie", "Isabelle",
     "Nathalie", "Sylvie", "Catherine", "Christine", "Philippe", "Alain", "Nicolas", "Christophe",
@@ -42,22 +42,22 @@ constexpr std::array<std::string_view, 90> kFirstNames = {
     "Mar\xED" "a", "Luc\xED" "a", "Minh", "Thi", "Wei", "Mei", "Hiroshi", "Yuki", "Giulia", "Luca", "Marco",
     "Francesca", "Kevin", "Ryan", "Emma", "Olivia", "Noah", "Liam", "", "Jr.",
 };
-constexpr std::array<std::string_view, 24> kCities = {
+constexpr std::string_view kCities[] = {
     "Montr\xE9" "al", "Qu\xE9" "bec", "Laval", "Gatineau", "Sherbrooke", "Trois-Rivi\xE8res", "Toronto",
     "Ottawa", "Paris", "Lyon", "Marseille", "Bordeaux", "Li\xE8ge", "Gen\xE8ve", "Lausanne", "Bruxelles",
     "New York", "Boston", "Chicago", "San Francisco", "London", "M\xFCnchen", "K\xF6ln", "Z\xFCrich",
 };
-constexpr std::array<std::string_view, 12> kStreets = {
+constexpr std::string_view kStreets[] = {
     "rue Saint-Denis", "boulevard Ren\xE9-L\xE9vesque", "avenue du Parc", "rue Sherbrooke Ouest",
     "chemin de la C\xF4te-des-Neiges", "Main Street", "Oak Avenue", "rue de la Paix", "avenue Foch",
     "Bahnhofstra\xDF" "e", "Elm Street", "rue Notre-Dame Est",
 };
-constexpr std::array<std::string_view, 8> kOrganisations = {
+constexpr std::string_view kOrganisations[] = {
     "Soci\xE9t\xE9 G\xE9n\xE9rale", "H\xF4pital Sainte-Justine", "Universit\xE9 Laval", "Acme Widgets Inc.",
     "Caisse populaire Desjardins", "Bureau d'\xE9tudes Lambert", "Northwind Traders", "Ville de Montr\xE9" "al",
 };
-constexpr std::array<std::string_view, 6> kStatuses = {"Friend", "Customer", "Colleague", "Family", "Supplier", "Ami"};
-constexpr std::array<std::string_view, 6> kComments = {
+constexpr std::string_view kStatuses[] = {"Friend", "Customer", "Colleague", "Family", "Supplier", "Ami"};
+constexpr std::string_view kComments[] = {
     "Met at the conference; call back about the order.",
     "Anniversaire de mariage en juin.\r\nAime le th\xE9 vert.",
     "Prefers e-mail.",
@@ -85,19 +85,19 @@ std::string lastName(std::mt19937& random)
     std::string name;
     const unsigned shape = random() % 100;
     if (shape < 8) {
-        name = std::string(kParticles[random() % kParticles.size()]);
+        name = std::string(kParticles[random() % std::size(kParticles)]);
     }
-    name += kLastNames[random() % kLastNames.size()];
+    name += kLastNames[random() % std::size(kLastNames)];
     if (shape >= 8 && shape < 30) {
         name += '-';
-        name += kLastNames[random() % kLastNames.size()];
+        name += kLastNames[random() % std::size(kLastNames)];
     }
     return name.substr(0, 30);
 }
 
 std::string firstName(std::mt19937& random)
 {
-    std::string name(kFirstNames[random() % kFirstNames.size()]);
+    std::string name(kFirstNames[random() % std::size(kFirstNames)]);
     if (random() % 100 < 45 && !name.empty()) {
         name += ' ';
         name += static_cast<char>('A' + random() % 26);
@@ -115,12 +115,12 @@ ContactRecord contact(std::mt19937& random)
     record[Field::LastName] = lastName(random);
     record[Field::FirstName] = firstName(random);
     if (random() % 100 < 30) {
-        record[Field::Organisation] = std::string(kOrganisations[random() % kOrganisations.size()]);
+        record[Field::Organisation] = std::string(kOrganisations[random() % std::size(kOrganisations)]);
     }
     if (random() % 100 < 70) {
         record[Field::Address1] = std::to_string(1 + random() % 9000) + ", "
-            + std::string(kStreets[random() % kStreets.size()]);
-        record[Field::City] = std::string(kCities[random() % kCities.size()]);
+            + std::string(kStreets[random() % std::size(kStreets)]);
+        record[Field::City] = std::string(kCities[random() % std::size(kCities)]);
         record[Field::Zip] = "H" + digits(random, 1) + "X " + digits(random, 1) + "Y" + digits(random, 1);
         record[Field::State] = random() % 2 ? "Qu\xE9" "bec" : "Ontario";
         record[Field::Country] = random() % 3 ? "Canada" : "France";
@@ -146,7 +146,7 @@ ContactRecord contact(std::mt19937& random)
         record[Field::Email] = (user + "@example.org").substr(0, 40);
     }
     if (random() % 100 < 20) {
-        record[Field::Comment] = std::string(kComments[random() % kComments.size()]);
+        record[Field::Comment] = std::string(kComments[random() % std::size(kComments)]);
     }
     if (random() % 100 < 35) {
         char date[9];
@@ -157,7 +157,7 @@ ContactRecord contact(std::mt19937& random)
         record[Field::Birth] = std::string(book::kBlankBirth);
     }
     if (random() % 100 < 40) {
-        record[Field::Filter] = std::string(kStatuses[random() % kStatuses.size()]);
+        record[Field::Filter] = std::string(kStatuses[random() % std::size(kStatuses)]);
     }
     return record;
 }

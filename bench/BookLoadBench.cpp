@@ -1,8 +1,9 @@
 // The contact book at 1,000 to 100,000 generated contacts, without a window:
 // loading into the index, and the editing commands on the largest book.
 //
-// Targets: loading grows like n log n at most (load(100,000) / load(10,000)
-// at most 12); at 100,000 contacts, showing any contact under 1 ms, and
+// Targets: loading grows about linearly (load(300,000) / load(100,000) at
+// most 3.2; a small book fits in the processor's caches and loads faster per
+// contact, so the ratio is taken between two large ones); at 100,000 contacts, showing any contact under 1 ms, and
 // adding, renaming and deleting under 2 ms plus the one sync (measured here
 // with the sync left out, and the sync on its own).
 #include "bench/BookGenerator.h"
@@ -56,7 +57,7 @@ void BM_LoadIntoIndex(benchmark::State& state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_LoadIntoIndex)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_LoadIntoIndex)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->Complexity();
 
 // Every sync left out, to measure the rest of a command.
 class NoSyncFileSystem : public book::FileSystem {
@@ -206,11 +207,11 @@ public:
             const auto it = m_seconds.find(name);
             return it == m_seconds.end() ? -1.0 : it->second;
         };
-        const double small = seconds("BM_LoadIntoIndex/10000");
         const double large = seconds("BM_LoadIntoIndex/100000");
-        if (small > 0 && large > 0) {
-            std::printf("\nload(100,000) = %.1f ms; load(100,000) / load(10,000) = %.1f (target: at most 12)\n",
-                        large * 1e3, large / small);
+        const double larger = seconds("BM_LoadIntoIndex/300000");
+        if (large > 0 && larger > 0) {
+            std::printf("\nload(100,000) = %.1f ms; load(300,000) / load(100,000) = %.2f (target: at most 3.2)\n",
+                        large * 1e3, larger / large);
         }
         std::printf("show the first contact = %.3f ms, the last = %.3f ms (target: under 1 ms)\n",
                     seconds("BM_ShowContact/0") * 1e3, seconds("BM_ShowContact/1") * 1e3);
@@ -229,7 +230,7 @@ int main(int argc, char** argv)
     TargetReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    for (int n : {1000, 10000, 100000}) {
+    for (int n : {1000, 10000, 100000, 300000}) {
         std::filesystem::remove(bookPath(n));
     }
     return 0;

@@ -4,18 +4,15 @@
 //
 // Prints one line: the CLOCK_MONOTONIC time of the first paint in
 // nanoseconds, and the list's row count.
-#include "app/ProgramSettings.h"
+#include "app/Program.h"
 #include "app/zvm.h"
-#include "platform/Application.h"
-#include "platform/ListOrder.h"
-#include "platform/MessageBoxes.h"
-
 #include "platform/ContactListBox.h"
 
 #include <QEvent>
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -54,19 +51,10 @@ private:
 
 int main(int argc, char** argv)
 {
-    app::BookPreload preload(app::kContactFileName, platform::ListOrder::processLocale());
-    platform::Application application(argc, argv);
-    application.setApplicationDisplayName(QStringLiteral("Zembrin Velmarindo 97"));
-    platform::QtMessageBoxes messages;
-    app::ProgramSettings settings;
-    app::TfrmMain frmMain(settings, messages);
-    frmMain.setPreload(&preload);
-    auto* list = frmMain.findChild<platform::ContactListBox*>(QStringLiteral("lstList"));
-    if (!list) {
-        return 2;
-    }
-    FirstPaint probe(list);
-    list->viewport()->installEventFilter(&probe);
-    frmMain.show();
-    return application.exec();
+    std::unique_ptr<FirstPaint> probe;
+    return app::runAddressBook(argc, argv, [&probe](app::TfrmMain& frmMain) {
+        auto* list = frmMain.findChild<platform::ContactListBox*>(QStringLiteral("lstList"));
+        probe = std::make_unique<FirstPaint>(list);
+        list->viewport()->installEventFilter(probe.get());
+    });
 }

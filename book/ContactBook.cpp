@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <new>
+#include <unistd.h>
 
 namespace book {
 
@@ -153,6 +154,12 @@ bool ContactBook::OpenFile(OpenedBook opened)
         if (!WriteFirstRecord()) {
             makeReadOnly();
             closeFile();
+            if (opened.created) {
+                // The file made a moment ago holds nothing of the user's, maybe
+                // a piece of a header that every later start would refuse:
+                // it goes, and the next start makes the book anew.
+                ::unlink(m_path.c_str());
+            }
             return false;
         }
     }

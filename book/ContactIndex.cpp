@@ -330,27 +330,39 @@ void ContactIndex::Filling::finish()
 
 namespace {
 
-// The first sixteen bytes of each key travel with it, so that most
-// comparisons of a large sort never leave the sort's own array.
+// The first 24 bytes of each key travel with it, with its length and its
+// insertion, so that most comparisons of a large sort, ties included,
+// never leave the sort's own array for the nodes.
+constexpr std::size_t kCarried = 24;
 struct SortEntry {
-    std::uint64_t head;
-    std::uint64_t next;
+    std::array<std::uint64_t, kCarried / 8> bytes;
     IndexNode* node;
+    std::uint32_t inserted;
+    std::uint8_t length; // the key's length, up to kCarried + 1 for "longer"
 };
 
+// `nodes` in index order.
 std::vector<SortEntry> sortedEntries(std::span<IndexNode* const> nodes)
 {
     std::vector<SortEntry> entries;
     entries.reserve(nodes.size());
     for (IndexNode* node : nodes) {
-        entries.push_back({keyBytes(node->Key(), 0), keyBytes(node->Key(), 8), node});
+        const std::string_view key = node->Key();
+        entries.push_back({{keyBytes(key, 0), keyBytes(key, 8), keyBytes(key, 16)},
+                           node,
+                           node->Inserted,
+                           static_cast<std::uint8_t>(std::min(key.size(), kCarried + 1))});
     }
     std::sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) {
-        if (a.head != b.head) {
-            return a.head < b.head;
+        for (std::size_t i = 0; i < a.bytes.size(); ++i) {
+            if (a.bytes[i] != b.bytes[i]) {
+                return a.bytes[i] < b.bytes[i];
+            }
         }
-        if (a.next != b.next) {
-            return a.next < b.next;
+        if (a.length <= kCarried && b.length <= kCarried) {
+            // Both keys are whole in the entries: the shorter first, then the
+            // one inserted last.
+            return a.length != b.length ? a.length < b.length : a.inserted > b.inserted;
         }
         return indexOrderLess(*a.node, *b.node);
     });

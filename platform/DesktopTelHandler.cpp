@@ -3,10 +3,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace platform {
 
-DesktopTelHandler::DesktopTelHandler(QObject* parent) : QObject(parent), m_query(new QProcess(this))
+DesktopTelHandler::DesktopTelHandler(std::chrono::milliseconds delay, QObject* parent)
+    : QObject(parent), m_query(new QProcess(this))
 {
     m_query->setStandardInputFile(QProcess::nullDevice());
     m_query->setProcessChannelMode(QProcess::SeparateChannels);
@@ -19,8 +21,15 @@ DesktopTelHandler::DesktopTelHandler(QObject* parent) : QObject(parent), m_query
             m_handler = {};
         }
     });
-    m_query->start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
-                                                QStringLiteral("x-scheme-handler/tel")});
+    auto ask = [this] {
+        m_query->start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                                    QStringLiteral("x-scheme-handler/tel")});
+    };
+    if (delay.count() <= 0) {
+        ask();
+    } else {
+        QTimer::singleShot(delay, this, ask);
+    }
 }
 
 DesktopTelHandler::~DesktopTelHandler()

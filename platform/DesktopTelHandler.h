@@ -4,17 +4,22 @@
 
 #include <QObject>
 
+#include <chrono>
+
 class QProcess;
 
 namespace platform {
 
 // Asks the desktop's MIME database which program takes tel: links
-// ("xdg-mime query default x-scheme-handler/tel") in the background, from the
-// moment it is made, so that nothing waits for it later.
+// ("xdg-mime query default x-scheme-handler/tel") in the background, `delay`
+// after it is made, so that nothing waits for it later. The query is a shell
+// script that starts a dozen programs: the program gives it a few seconds, so
+// that it does not compete with the program's own start.
 class DesktopTelHandler : public QObject {
     Q_OBJECT
 public:
-    explicit DesktopTelHandler(QObject* parent = nullptr);
+    explicit DesktopTelHandler(std::chrono::milliseconds delay = std::chrono::milliseconds(0),
+                               QObject* parent = nullptr);
     ~DesktopTelHandler() override;
 
     // The answer. Until the desktop has answered, a handler is assumed (its

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstring>
 #include <set>
+#include <thread>
 
 namespace platform {
 
@@ -271,7 +272,7 @@ std::string ListOrder::processLocale()
     return processCollationLocale();
 }
 
-ListOrder::ListOrder(const std::string& locale) : m_collator(std::make_unique<Collator>(locale)) {}
+ListOrder::ListOrder(const std::string& locale) : m_locale(locale), m_collator(std::make_unique<Collator>(locale)) {}
 
 ListOrder::~ListOrder() = default;
 
@@ -298,30 +299,76 @@ bool ListOrder::less(const book::IndexNode& a, const book::IndexNode& b) const
     return order != 0 ? order < 0 : book::indexOrderLess(a, b);
 }
 
+namespace {
+
+// Where the prefixes differ they decide; only texts alike in their first 24
+// letters are compared whole.
+template <typename Entry>
+bool entryLess(const ListOrder& order, const Entry& a, const Entry& b)
+{
+    for (std::size_t i = 0; i < a.prefix.size(); ++i) {
+        if (a.prefix[i] != b.prefix[i]) {
+            return a.prefix[i] < b.prefix[i];
+        }
+    }
+    return order.less(*a.node, *b.node);
+}
+
+// Below this many entries a second thread costs more than it saves.
+constexpr std::size_t kTwoThreads = 20000;
+
+} // namespace
+
 void ListOrder::sort(std::vector<const book::IndexNode*>& nodes) const
 {
     struct Entry {
         Collator::Prefix prefix;
         const book::IndexNode* node;
     };
-    std::vector<Entry> entries;
-    entries.reserve(nodes.size());
-    for (const book::IndexNode* node : nodes) {
-        entries.push_back({m_collator->prefix(node->Key()), node});
-    }
-    // Where the prefixes differ they decide; only texts alike in their first
-    // 24 letters are compared whole.
-    std::sort(entries.begin(), entries.end(), [this](const Entry& a, const Entry& b) {
-        for (std::size_t i = 0; i < a.prefix.size(); ++i) {
-            if (a.prefix[i] != b.prefix[i]) {
-                return a.prefix[i] < b.prefix[i];
-            }
+    std::vector<Entry> entries(nodes.size());
+    // Fills and sorts entries [from, to) of `nodes` with `order`.
+    auto sortPart = [&nodes, &entries](const ListOrder& order, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            entries[i] = {order.m_collator->prefix(nodes[i]->Key()), nodes[i]};
         }
-        return less(*a.node, *b.node);
-    });
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        nodes[i] = entries[i].node;
+        std::sort(entries.begin() + static_cast<std::ptrdiff_t>(from), entries.begin() + static_cast<std::ptrdiff_t>(to),
+                  [&order](const Entry& a, const Entry& b) { return entryLess(order, a, b); });
+    };
+    const std::size_t half = nodes.size() / 2;
+    if (nodes.size() < kTwoThreads) {
+        sortPart(*this, 0, nodes.size());
+    } else {
+        // The other half on a thread of its own, with a collator of its own.
+        std::thread other([&sortPart, &nodes, half, this] {
+            const ListOrder mine(m_locale);
+            sortPart(mine, half, nodes.size());
+        });
+        sortPart(*this, 0, half);
+        other.join();
     }
+    std::vector<const book::IndexNode*> sorted;
+    sorted.reserve(nodes.size());
+    auto a = entries.begin();
+    auto b = entries.begin() + static_cast<std::ptrdiff_t>(half);
+    const auto aEnd = b;
+    if (nodes.size() < kTwoThreads) {
+        b = entries.end();
+        for (; a != b; ++a) {
+            sorted.push_back(a->node);
+        }
+    } else {
+        while (a != aEnd && b != entries.end()) {
+            // Equal entries do not occur: the order is total.
+            sorted.push_back(entryLess(*this, *b, *a) ? (b++)->node : (a++)->node);
+        }
+        for (; a != aEnd; ++a) {
+            sorted.push_back(a->node);
+        }
+        for (; b != entries.end(); ++b) {
+            sorted.push_back(b->node);
+        }
+    }
+    nodes = std::move(sorted);
 }
 
 } // namespace platform

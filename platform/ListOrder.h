@@ -36,10 +36,12 @@ public:
     int collateLetters(std::string_view a, std::string_view b) const;
 
     // Puts `nodes` into list order; much faster than sorting with less().
+    // A large list is sorted in two halves at once, on two threads.
     void sort(std::vector<const book::IndexNode*>& nodes) const;
 
 private:
     struct Collator;
+    std::string m_locale;
     std::unique_ptr<Collator> m_collator;
 };
 

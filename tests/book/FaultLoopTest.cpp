@@ -26,23 +26,6 @@ using book::Field;
 namespace {
 
 constexpr int R = book::kRecordSize;
-using Call = FaultyFileSystem::Call;
-using Kind = FaultyFileSystem::Kind;
-
-struct FaultShape {
-    const char* name;
-    Kind kind;
-    int error;
-    std::set<Call> calls;
-};
-
-const FaultShape kShapes[] = {
-    {"disk full", Kind::Error, ENOSPC, {}},
-    {"I/O error", Kind::Error, EIO, {}},
-    {"file too large", Kind::Error, EFBIG, {}},
-    {"short write", Kind::ShortWrite, EIO, {}},
-    {"failed sync", Kind::Error, EIO, {Call::Sync}},
-};
 
 std::vector<std::string> recordsOf(const std::string& bytes)
 {
@@ -142,7 +125,7 @@ TEST(FaultLoop, EveryCommandLeavesAWholeBookAndSaysWhatFailed)
     // How often the harder outcomes came up: the loop must reach them.
     std::map<std::string, int> seen;
     for (const Command& command : commands()) {
-        for (const FaultShape& shape : kShapes) {
+        for (const FaultyFileSystem::Shape& shape : FaultyFileSystem::shapes()) {
             for (bool persistent : {false, true}) {
                 for (int at = 1;; ++at) {
                     SCOPED_TRACE(std::string(command.name) + ", " + shape.name + (persistent ? ", every call" : ", once")
@@ -156,15 +139,7 @@ TEST(FaultLoop, EveryCommandLeavesAWholeBookAndSaysWhatFailed)
                     ASSERT_TRUE(book.OpenFile(path));
                     command.prepare(book, view);
 
-                    FaultyFileSystem::Fault fault;
-                    fault.at = at;
-                    fault.kind = shape.kind;
-                    fault.error = shape.error;
-                    fault.persistent = persistent;
-                    if (!shape.calls.empty()) {
-                        fault.calls = shape.calls;
-                    }
-                    fs.inject(fault);
+                    fs.inject(shape.at(at, persistent));
                     command.run(book, view);
                     const int failures = fs.failures();
                     fs.heal();
@@ -247,7 +222,7 @@ TEST(FaultLoop, ALoadThatFailsChangesNothingAndSaysSo)
     for (int i = 0; i < 600; ++i) {
         bytes += (i % 7 == 3 ? fixtures::deleted() : fixtures::contact("Name" + std::to_string(i))).bytes;
     }
-    for (const FaultShape& shape : kShapes) {
+    for (const FaultyFileSystem::Shape& shape : FaultyFileSystem::shapes()) {
         for (bool persistent : {false, true}) {
             for (int at = 1;; ++at) {
                 SCOPED_TRACE(std::string(shape.name) + (persistent ? ", every call" : ", once") + ", from call "
@@ -256,15 +231,7 @@ TEST(FaultLoop, ALoadThatFailsChangesNothingAndSaysSo)
                 const std::string path = dir.file("ZVM97.NAM");
                 writeFile(path, bytes);
                 FaultyFileSystem fs;
-                FaultyFileSystem::Fault fault;
-                fault.at = at;
-                fault.kind = shape.kind;
-                fault.error = shape.error;
-                fault.persistent = persistent;
-                if (!shape.calls.empty()) {
-                    fault.calls = shape.calls;
-                }
-                fs.inject(fault);
+                fs.inject(shape.at(at, persistent));
                 FakeMainView view;
                 ContactBook book(view, fs);
                 const bool opened = book.OpenFile(path);
@@ -286,6 +253,47 @@ TEST(FaultLoop, ALoadThatFailsChangesNothingAndSaysSo)
                     break;
                 }
                 book.CloseAll();
+                ASSERT_LT(at, 50);
+            }
+        }
+    }
+}
+
+TEST(FaultLoop, ANewBookWhoseHeaderCannotBeWrittenStaysEmptyAndOpensNextTime)
+{
+    for (const FaultyFileSystem::Shape& shape : FaultyFileSystem::shapes()) {
+        for (bool persistent : {false, true}) {
+            for (int at = 1;; ++at) {
+                SCOPED_TRACE(std::string(shape.name) + (persistent ? ", every call" : ", once") + ", from call "
+                             + std::to_string(at));
+                TempDir dir;
+                const std::string path = dir.file("ZVM97.NAM");
+                FaultyFileSystem fs;
+                fs.inject(shape.at(at, persistent));
+                FakeMainView view;
+                ContactBook book(view, fs);
+                const bool opened = book.OpenFile(path);
+                const int failures = fs.failures();
+                fs.heal();
+                book.CloseAll();
+                // No file, an empty one, or one holding just the header.
+                const std::string bytes = fileExists(path) ? readFile(path) : std::string();
+                EXPECT_TRUE(bytes.empty() || bytes == fixtures::header().bytes) << bytes.size() << " bytes";
+                if (!opened) {
+                    EXPECT_GT(failures, 0);
+                    EXPECT_FALSE(view.errors.empty() && view.notices.empty()) << "the user is told";
+                }
+                // The next start makes or reads the book as usual.
+                FakeMainView nextView;
+                ContactBook next(nextView);
+                EXPECT_TRUE(next.OpenFile(path));
+                EXPECT_TRUE(nextView.errors.empty());
+                next.CloseAll();
+                EXPECT_EQ(readFile(path), fixtures::header().bytes);
+                if (failures == 0) {
+                    EXPECT_TRUE(opened);
+                    break;
+                }
                 ASSERT_LT(at, 50);
             }
         }

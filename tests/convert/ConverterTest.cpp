@@ -407,19 +407,6 @@ TEST(ConvertDatToNam, OnlyRegularFilesAreReadOrWritten)
 // said, unless the conversion got over it.
 TEST(ConvertDatToNam, AFailureAnywhereLeavesAValidBook)
 {
-    using Call = FaultyFileSystem::Call;
-    using Kind = FaultyFileSystem::Kind;
-    struct Shape {
-        const char* name;
-        Kind kind;
-        int error;
-        std::set<Call> calls;
-    };
-    const Shape shapes[] = {
-        {"disk full", Kind::Error, ENOSPC, {}},       {"I/O error", Kind::Error, EIO, {}},
-        {"file too large", Kind::Error, EFBIG, {}},   {"short write", Kind::ShortWrite, EIO, {}},
-        {"failed sync", Kind::Error, EIO, {Call::Sync}},
-    };
     const std::string dat = oldfixtures::join({oldContact("Dunn"), oldContact("Evans"), oldContact("@~"),
                                                oldContact("Ford")});
     const std::vector<std::string> converted = {fixtures::contact("Dunn").bytes, fixtures::contact("Evans").bytes,
@@ -427,7 +414,7 @@ TEST(ConvertDatToNam, AFailureAnywhereLeavesAValidBook)
     for (const bool newBook : {true, false}) {
         const std::string before = newBook ? std::string() : kBook;
         const std::string own = newBook ? nam({convertedHeader()}) : kBook;
-        for (const Shape& shape : shapes) {
+        for (const FaultyFileSystem::Shape& shape : FaultyFileSystem::shapes()) {
             for (const bool persistent : {false, true}) {
                 for (int at = 1;; ++at) {
                     SCOPED_TRACE(std::string(newBook ? "new book, " : "existing book, ") + shape.name
@@ -439,15 +426,7 @@ TEST(ConvertDatToNam, AFailureAnywhereLeavesAValidBook)
                         writeFile(kNam, before);
                     }
                     FaultyFileSystem fs;
-                    FaultyFileSystem::Fault fault;
-                    fault.at = at;
-                    fault.kind = shape.kind;
-                    fault.error = shape.error;
-                    fault.persistent = persistent;
-                    if (!shape.calls.empty()) {
-                        fault.calls = shape.calls;
-                    }
-                    fs.inject(fault);
+                    fs.inject(shape.at(at, persistent));
                     book::ContactFile contacts(fs);
                     convert::OldDataFile oldData(fs);
                     const ConversionResult result = ConvertDatToNam(contacts, oldData);

@@ -222,3 +222,28 @@ TEST(ListOrder, FollowsTheCollationOfTheLanguage)
         }
     }
 }
+
+TEST(ListOrder, ALargeListSortsTheSameOnTwoThreads)
+{
+    // Enough contacts for the two-thread sort, many of them alike.
+    const char* lasts[] = {"Martin", "martin", "Émile", "de Vries", "Dupont", "Lefèvre", "O'Brien", "Æble"};
+    const char* firsts[] = {"Anne", "anne", "Ànne", "Jean", ""};
+    book::ContactIndex index;
+    std::uint32_t seed = 7;
+    for (int i = 0; i < 30000; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        book::ContactRecord record;
+        record[book::Field::LastName] =
+            book::cp1252::encode(QString::fromUtf8(lasts[seed % 8]).toStdU16String()) + std::to_string(seed % 300);
+        record[book::Field::FirstName] = book::cp1252::encode(QString::fromUtf8(firsts[(seed >> 8) % 5]).toStdU16String());
+        index.InsertNode(book::NodeImage::fromRecord(i + 1, record));
+    }
+    platform::ListOrder order("en_US");
+    std::vector<const book::IndexNode*> fast(index.nodes().begin(), index.nodes().end());
+    order.sort(fast);
+    std::vector<const book::IndexNode*> plain(index.nodes().begin(), index.nodes().end());
+    std::sort(plain.begin(), plain.end(), [&order](const book::IndexNode* a, const book::IndexNode* b) {
+        return order.less(*a, *b);
+    });
+    EXPECT_EQ(fast, plain);
+}

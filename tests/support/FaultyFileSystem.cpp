@@ -90,3 +90,28 @@ int FaultyFileSystem::fstat(int fd, struct stat* status)
 {
     return hit(Call::Stat) ? -1 : FileSystem::fstat(fd, status);
 }
+
+FaultyFileSystem::Fault FaultyFileSystem::Shape::at(int call, bool persistent) const
+{
+    Fault fault;
+    fault.at = call;
+    fault.kind = kind;
+    fault.error = error;
+    fault.persistent = persistent;
+    if (!calls.empty()) {
+        fault.calls = calls;
+    }
+    return fault;
+}
+
+const std::vector<FaultyFileSystem::Shape>& FaultyFileSystem::shapes()
+{
+    static const std::vector<Shape> all = {
+        {"disk full", Kind::Error, ENOSPC, {}},
+        {"I/O error", Kind::Error, EIO, {}},
+        {"file too large", Kind::Error, EFBIG, {}},
+        {"short write", Kind::ShortWrite, EIO, {}},
+        {"failed sync", Kind::Error, EIO, {Call::Sync}},
+    };
+    return all;
+}

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <initializer_list>
 #include <set>
+#include <vector>
 
 // A file system whose calls fail on demand, the way a full disk, a failing
 // device or an exhausted memory makes them fail. Calls are counted from 1 in
@@ -28,6 +29,18 @@ public:
         std::set<Call> calls{Call::Open, Call::Close,    Call::Read, Call::Write,
                              Call::Sync, Call::Truncate, Call::Stat};
     };
+
+    // A way the calls fail, as the fault loops try them one after the other.
+    struct Shape {
+        const char* name;
+        Kind kind;
+        int error;
+        std::set<Call> calls; // empty: every kind of call
+        // The fault of this shape at counted call `at`, once or from then on.
+        Fault at(int call, bool persistent) const;
+    };
+    // A full disk, an I/O error, a file grown too large, a short write and a failed sync.
+    static const std::vector<Shape>& shapes();
 
     // Counting starts again from 0 with each fault.
     void inject(const Fault& fault);
