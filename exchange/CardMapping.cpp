@@ -2,6 +2,7 @@
 
 #include "book/ShortString.h"
 #include "exchange/Ascii.h"
+#include "exchange/FieldText.h"
 
 #include <algorithm>
 #include <array>
@@ -21,9 +22,14 @@ std::string_view trimSpaces(std::string_view text)
     return book::trimmed(text);
 }
 
+// A name is judged as it will be stored: characters the code page drops
+// (zero-width ones, a byte-order mark) may leave nothing, or the mark of a
+// deleted slot, once it is converted and cut to the field.
 bool isUsableName(std::string_view name)
 {
-    const std::string_view t = trimSpaces(name);
+    FitCounts ignored;
+    const std::string stored = fitField(onOneLine(name), book::capacityOf(Field::LastName), ignored);
+    const std::string_view t = trimSpaces(stored);
     return !t.empty() && t != book::kDeletionMark;
 }
 

@@ -57,6 +57,9 @@ TEST(CardMapping, TheNameComesFromNThenFnThenTheGivenNameThenOrg)
         {{"ORG:Acme;Sales"}, "Acme", ""},
         {{"N:@~;Anne;;;", "FN:Anne Real"}, "Real", "Anne"}, // the deleted-slot mark is no name
         {{"N:Line\\nBreak;;;;"}, "Line, Break", ""},
+        // A name of characters the code page drops is no name once stored.
+        {{"N:\xE2\x80\x8B;Anne;;;", "ORG:Acme"}, "Anne", ""},
+        {{"FN:\xEF\xBB\xBF\x01", "ORG:Acme"}, "Acme", ""},
     };
     for (const Case& c : cases) {
         const book::ContactRecord record = recordOf(c.lines);
@@ -69,6 +72,7 @@ TEST(CardMapping, ACardThatNamesNoOneGivesNoContact)
 {
     EXPECT_FALSE(mapped({"TEL:555 0100", "EMAIL:x@example.org"}).has_value());
     EXPECT_FALSE(mapped({"N:@~;;;;", "FN: @~ "}).has_value());
+    EXPECT_FALSE(mapped({"FN:\xEF\xBB\xBF\xE2\x80\x8B"}).has_value()) << "only characters that are dropped";
 }
 
 TEST(CardMapping, TheAddressPreferredThenHomeThenFirst)
