@@ -1,5 +1,5 @@
 #include "app/FilterFile.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -57,11 +57,11 @@ TEST(FilterFile, SplitAtTheFirstCommaWithoutTrimming)
 
 TEST(FilterFile, ANameThatIsNotARegularFileIsSkippedWithoutWaiting)
 {
-    for (const special::Case& c : special::allKinds()) {
+    for (const nonregular::Case& c : nonregular::allKinds()) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         const std::string path = dir.file("Filter.txt");
-        if (!special::make(c.kind, path)) {
+        if (!nonregular::make(c.kind, path)) {
             continue;
         }
         const app::FilterLines lines = app::readFilterLines(path); // returns at once, even for a FIFO

@@ -3,7 +3,7 @@
 #include "FakeMainView.h"
 #include "Fixtures.h"
 #include "LockHolder.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -557,11 +557,11 @@ TEST_F(ContactBookTest, ABookTooLargeToHoldIsRefusedBeforeItIsRead)
 
 TEST_F(ContactBookTest, OnlyARegularFileIsTakenForTheBook)
 {
-    for (const special::Case& c : special::allKinds()) {
+    for (const nonregular::Case& c : nonregular::allKinds()) {
         SCOPED_TRACE(c.name);
         TempDir other;
         const std::string name = other.file("ZVM97.NAM");
-        if (!special::make(c.kind, name)) {
+        if (!nonregular::make(c.kind, name)) {
             continue; // not allowed here
         }
         FakeMainView freshView;

@@ -4,7 +4,7 @@
 #include "FaultyFileSystem.h"
 #include "Fixtures.h"
 #include "LockHolder.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "convert/OldDataFile.h"
 #include "OldFixtures.h"
 #include "TempDir.h"
@@ -367,13 +367,13 @@ TEST(ConvertDatToNam, AReadFailureStopsOnceWithAMessage)
 
 TEST(ConvertDatToNam, OnlyRegularFilesAreReadOrWritten)
 {
-    for (const special::Case& c : special::allKinds()) {
+    for (const nonregular::Case& c : nonregular::allKinds()) {
         SCOPED_TRACE(c.name);
         {
             SCOPED_TRACE("as the old data file");
             TempDir dir;
             dir.enter();
-            if (special::make(c.kind, kDat)) {
+            if (nonregular::make(c.kind, kDat)) {
                 const ConversionResult result = convert::ConvertDatToNam(); // returns at once, even for a FIFO
                 EXPECT_EQ(result.outcome, Outcome::Failed);
                 ASSERT_TRUE(result.error);
@@ -387,7 +387,7 @@ TEST(ConvertDatToNam, OnlyRegularFilesAreReadOrWritten)
             TempDir dir;
             dir.enter();
             writeFile(kDat, oldfixtures::join({oldContact("Dunn")}));
-            if (special::make(c.kind, kNam)) {
+            if (nonregular::make(c.kind, kNam)) {
                 const ConversionResult result = convert::ConvertDatToNam();
                 EXPECT_EQ(result.outcome, Outcome::Failed);
                 ASSERT_TRUE(result.error);

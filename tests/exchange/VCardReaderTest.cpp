@@ -1,6 +1,6 @@
 #include "ExchangeFixtures.h"
 #include "FaultyFileSystem.h"
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "TempDir.h"
 
 #include "exchange/VCardReader.h"
@@ -483,9 +483,9 @@ TEST(VCardReader, Utf16FilesAreReadAsText)
 TEST(FileInput, OnlyARegularFileIsRead)
 {
     TempDir dir;
-    for (const special::Case& c : special::allKinds()) {
+    for (const nonregular::Case& c : nonregular::allKinds()) {
         const std::string path = dir.file(std::string("cards-") + c.name);
-        if (!special::make(c.kind, path)) {
+        if (!nonregular::make(c.kind, path)) {
             continue;
         }
         exchange::FileInput input;

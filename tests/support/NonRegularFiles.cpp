@@ -1,10 +1,10 @@
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-namespace special {
+namespace nonregular {
 
 std::vector<Case> allKinds()
 {
@@ -27,4 +27,4 @@ bool make(Kind kind, const std::string& path)
     return false;
 }
 
-} // namespace special
+} // namespace nonregular

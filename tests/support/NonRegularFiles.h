@@ -4,7 +4,7 @@
 #include <vector>
 
 // Names that are not regular files: what a data file must never be taken for.
-namespace special {
+namespace nonregular {
 
 enum class Kind {
     Fifo,
@@ -26,4 +26,4 @@ std::vector<Case> allKinds();
 // test make one (a block device needs the right to make device nodes).
 bool make(Kind kind, const std::string& path);
 
-} // namespace special
+} // namespace nonregular
