@@ -203,6 +203,15 @@ void ContactIndex::fill(IndexNode& node, const FieldLengths& lengths, TextOf tex
     node.fields.m_lengths = lengths;
 }
 
+IndexNode* ContactIndex::nodeFor(const NodeImage& image)
+{
+    IndexNode* node = newNode();
+    replaceFields(*node, image.fields);
+    node->RecNo = image.RecNo;
+    node->Inserted = ++m_inserted;
+    return node;
+}
+
 void ContactIndex::clear()
 {
     m_order.clear();
@@ -217,15 +226,7 @@ void ContactIndex::clear()
 
 IndexNode* ContactIndex::InsertNode(const NodeImage& image)
 {
-    IndexNode* node = newNode();
-    const std::string& text = image.fields.text();
-    const FieldLengths& lengths = image.fields.lengths();
-    char* copy = m_texts->allocate(text.size());
-    std::memcpy(copy, text.data(), text.size());
-    node->RecNo = image.RecNo;
-    node->fields.m_text = copy;
-    node->fields.m_lengths = lengths;
-    node->Inserted = ++m_inserted;
+    IndexNode* node = nodeFor(image);
 
     // Inserted last, it goes before every node of an equal key.
     const auto at = std::lower_bound(m_order.begin(), m_order.end(), node,
@@ -312,14 +313,7 @@ void ContactIndex::Filling::add(std::int32_t recNo, const unsigned char* recordB
 
 void ContactIndex::Filling::add(const NodeImage& image)
 {
-    IndexNode* node = m_index.newNode();
-    const std::string& text = image.fields.text();
-    char* copy = m_index.m_texts->allocate(text.size());
-    std::memcpy(copy, text.data(), text.size());
-    node->RecNo = image.RecNo;
-    node->fields.m_text = copy;
-    node->fields.m_lengths = image.fields.lengths();
-    node->Inserted = ++m_index.m_inserted;
+    IndexNode* node = m_index.nodeFor(image);
     m_index.m_order.push_back(node);
 }
 
@@ -409,14 +403,7 @@ const IndexNode& ContactIndex::Insertion::add(const NodeImage& image)
     if (m_added.size() == m_added.capacity()) {
         m_added.reserve(std::max<std::size_t>(64, 2 * m_added.capacity())); // before a node is taken
     }
-    IndexNode* node = m_index.newNode();
-    const std::string& text = image.fields.text();
-    char* copy = m_index.m_texts->allocate(text.size());
-    std::memcpy(copy, text.data(), text.size());
-    node->RecNo = image.RecNo;
-    node->fields.m_text = copy;
-    node->fields.m_lengths = image.fields.lengths();
-    node->Inserted = ++m_index.m_inserted;
+    IndexNode* node = m_index.nodeFor(image);
     m_added.push_back(node);
     return *node;
 }

@@ -183,6 +183,8 @@ private:
     class TextStore;
     IndexNode* newNode();
     void freeNode(IndexNode* node);
+    // A new node holding a copy of `image`, counted as the latest inserted.
+    IndexNode* nodeFor(const NodeImage& image);
     template <typename TextOf>
     void fill(IndexNode& node, const FieldLengths& lengths, TextOf textOf);
     // Where `node` is in m_order, or m_order.size().
