@@ -41,6 +41,12 @@ RecordingPrinter::Call& RecordingPrinter::record(Op op)
     return m_calls.back();
 }
 
+void RecordingPrinter::stampState(Call& call) const
+{
+    call.font = m_font;
+    call.brush = m_brush;
+}
+
 void RecordingPrinter::requireJob(const char* what) const
 {
     if (!m_inJob) {
@@ -90,8 +96,7 @@ void RecordingPrinter::setFontName(const QString& name)
     Call& call = record(Op::SetFontName);
     m_font.name = name;
     call.text = name;
-    call.font = m_font;
-    call.brush = m_brush;
+    stampState(call);
 }
 
 void RecordingPrinter::setFontSize(int points)
@@ -99,8 +104,7 @@ void RecordingPrinter::setFontSize(int points)
     Call& call = record(Op::SetFontSize);
     m_font.size = points;
     call.value = points;
-    call.font = m_font;
-    call.brush = m_brush;
+    stampState(call);
 }
 
 void RecordingPrinter::setFontBold(bool bold)
@@ -108,8 +112,7 @@ void RecordingPrinter::setFontBold(bool bold)
     Call& call = record(Op::SetFontBold);
     m_font.bold = bold;
     call.value = bold ? 1 : 0;
-    call.font = m_font;
-    call.brush = m_brush;
+    stampState(call);
 }
 
 void RecordingPrinter::setFontColour(const QColor& colour)
@@ -117,8 +120,7 @@ void RecordingPrinter::setFontColour(const QColor& colour)
     Call& call = record(Op::SetFontColour);
     m_font.colour = colour;
     call.colour = colour;
-    call.font = m_font;
-    call.brush = m_brush;
+    stampState(call);
 }
 
 void RecordingPrinter::setBrushColour(const QColor& colour)
@@ -126,8 +128,7 @@ void RecordingPrinter::setBrushColour(const QColor& colour)
     Call& call = record(Op::SetBrushColour);
     m_brush = colour;
     call.colour = colour;
-    call.font = m_font;
-    call.brush = m_brush;
+    stampState(call);
 }
 
 int RecordingPrinter::textWidth(const QString& text) const
@@ -146,8 +147,7 @@ void RecordingPrinter::textOut(int x, int y, const QString& text)
     Call& call = record(Op::TextOut);
     call.rect = QRect(x, y, textWidth(text), textHeight(text));
     call.text = text;
-    call.font = m_font;
-    call.brush = m_brush;
+    stampState(call);
 }
 
 void RecordingPrinter::moveTo(int x, int y)
@@ -167,8 +167,7 @@ void RecordingPrinter::rectangle(int x1, int y1, int x2, int y2)
     requireJob("rectangle");
     Call& call = record(Op::Rectangle);
     call.rect = QRect(QPoint(x1, y1), QPoint(x2, y2));
-    call.font = m_font;
-    call.brush = m_brush;
+    stampState(call);
 }
 
 void RecordingPrinter::setupDialog(QWidget*)

@@ -92,6 +92,8 @@ public:
 
 private:
     Call& record(Op op);
+    // The font and brush in force, kept with `call`.
+    void stampState(Call& call) const;
     void requireJob(const char* what) const;
 
     int m_pageHeight = 28 * 32 * 2; // two wallet-book cards of the default metrics
