@@ -10,6 +10,7 @@
 #include "book/ContactBook.h"
 #include "book/ContactFile.h"
 #include "book/ContactLoader.h"
+#include "book/WindowlessView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -67,21 +68,11 @@ public:
 
 // A main window that keeps the fields and a list in the order of the index
 // (the window's own order is measured with the window), nothing else.
-class PlainView : public book::MainView {
+class PlainView : public book::WindowlessView {
 public:
-    std::map<book::Field, std::string> fields;
     std::vector<const book::IndexNode*> rows;
     int selected = -1;
 
-    std::string fieldText(book::Field field) const override
-    {
-        auto it = fields.find(field);
-        return it == fields.end() ? std::string() : it->second;
-    }
-    void setFieldText(book::Field field, std::string_view text) override { fields[field] = std::string(text); }
-    void setButtonEnabled(book::ToolButton, bool) override {}
-    void focusLastName() override {}
-    void focusList() override {}
     static bool less(const book::IndexNode* a, const book::IndexNode* b) { return book::indexOrderLess(*a, *b); }
     void showContacts(const book::ContactIndex& index) override
     {
@@ -159,9 +150,9 @@ void BM_AddRenameDelete(benchmark::State& state)
     for (auto _ : state) {
         // Add a contact, rename it, delete it: the book ends as it began.
         book.contacts.NewButClick();
-        book.view.fields[book::Field::LastName] = "Newcomer" + std::to_string(round++ % 1000);
+        book.view.setFieldText(book::Field::LastName, "Newcomer" + std::to_string(round++ % 1000));
         book.contacts.SaveButClick();
-        book.view.fields[book::Field::LastName] = "Renamed";
+        book.view.setFieldText(book::Field::LastName, "Renamed");
         book.contacts.SaveButClick();
         book.contacts.TrashButClick();
     }

@@ -11,12 +11,12 @@
 //   book_helper fds PATH            say how many open descriptors of this process lead to PATH
 #include "book/ContactBook.h"
 #include "book/ContactFile.h"
+#include "book/WindowlessView.h"
 #include "convert/Converter.h"
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <signal.h>
 #include <spawn.h>
 #include <string>
@@ -41,30 +41,8 @@ void waitForEndOfInput()
 }
 
 // The main window, as far as saving one contact needs it.
-class TypedView : public book::MainView {
+class TypedView : public book::WindowlessView {
 public:
-    std::map<book::Field, std::string> fields;
-    const book::IndexNode* selected = nullptr;
-
-    std::string fieldText(book::Field field) const override
-    {
-        auto it = fields.find(field);
-        return it == fields.end() ? std::string() : it->second;
-    }
-    void setFieldText(book::Field field, std::string_view text) override { fields[field] = std::string(text); }
-    void setButtonEnabled(book::ToolButton, bool) override {}
-    void focusLastName() override {}
-    void focusList() override {}
-    void showContacts(const book::ContactIndex&) override {}
-    void addListEntry(const book::IndexNode&) override {}
-    void removeListEntry(const book::IndexNode&) override {}
-    void clearList() override {}
-    int listCount() const override { return 0; }
-    const book::IndexNode* listEntry(int) const override { return nullptr; }
-    int listPosition(const book::IndexNode&) const override { return -1; }
-    const book::IndexNode* selectedListEntry() const override { return selected; }
-    void selectListEntry(const book::IndexNode* node) override { selected = node; }
-    void setListEnabled(bool) override {}
     void showNotice(book::Notice, const std::string&) override { say("notice"); }
     bool confirmDelete(std::string_view) override { return true; }
     void showIoError(const book::IoError& error) override { std::fprintf(stderr, "%s\n", error.describe().c_str()); }
@@ -98,7 +76,7 @@ int save(const std::string& path, const std::string& name)
         return 1;
     }
     book.NewButClick();
-    view.fields[book::Field::LastName] = name;
+    view.setFieldText(book::Field::LastName, name);
     book.SaveButClick();
     say("saved");
     for (;;) {
