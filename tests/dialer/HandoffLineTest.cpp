@@ -1,29 +1,15 @@
 #include "platform/HandoffLine.h"
 #include "ProviderEvents.h"
+#include "TelLinks.h"
 #include "platform/Telephony.h"
 
 #include <QDesktopServices>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
 using namespace platform;
 
 namespace {
-
-// Stands in for the desktop's phone program: every tel: link opened in the
-// test comes here instead.
-class TelLinks : public QObject {
-    Q_OBJECT
-public:
-    TelLinks() { QDesktopServices::setUrlHandler(QStringLiteral("tel"), this, "open"); }
-    ~TelLinks() override { QDesktopServices::unsetUrlHandler(QStringLiteral("tel")); }
-
-    QStringList opened;
-
-public slots:
-    void open(const QUrl& url) { opened << QString::fromLatin1(url.toEncoded()); }
-};
 
 TEST(HandoffLineTest, TheCallIsATelLink)
 {
@@ -79,5 +65,3 @@ TEST(HandoffLineTest, ADesktopThatCannotOpenTheLinkFailsTheRequest)
 }
 
 } // namespace
-
-#include "HandoffLineTest.moc"

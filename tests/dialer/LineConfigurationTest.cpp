@@ -1,15 +1,14 @@
 #include "platform/LineConfiguration.h"
 #include "FakeModem.h"
 #include "LineMessages.h"
+#include "TelLinks.h"
 #include "TempDir.h"
 #include "WaitFor.h"
 #include "dialer/Callform.h"
 #include "platform/DesktopTelHandler.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -19,15 +18,6 @@
 using namespace platform;
 
 namespace {
-
-LINECALLPARAMS voiceCall()
-{
-    LINECALLPARAMS params{};
-    params.dwTotalSize = sizeof params;
-    params.dwBearerMode = LINEBEARERMODE_VOICE;
-    params.dwMediaMode = LINEMEDIAMODE_INTERACTIVEVOICE;
-    return params;
-}
 
 // A service over ConfiguredLines with the lines and the desktop's answer of the test.
 struct Service {
@@ -61,16 +51,6 @@ struct Service {
         std::memcpy(&info, buffer, sizeof info);
         return info.dwAppNameSize ? std::string(reinterpret_cast<char*>(buffer) + info.dwAppNameOffset) : "";
     }
-};
-
-class TelLinks : public QObject {
-    Q_OBJECT
-public:
-    TelLinks() { QDesktopServices::setUrlHandler(QStringLiteral("tel"), this, "open"); }
-    ~TelLinks() override { QDesktopServices::unsetUrlHandler(QStringLiteral("tel")); }
-    QStringList opened;
-public slots:
-    void open(const QUrl& url) { opened << url.toString(); }
 };
 
 LineDescription modemLine(const QString& device)
@@ -215,5 +195,3 @@ TEST_F(DesktopTelHandlerTest, NoHandler)
 }
 
 } // namespace
-
-#include "LineConfigurationTest.moc"

@@ -29,6 +29,16 @@ inline void recordMessage(std::uint32_t device, std::uint32_t message, std::uint
     receivedMessages().push_back({device, message, param1, param2});
 }
 
+// The parameters of a voice call, as the dialer asks for one.
+inline platform::LINECALLPARAMS voiceCall()
+{
+    platform::LINECALLPARAMS params{};
+    params.dwTotalSize = sizeof params;
+    params.dwBearerMode = platform::LINEBEARERMODE_VOICE;
+    params.dwMediaMode = platform::LINEMEDIAMODE_INTERACTIVEVOICE;
+    return params;
+}
+
 // Lets the event loop deliver what is on its way.
 inline void deliverMessages()
 {

@@ -1,6 +1,8 @@
 // The line configuration as the settings store keeps it.
 #include "Fixtures.h"
+#include "ScopedEnvironment.h"
 #include "ScriptedMessageBoxes.h"
+#include "SettingsText.h"
 #include "SimulatedLine.h"
 #include "TempDir.h"
 #include "app/zvm.h"
@@ -18,32 +20,12 @@ using namespace platform;
 
 namespace {
 
-std::string regFile(std::initializer_list<std::string_view> lines)
-{
-    std::string out;
-    for (std::string_view line : lines) {
-        out += line;
-        out += "\r\n";
-    }
-    return out;
-}
-
 // Each test has its own settings file, named by ZVM97_REGISTRY.
 class LineSettingsTest : public ::testing::Test {
 protected:
     TempDir dir;
     std::string store = dir.file("registry.reg");
-    QByteArray saved = qgetenv("ZVM97_REGISTRY");
-
-    LineSettingsTest() { qputenv("ZVM97_REGISTRY", QByteArray::fromStdString(store)); }
-    ~LineSettingsTest() override
-    {
-        if (saved.isNull()) {
-            qunsetenv("ZVM97_REGISTRY");
-        } else {
-            qputenv("ZVM97_REGISTRY", saved);
-        }
-    }
+    ScopedEnvironment registryFile{"ZVM97_REGISTRY", store.c_str()};
 };
 
 TEST_F(LineSettingsTest, OneKeyPerLineInOrder)

@@ -10,15 +10,6 @@ using namespace platform;
 
 namespace {
 
-LINECALLPARAMS voiceCall()
-{
-    LINECALLPARAMS params{};
-    params.dwTotalSize = sizeof params;
-    params.dwBearerMode = LINEBEARERMODE_VOICE;
-    params.dwMediaMode = LINEMEDIAMODE_INTERACTIVEVOICE;
-    return params;
-}
-
 class TelephonyTest : public ::testing::Test {
 protected:
     SimulatedLines* lines = nullptr;
