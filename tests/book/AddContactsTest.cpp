@@ -1,6 +1,7 @@
 // Many contacts added at once, as an import adds them: where they go, one
 // sync, one list refresh, and a book that stays whole and in step with its
 // window whatever fails part way.
+#include "BookContents.h"
 #include "FakeMainView.h"
 #include "FaultyFileSystem.h"
 #include "Fixtures.h"
@@ -49,47 +50,6 @@ book::ContactRecord contact(const std::string& last, const std::string& first = 
     record[Field::FirstName] = first;
     record[Field::Birth] = std::string(book::kBlankBirth); // as the window's date field gives it
     return record;
-}
-
-std::vector<std::string> recordsOf(const std::string& bytes)
-{
-    std::vector<std::string> records;
-    for (std::size_t at = 0; at + R <= bytes.size(); at += R) {
-        records.push_back(bytes.substr(at, R));
-    }
-    return records;
-}
-
-// The live contacts of a file's whole records, as (record number, key).
-std::multiset<std::pair<int, std::string>> liveContacts(const std::string& bytes)
-{
-    std::multiset<std::pair<int, std::string>> live;
-    const std::vector<std::string> records = recordsOf(bytes);
-    for (std::size_t i = 1; i < records.size(); ++i) {
-        const auto* data = reinterpret_cast<const unsigned char*>(records[i].data());
-        if (!book::ContactRecord::decode(data).isDeleted()) {
-            live.emplace(static_cast<int>(i), std::string(book::ContactFields::fromBytes(data).key()));
-        }
-    }
-    return live;
-}
-
-std::multiset<std::pair<int, std::string>> listed(const FakeMainView& view)
-{
-    std::multiset<std::pair<int, std::string>> entries;
-    for (const book::IndexNode* node : view.rows) {
-        entries.emplace(node->RecNo, std::string(node->Key()));
-    }
-    return entries;
-}
-
-std::multiset<std::pair<int, std::string>> indexed(const ContactBook& book)
-{
-    std::multiset<std::pair<int, std::string>> entries;
-    for (const book::IndexNode* node = book.index().head(); node; node = node->Next) {
-        entries.emplace(node->RecNo, std::string(node->Key()));
-    }
-    return entries;
 }
 
 const std::string kBookWithHoles =

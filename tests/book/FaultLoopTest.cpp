@@ -5,6 +5,7 @@
 // run the file is read back: it holds whole records, the header first, every
 // record its old or its new contents, no contact lost or doubled, the list
 // matches the file, and the user was told of every change that did not land.
+#include "BookContents.h"
 #include "FakeMainView.h"
 #include "FaultyFileSystem.h"
 #include "Fixtures.h"
@@ -26,42 +27,6 @@ using book::Field;
 namespace {
 
 constexpr int R = book::kRecordSize;
-
-std::vector<std::string> recordsOf(const std::string& bytes)
-{
-    std::vector<std::string> records;
-    for (std::size_t at = 0; at + R <= bytes.size(); at += R) {
-        records.push_back(bytes.substr(at, R));
-    }
-    return records;
-}
-
-bool isDeletedRecord(const std::string& record)
-{
-    return book::ContactRecord::decode(reinterpret_cast<const unsigned char*>(record.data())).isDeleted();
-}
-
-// The live contacts of whole records, as (record number, key).
-std::multiset<std::pair<int, std::string>> liveContacts(const std::vector<std::string>& records)
-{
-    std::multiset<std::pair<int, std::string>> live;
-    for (std::size_t i = 1; i < records.size(); ++i) {
-        if (!isDeletedRecord(records[i])) {
-            const auto fields = book::ContactFields::fromBytes(reinterpret_cast<const unsigned char*>(records[i].data()));
-            live.emplace(static_cast<int>(i), std::string(fields.key()));
-        }
-    }
-    return live;
-}
-
-std::multiset<std::pair<int, std::string>> listed(const FakeMainView& view)
-{
-    std::multiset<std::pair<int, std::string>> entries;
-    for (const book::IndexNode* node : view.rows) {
-        entries.emplace(node->RecNo, std::string(node->Key()));
-    }
-    return entries;
-}
 
 struct Command {
     const char* name;
