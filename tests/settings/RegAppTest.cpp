@@ -1,5 +1,6 @@
 // The registry component: its key path, when it opens and closes its key,
 // and its typed values.
+#include "SettingsText.h"
 #include "TempDir.h"
 #include "platform/Registry.h"
 #include "settings/RegAppC.h"
@@ -89,16 +90,6 @@ protected:
         return c;
     }
 };
-
-std::string errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const ERegistryException& error) {
-        return error.what();
-    }
-    return "";
-}
 
 } // namespace
 
@@ -238,7 +229,7 @@ TEST_F(RegAppTest, AFailedAccessLeavesTheComponentActive)
     auto regApp = programComponent();
     EXPECT_EQ(regApp->ReadString("Missing"), "") << "a missing text is empty, no error";
     EXPECT_FALSE(regApp->Active());
-    EXPECT_EQ(errorOf([&] { regApp->ReadBool("Missing"); }), "Failed to get data for 'Missing'");
+    EXPECT_EQ(registryErrorOf([&] { regApp->ReadBool("Missing"); }), "Failed to get data for 'Missing'");
     EXPECT_TRUE(regApp->Active()) << "nothing cleans up after an error";
     EXPECT_TRUE(regApp->registry().hasCurrentKey());
     calls.log.clear();
@@ -250,7 +241,7 @@ TEST_F(RegAppTest, AFailedCreateLeavesItInactiveAndAFailedOpenLeavesItActiveWith
 {
     writeFile(store, "not a settings file\r\n");
     auto regApp = programComponent();
-    const std::string error = errorOf([&] { regApp->setActive(true); });
+    const std::string error = registryErrorOf([&] { regApp->setActive(true); });
     EXPECT_EQ(error.substr(0, error.find('\n')),
               "Failed to create key SOFTWARE\\Zembrin Softwares\\Zembrin Velmarindo 97\\v1.0");
     EXPECT_FALSE(regApp->Active());
@@ -263,8 +254,9 @@ TEST_F(RegAppTest, AFailedCreateLeavesItInactiveAndAFailedOpenLeavesItActiveWith
     EXPECT_FALSE(regApp->registry().hasCurrentKey());
     EXPECT_FALSE(regApp->ValueExists("Language"));
     EXPECT_EQ(regApp->ReadString("DefCity"), "");
-    EXPECT_EQ(errorOf([&] { regApp->ReadInteger("Language"); }), "Failed to get data for 'Language'");
-    EXPECT_EQ(errorOf([&] { regApp->WriteString("DefCity", "x"); }), "Failed to set data for 'DefCity'");
+    EXPECT_EQ(registryErrorOf([&] { regApp->ReadInteger("Language"); }), "Failed to get data for 'Language'");
+    EXPECT_EQ(registryErrorOf([&] { regApp->WriteString("DefCity", "x"); }),
+              "Failed to set data for 'DefCity'");
 }
 
 TEST_F(RegAppTest, DestroyingAnActiveComponentClosesItsKey)

@@ -1,5 +1,7 @@
 // The settings store: the REGEDIT4 file behind the registry accessor.
 #include "platform/Registry.h"
+#include "ScopedEnvironment.h"
+#include "SettingsText.h"
 #include "TempDir.h"
 #include "platform/RegistryFile.h"
 
@@ -19,28 +21,6 @@ using platform::RegistryRoot;
 using platform::TRegistry;
 
 namespace {
-
-// A settings file as regedit writes it: CR LF after every line.
-std::string regFile(std::initializer_list<std::string_view> lines)
-{
-    std::string out;
-    for (std::string_view line : lines) {
-        out += line;
-        out += "\r\n";
-    }
-    return out;
-}
-
-// The message of the registry error `action` raises, or "" when none.
-std::string errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const ERegistryException& error) {
-        return error.what();
-    }
-    return "";
-}
 
 // What `read` gives, or the message of the registry error it raises.
 std::string outcome(const std::function<std::string()>& read)
@@ -255,9 +235,11 @@ TEST_F(RegistryTest, TypedReadsFailWithTheRegistrysTexts)
     registry->CloseKey();
     EXPECT_FALSE(registry->ValueExists("Number"));
     EXPECT_EQ(registry->ReadString("Short"), "");
-    EXPECT_EQ(errorOf([&] { registry->ReadInteger("Number"); }), "Failed to get data for 'Number'");
-    EXPECT_EQ(errorOf([&] { registry->WriteInteger("Number", 1); }), "Failed to set data for 'Number'");
-    EXPECT_EQ(errorOf([&] { registry->WriteString("Short", "x"); }), "Failed to set data for 'Short'");
+    EXPECT_EQ(registryErrorOf([&] { registry->ReadInteger("Number"); }), "Failed to get data for 'Number'");
+    EXPECT_EQ(registryErrorOf([&] { registry->WriteInteger("Number", 1); }),
+              "Failed to set data for 'Number'");
+    EXPECT_EQ(registryErrorOf([&] { registry->WriteString("Short", "x"); }),
+              "Failed to set data for 'Short'");
 }
 
 TEST_F(RegistryTest, KeysThatCannotBeMadeOrOpened)
@@ -267,9 +249,9 @@ TEST_F(RegistryTest, KeysThatCannotBeMadeOrOpened)
     EXPECT_FALSE(registry.OpenKey("SOFTWARE\\Nowhere", false));
     EXPECT_FALSE(registry.hasCurrentKey());
     EXPECT_FALSE(fileExists(store)) << "looking writes nothing";
-    EXPECT_EQ(errorOf([&] { registry.CreateKey("SOFTWARE\\\\Double"); }),
+    EXPECT_EQ(registryErrorOf([&] { registry.CreateKey("SOFTWARE\\\\Double"); }),
               "Failed to create key SOFTWARE\\\\Double");
-    EXPECT_EQ(errorOf([&] { registry.CreateKey(QString::fromUtf8("\\SOFTWARE\\Łódź")); }),
+    EXPECT_EQ(registryErrorOf([&] { registry.CreateKey(QString::fromUtf8("\\SOFTWARE\\Łódź")); }),
               "Failed to create key SOFTWARE\\Łódź");
     EXPECT_FALSE(registry.OpenKey("SOFTWARE\\", true));
 
@@ -294,7 +276,8 @@ TEST_F(RegistryTest, ATextTheCodePageCannotHoldIsRefusedAndNothingWritten)
     auto registry = openProgramKey();
     registry->WriteString("DefCity", "Paris");
     const std::string before = readFile(store);
-    const std::string error = errorOf([&] { registry->WriteString("DefCity", QString::fromUtf8("Łódź")); });
+    const std::string error =
+        registryErrorOf([&] { registry->WriteString("DefCity", QString::fromUtf8("Łódź")); });
     EXPECT_EQ(error.substr(0, error.find('\n')), "Failed to set data for 'DefCity'");
     EXPECT_NE(error.find("Windows-1252"), std::string::npos) << error;
     EXPECT_EQ(readFile(store), before);
@@ -323,10 +306,10 @@ TEST_F(RegistryTest, ADamagedFileIsReportedAndNeverRewritten)
         registry.setRootKey(RegistryRoot::HKEY_LOCAL_MACHINE);
         const std::string where = store + ", line " + std::to_string(c.line) + ": ";
 
-        std::string error = errorOf([&] { registry.CreateKey("SOFTWARE\\X"); });
+        std::string error = registryErrorOf([&] { registry.CreateKey("SOFTWARE\\X"); });
         EXPECT_EQ(error.substr(0, error.find('\n')), "Failed to create key SOFTWARE\\X");
         EXPECT_NE(error.find("\n" + where), std::string::npos) << error;
-        error = errorOf([&] { registry.OpenKey("SOFTWARE\\X", false); });
+        error = registryErrorOf([&] { registry.OpenKey("SOFTWARE\\X", false); });
         EXPECT_EQ(error.substr(0, error.find('\n')), "Failed to open key SOFTWARE\\X");
         EXPECT_NE(error.find("\n" + where), std::string::npos) << error;
         EXPECT_EQ(readFile(store), c.bytes) << "the file is left exactly as it was";
@@ -336,12 +319,15 @@ TEST_F(RegistryTest, ADamagedFileIsReportedAndNeverRewritten)
     writeFile(store, regFile({"REGEDIT4", "", "[" + kProgramKey + "]", ""}));
     auto registry = openProgramKey();
     writeFile(store, "REGEDIT4\r\nnonsense\r\n");
-    EXPECT_NE(errorOf([&] { registry->ValueExists("Language"); }).find("Failed to get data for 'Language'\n"),
+    EXPECT_NE(registryErrorOf([&] {
+                  registry->ValueExists("Language");
+              }).find("Failed to get data for 'Language'\n"),
               std::string::npos);
-    EXPECT_NE(errorOf([&] { registry->ReadString("DefCity"); }).find("line 2"), std::string::npos);
-    EXPECT_NE(
-        errorOf([&] { registry->WriteInteger("Language", 1); }).find("Failed to set data for 'Language'\n"),
-        std::string::npos);
+    EXPECT_NE(registryErrorOf([&] { registry->ReadString("DefCity"); }).find("line 2"), std::string::npos);
+    EXPECT_NE(registryErrorOf([&] {
+                  registry->WriteInteger("Language", 1);
+              }).find("Failed to set data for 'Language'\n"),
+              std::string::npos);
     EXPECT_EQ(readFile(store), "REGEDIT4\r\nnonsense\r\n");
     EXPECT_TRUE(otherFiles().empty());
 }
@@ -351,13 +337,13 @@ TEST_F(RegistryTest, AFileThatCannotBeReadOrWrittenIsReportedInTheSystemsWords)
     // A folder where the file should be: it opens, but cannot be read.
     std::filesystem::create_directory(store);
     TRegistry unreadable(store);
-    EXPECT_EQ(errorOf([&] { unreadable.CreateKey("SOFTWARE"); }),
+    EXPECT_EQ(registryErrorOf([&] { unreadable.CreateKey("SOFTWARE"); }),
               "Failed to create key SOFTWARE\nCannot read " + store + ": " + systemText(EISDIR));
 
     // A file where the folder should be.
     writeFile(dir.file("plain"), "");
     TRegistry unwritable(dir.file("plain/registry.reg"));
-    const std::string error = errorOf([&] { unwritable.CreateKey("SOFTWARE"); });
+    const std::string error = registryErrorOf([&] { unwritable.CreateKey("SOFTWARE"); });
     EXPECT_EQ(error, "Failed to create key SOFTWARE\nCannot create the folder " + dir.file("plain") + ": " +
                          systemText(ENOTDIR));
 }
@@ -369,7 +355,7 @@ TEST_F(RegistryTest, AReadOnlyFileIsReadButNeverRewritten)
     ASSERT_EQ(::chmod(store.c_str(), 0444), 0);
     const std::string before = readFile(store);
     EXPECT_EQ(registry->ReadInteger("Language"), 1);
-    EXPECT_EQ(errorOf([&] { registry->WriteInteger("Language", 0); }),
+    EXPECT_EQ(registryErrorOf([&] { registry->WriteInteger("Language", 0); }),
               "Failed to set data for 'Language'\nCannot write " + store + ": " + systemText(EACCES));
     EXPECT_EQ(readFile(store), before);
     EXPECT_TRUE(otherFiles().empty());
@@ -451,25 +437,12 @@ TEST(RegistryFilePath, TheEnvironmentChoosesTheFile)
         {nullptr, "relative/cfg", "/home/u", "/home/u/.config/zvm97/registry.reg"},
         {nullptr, nullptr, "/home/u", "/home/u/.config/zvm97/registry.reg"},
     };
-    auto saved = [](const char* name) {
-        const char* v = std::getenv(name);
-        return v ? std::optional<std::string>(v) : std::nullopt;
-    };
-    const auto registry = saved("ZVM97_REGISTRY"), config = saved("XDG_CONFIG_HOME"), home = saved("HOME");
-    auto put = [](const char* name, const char* value) {
-        if (value) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    };
+    ScopedEnvironment registry("ZVM97_REGISTRY", nullptr), config("XDG_CONFIG_HOME", nullptr),
+        home("HOME", nullptr);
     for (const Case& c : cases) {
-        put("ZVM97_REGISTRY", c.registry);
-        put("XDG_CONFIG_HOME", c.config);
-        put("HOME", c.home);
+        registry.set(c.registry);
+        config.set(c.config);
+        home.set(c.home);
         EXPECT_EQ(platform::registryFilePath(), c.expected);
     }
-    put("ZVM97_REGISTRY", registry ? registry->c_str() : nullptr);
-    put("XDG_CONFIG_HOME", config ? config->c_str() : nullptr);
-    put("HOME", home ? home->c_str() : nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "Fixtures.h"
 #include "RecordingDesktop.h"
+#include "ScopedEnvironment.h"
 #include "ScriptedMessageBoxes.h"
 #include "TempDir.h"
 #include "about/about.h"
@@ -29,6 +30,7 @@ class TestProgram : public ::testing::Test {
 protected:
     TempDir dir;
     std::string registryFile = dir.file("registry.reg");
+    ScopedEnvironment registryVariable{"ZVM97_REGISTRY", registryFile.c_str()};
     platform::ScriptedMessageBoxes boxes;
     platform::RecordingDesktop desktop;
     QStringList reported;
@@ -45,10 +47,6 @@ protected:
     TestProgram()
     {
         dir.enter();
-        if (const char* before = std::getenv("ZVM97_REGISTRY")) {
-            m_previousRegistry = before;
-        }
-        ::setenv("ZVM97_REGISTRY", registryFile.c_str(), 1);
         application()->setErrorReporter([this](const QString& text) { reported << text; });
     }
 
@@ -56,11 +54,6 @@ protected:
     {
         stop();
         application()->setErrorReporter(nullptr);
-        if (m_previousRegistry) {
-            ::setenv("ZVM97_REGISTRY", m_previousRegistry->c_str(), 1);
-        } else {
-            ::unsetenv("ZVM97_REGISTRY");
-        }
     }
 
     static platform::Application* application()
@@ -157,7 +150,4 @@ protected:
         writeFile("ZVM97.NAM", fixtures::join(records));
     }
     std::string headerOnDisk() const { return readFile("ZVM97.NAM").substr(0, book::kRecordSize); }
-
-private:
-    std::optional<std::string> m_previousRegistry;
 };
