@@ -84,6 +84,16 @@ std::string setFailed(const QString& name)
     throw ERegistryException(text + "\n" + cause.text);
 }
 
+// The settings file, read to get the value `name`.
+rf::Document loadForReading(const std::string& storePath, const QString& name)
+{
+    try {
+        return regstore::load(storePath);
+    } catch (const regstore::StoreError& cause) {
+        raise(getFailed(name), cause);
+    }
+}
+
 const char* const kCannotHold = "The text holds characters that the settings file's code page, "
                                 "Windows-1252, cannot store.";
 
@@ -196,11 +206,7 @@ bool TRegistry::ValueExists(const QString& name) const
         return false;
     }
     const std::optional<std::string> encoded = encodeName(name);
-    try {
-        return encoded && rf::findValue(regstore::load(m_storePath), currentKeyPath(), *encoded);
-    } catch (const regstore::StoreError& cause) {
-        raise(getFailed(name), cause);
-    }
+    return encoded && rf::findValue(loadForReading(m_storePath, name), currentKeyPath(), *encoded);
 }
 
 std::int32_t TRegistry::ReadInteger(const QString& name) const
@@ -209,12 +215,7 @@ std::int32_t TRegistry::ReadInteger(const QString& name) const
     if (!m_current || !encoded) {
         throw ERegistryException(getFailed(name));
     }
-    rf::Document doc;
-    try {
-        doc = regstore::load(m_storePath);
-    } catch (const regstore::StoreError& cause) {
-        raise(getFailed(name), cause);
-    }
+    const rf::Document doc = loadForReading(m_storePath, name);
     const rf::Value* value = rf::findValue(doc, currentKeyPath(), *encoded);
     // A value is fetched into 4 bytes before its type is looked at.
     if (!value || value->data.size() > 4) {
@@ -236,12 +237,7 @@ QString TRegistry::ReadString(const QString& name) const
     if (!m_current || !encoded) {
         return {};
     }
-    rf::Document doc;
-    try {
-        doc = regstore::load(m_storePath);
-    } catch (const regstore::StoreError& cause) {
-        raise(getFailed(name), cause);
-    }
+    const rf::Document doc = loadForReading(m_storePath, name);
     const rf::Value* value = rf::findValue(doc, currentKeyPath(), *encoded);
     if (!value || value->data.empty()) {
         return {};
