@@ -3,7 +3,6 @@
 // PDF file. Run on Qt's offscreen platform (make bench sets it).
 #include "RecordingPrinter.h"
 #include "SampleBook.h"
-#include "platform/Application.h"
 #include "platform/QtPrinter.h"
 #include "print/PageList.h"
 #include "print/PrintEngine.h"
@@ -91,12 +90,3 @@ BENCHMARK(BM_PageListToPdf)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WalletBookToPdf)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    platform::Application application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -7,10 +7,10 @@
 // renaming and deleting under 2 ms each plus the one sync (left out here).
 #include "app/zvm.h"
 #include "bench/BookGenerator.h"
-#include "platform/Application.h"
 #include "platform/ContactListBox.h"
 #include "ScriptedMessageBoxes.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 
 #include <benchmark/benchmark.h>
@@ -150,12 +150,3 @@ void BM_CommandInWindow(benchmark::State& state)
 BENCHMARK(BM_CommandInWindow)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    platform::Application application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
