@@ -103,12 +103,18 @@ void ModemLine::dial(const std::string& number)
 void ModemLine::hangUp()
 {
     if (m_stage == Stage::Idle || m_lost) {
-        m_stage = Stage::Idle;
-        emit hungUp();
+        finishHangUp();
         return;
     }
     // ATH also breaks off a dial in progress: any character does.
     send("ATH", Stage::HangingUp, m_timeouts.command);
+}
+
+void ModemLine::finishHangUp()
+{
+    m_timer.stop();
+    m_stage = Stage::Idle;
+    emit hungUp();
 }
 
 void ModemLine::send(const QByteArray& command, Stage next, std::chrono::milliseconds timeout)
@@ -268,9 +274,7 @@ void ModemLine::lineReceived(const QByteArray& line)
         }
         return;
     case Stage::HangingUp:
-        m_timer.stop();
-        m_stage = Stage::Idle;
-        emit hungUp();
+        finishHangUp();
         return;
     }
 }
@@ -289,8 +293,7 @@ void ModemLine::timedOut()
         disconnected(LINEDISCONNECTMODE_NORMAL);
         return;
     case Stage::HangingUp:
-        m_stage = Stage::Idle;
-        emit hungUp();
+        finishHangUp();
         return;
     default:
         return;
@@ -333,9 +336,7 @@ void ModemLine::deviceLost()
         disconnected(LINEDISCONNECTMODE_NORMAL);
         return;
     case Stage::HangingUp:
-        m_timer.stop();
-        m_stage = Stage::Idle;
-        emit hungUp();
+        finishHangUp();
         return;
     default:
         return;

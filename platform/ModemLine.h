@@ -44,6 +44,8 @@ private:
     static Result resultOf(const QByteArray& line);
     void send(const QByteArray& command, Stage next, std::chrono::milliseconds timeout);
     void startDialling();
+    // The line is idle again: the hang-up is told.
+    void finishHangUp();
     void readable();
     void writable();
     void flushOutput();
