@@ -11,6 +11,7 @@ packages=(
     poppler-utils
     xvfb xdotool imagemagick
     xdg-utils
+    ccache
 )
 
 # `setup.sh fuzz` also installs what the fuzzing build needs.
