@@ -283,13 +283,13 @@ void ExchangeActions::exportContacts(const std::vector<const book::IndexNode*>& 
     if (QFileInfo(path).suffix().isEmpty()) {
         path += extension;
     }
-    exchange::ExistingFile existing = exchange::ExistingFile::Keep;
+    book::ExistingFile existing = book::ExistingFile::Keep;
     const QFileInfo target(path);
     if (target.exists() || target.isSymLink()) {
         if (!m_messages.confirm(&m_window, confirmReplaceText(path, language()))) {
             return;
         }
-        existing = exchange::ExistingFile::Replace;
+        existing = book::ExistingFile::Replace;
     }
     const exchange::ExportOptions options{vcard && chosenFilter == texts.vcard3 ? exchange::VCardVersion::V3
                                                                                 : exchange::VCardVersion::V4,
@@ -309,13 +309,13 @@ void ExchangeActions::exportContacts(const std::vector<const book::IndexNode*>& 
         return;
     }
     switch (result.saved.outcome) {
-    case exchange::SaveOutcome::Done:
+    case book::SaveOutcome::Done:
         m_messages.information(&m_window, exportedText(result.written, path, language()));
         break;
-    case exchange::SaveOutcome::TargetExists:
+    case book::SaveOutcome::TargetExists:
         m_messages.error(&m_window, exportRefusedText(path, language()));
         break;
-    case exchange::SaveOutcome::Failed:
+    case book::SaveOutcome::Failed:
         m_messages.error(&m_window, ioErrorText(*result.saved.error, language()));
         break;
     }

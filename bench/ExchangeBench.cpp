@@ -367,7 +367,7 @@ void BM_Write(benchmark::State& state)
     const auto format = static_cast<exchange::ExportFormat>(state.range(0));
     std::size_t bytes = 0;
     for (auto _ : state) {
-        exchange::StringOutput out;
+        book::StringOutput out;
         auto writer = exchange::makeContactWriter(
             format, out, {exchange::VCardVersion::V4, exchange::DateOrder::DayMonth, 2024});
         writer->begin();

@@ -5,19 +5,19 @@
 #include <string>
 #include <string_view>
 
-namespace exchange {
+namespace book {
 
 // Where an export's bytes go, in order.
 class OutputSink {
 public:
     virtual ~OutputSink() = default;
-    virtual book::IoStatus write(std::string_view bytes) = 0;
+    virtual IoStatus write(std::string_view bytes) = 0;
 };
 
 // Keeps everything written, in memory.
 class StringOutput : public OutputSink {
 public:
-    book::IoStatus write(std::string_view bytes) override
+    IoStatus write(std::string_view bytes) override
     {
         m_text += bytes;
         return std::nullopt;
@@ -28,4 +28,4 @@ private:
     std::string m_text;
 };
 
-} // namespace exchange
+} // namespace book

@@ -1,4 +1,4 @@
-#include "exchange/SafeFileWriter.h"
+#include "book/SafeFileWriter.h"
 
 #include "book/PosixFile.h"
 
@@ -8,13 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace exchange {
+namespace book {
 namespace {
 
 constexpr std::size_t kFlushSize = 64 * 1024;
-
-using book::IoError;
-using book::IoOperation;
 
 } // namespace
 
@@ -64,7 +61,7 @@ SaveResult SafeFileWriter::open(const std::string& target, ExistingFile existing
     return {SaveOutcome::Done, std::nullopt};
 }
 
-book::IoStatus SafeFileWriter::write(std::string_view bytes)
+IoStatus SafeFileWriter::write(std::string_view bytes)
 {
     if (m_error) {
         return m_error;
@@ -79,11 +76,11 @@ book::IoStatus SafeFileWriter::write(std::string_view bytes)
     return m_error;
 }
 
-book::IoStatus SafeFileWriter::flush()
+IoStatus SafeFileWriter::flush()
 {
     std::size_t written = 0;
     auto error =
-        book::posix::writeFully(m_fs, m_fd, m_target, reinterpret_cast<const unsigned char*>(m_buffer.data()),
+        posix::writeFully(m_fs, m_fd, m_target, reinterpret_cast<const unsigned char*>(m_buffer.data()),
                                 m_buffer.size(), m_offset, written);
     m_offset += static_cast<off_t>(written);
     m_buffer.clear();
@@ -104,7 +101,7 @@ SaveResult SafeFileWriter::commit()
     if (m_fs.fdatasync(m_fd) != 0) {
         return fail(IoError{IoOperation::Sync, m_target, errno});
     }
-    if (auto error = book::posix::closeFile(m_fs, m_fd, m_target)) {
+    if (auto error = posix::closeFile(m_fs, m_fd, m_target)) {
         return fail(*error);
     }
     if (m_existing == ExistingFile::Replace) {
@@ -132,14 +129,14 @@ SaveResult SafeFileWriter::commit()
         }
     }
     m_temporary.clear();
-    book::posix::syncParentDirectory(m_target);
+    posix::syncParentDirectory(m_target);
     return {SaveOutcome::Done, std::nullopt};
 }
 
 void SafeFileWriter::abandon()
 {
     if (m_fd >= 0) {
-        (void)book::posix::closeFile(m_fs, m_fd, m_target); // the file is dropped anyway
+        (void)posix::closeFile(m_fs, m_fd, m_target); // the file is dropped anyway
     }
     if (!m_temporary.empty()) {
         ::unlink(m_temporary.c_str());
@@ -155,4 +152,4 @@ SaveResult SafeFileWriter::fail(IoError error)
     return {SaveOutcome::Failed, std::move(error)};
 }
 
-} // namespace exchange
+} // namespace book

@@ -2,13 +2,13 @@
 
 #include "book/FileSystem.h"
 #include "book/IoError.h"
-#include "exchange/OutputSink.h"
+#include "book/OutputSink.h"
 
 #include <cstddef>
 #include <string>
 #include <sys/types.h>
 
-namespace exchange {
+namespace book {
 
 // What to do when the file to write already exists.
 enum class ExistingFile {
@@ -24,7 +24,7 @@ enum class SaveOutcome {
 
 struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Done;
-    book::IoStatus error;
+    IoStatus error;
 
     bool done() const { return outcome == SaveOutcome::Done; }
 };
@@ -36,7 +36,7 @@ struct SaveResult {
 // temporary file. A replaced file's permissions carry over to the new one.
 class SafeFileWriter : public OutputSink {
 public:
-    explicit SafeFileWriter(book::FileSystem& fs = book::FileSystem::real()) : m_fs(fs) {}
+    explicit SafeFileWriter(FileSystem& fs = FileSystem::real()) : m_fs(fs) {}
     ~SafeFileWriter() override;
     SafeFileWriter(const SafeFileWriter&) = delete;
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
@@ -44,7 +44,7 @@ public:
     // Refuses with TargetExists when `target` exists and is to be kept.
     SaveResult open(const std::string& target, ExistingFile existing);
     // Buffered; the first failure sticks and is reported again by commit().
-    book::IoStatus write(std::string_view bytes) override;
+    IoStatus write(std::string_view bytes) override;
     // Puts the file in place. With ExistingFile::Keep a target that appeared
     // since open() is still not replaced.
     SaveResult commit();
@@ -56,17 +56,17 @@ public:
     const std::string& temporaryPath() const { return m_temporary; }
 
 private:
-    book::IoStatus flush();
-    SaveResult fail(book::IoError error);
+    IoStatus flush();
+    SaveResult fail(IoError error);
 
-    book::FileSystem& m_fs;
+    FileSystem& m_fs;
     std::string m_target;
     std::string m_temporary;
     ExistingFile m_existing = ExistingFile::Keep;
     int m_fd = -1;
     off_t m_offset = 0; // where the buffer goes in the file
     std::string m_buffer;
-    book::IoStatus m_error;
+    IoStatus m_error;
 };
 
-} // namespace exchange
+} // namespace book

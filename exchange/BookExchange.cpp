@@ -50,7 +50,7 @@ BookImportResult importIntoBook(book::ContactBook& book, VCardImporter& importer
 }
 
 BookExportResult exportContacts(std::span<const book::IndexNode* const> contacts, const std::string& path,
-                                ExportFormat format, ExistingFile existing, const ExportOptions& options,
+                                ExportFormat format, book::ExistingFile existing, const ExportOptions& options,
                                 const std::function<bool(std::size_t written)>& keepGoing,
                                 book::FileSystem& fs)
 {
@@ -63,7 +63,7 @@ BookExportResult exportContacts(std::span<const book::IndexNode* const> contacts
     for (const book::IndexNode* node : contacts) {
         if (auto error = out.write(ContactTexts::of(node->fields))) {
             out.cancel();
-            result.saved = {SaveOutcome::Failed, error};
+            result.saved = {book::SaveOutcome::Failed, error};
             return result;
         }
         if (keepGoing && !keepGoing(out.written())) {

@@ -4,19 +4,19 @@
 
 namespace exchange {
 
-SaveResult ContactExport::open(const std::string& path, ExportFormat format, ExistingFile existing,
+book::SaveResult ContactExport::open(const std::string& path, ExportFormat format, book::ExistingFile existing,
                                const ExportOptions& options)
 {
     m_written = 0;
     m_writer.reset();
-    SaveResult opened = m_file.open(path, existing);
+    book::SaveResult opened = m_file.open(path, existing);
     if (!opened.done()) {
         return opened;
     }
     m_writer = makeContactWriter(format, m_file, options);
     if (auto error = m_writer->begin()) {
         cancel();
-        return {SaveOutcome::Failed, std::move(error)};
+        return {book::SaveOutcome::Failed, std::move(error)};
     }
     return opened;
 }
@@ -33,7 +33,7 @@ book::IoStatus ContactExport::write(const ContactTexts& contact)
     return error;
 }
 
-SaveResult ContactExport::finish()
+book::SaveResult ContactExport::finish()
 {
     m_writer.reset();
     return m_file.commit();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "exchange/ContactWriter.h"
-#include "exchange/SafeFileWriter.h"
+#include "book/SafeFileWriter.h"
 
 #include <memory>
 #include <string>
@@ -14,23 +14,23 @@ namespace exchange {
 //     ContactExport out;
 //     if (!out.open(path, format, existing, options).done()) { ...refused or failed... }
 //     for (each contact in list order) { if (auto error = out.write(ContactTexts::of(c))) { ... } }
-//     SaveResult saved = out.finish();
+//     book::SaveResult saved = out.finish();
 class ContactExport {
 public:
     explicit ContactExport(book::FileSystem& fs = book::FileSystem::real()) : m_file(fs) {}
 
-    SaveResult open(const std::string& path, ExportFormat format, ExistingFile existing,
+    book::SaveResult open(const std::string& path, ExportFormat format, book::ExistingFile existing,
                     const ExportOptions& options);
     book::IoStatus write(const ContactTexts& contact);
     // Puts the file in place; see SafeFileWriter::commit().
-    SaveResult finish();
+    book::SaveResult finish();
     // Stops without leaving a file behind.
     void cancel();
 
     std::size_t written() const { return m_written; }
 
 private:
-    SafeFileWriter m_file;
+    book::SafeFileWriter m_file;
     std::unique_ptr<ContactWriter> m_writer;
     std::size_t m_written = 0;
 };

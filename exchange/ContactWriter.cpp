@@ -22,7 +22,7 @@ std::optional<ExportFormat> formatForFile(std::string_view path)
     return std::nullopt;
 }
 
-std::unique_ptr<ContactWriter> makeContactWriter(ExportFormat format, OutputSink& out,
+std::unique_ptr<ContactWriter> makeContactWriter(ExportFormat format, book::OutputSink& out,
                                                  const ExportOptions& options)
 {
     if (format == ExportFormat::Csv) {

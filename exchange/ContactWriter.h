@@ -3,7 +3,7 @@
 #include "book/IoError.h"
 #include "exchange/BirthDate.h"
 #include "exchange/ContactTexts.h"
-#include "exchange/OutputSink.h"
+#include "book/OutputSink.h"
 
 #include <memory>
 #include <optional>
@@ -35,7 +35,7 @@ public:
 // in any case; nothing for any other name.
 std::optional<ExportFormat> formatForFile(std::string_view path);
 
-std::unique_ptr<ContactWriter> makeContactWriter(ExportFormat format, OutputSink& out,
+std::unique_ptr<ContactWriter> makeContactWriter(ExportFormat format, book::OutputSink& out,
                                                  const ExportOptions& options);
 
 } // namespace exchange

@@ -34,7 +34,7 @@ std::string csvValue(std::string_view utf8)
     return quoted;
 }
 
-CsvWriter::CsvWriter(OutputSink& out, const ExportOptions& options) : m_out(out), m_options(options) {}
+CsvWriter::CsvWriter(book::OutputSink& out, const ExportOptions& options) : m_out(out), m_options(options) {}
 
 book::IoStatus CsvWriter::begin()
 {

@@ -21,14 +21,14 @@ inline constexpr std::array<const char*, 16> kCsvColumns = {
 // else as the field's text; a blank field gives an empty value.
 class CsvWriter : public ContactWriter {
 public:
-    CsvWriter(OutputSink& out, const ExportOptions& options);
+    CsvWriter(book::OutputSink& out, const ExportOptions& options);
     book::IoStatus begin() override;
     book::IoStatus write(const ContactTexts& contact) override;
 
     std::string row(const ContactTexts& contact) const;
 
 private:
-    OutputSink& m_out;
+    book::OutputSink& m_out;
     ExportOptions m_options;
 };
 

@@ -66,7 +66,7 @@ void appendFolded(std::string& out, std::string_view line)
     } while (!line.empty());
 }
 
-VCardWriter::VCardWriter(OutputSink& out, const ExportOptions& options) : m_out(out), m_options(options) {}
+VCardWriter::VCardWriter(book::OutputSink& out, const ExportOptions& options) : m_out(out), m_options(options) {}
 
 book::IoStatus VCardWriter::write(const ContactTexts& contact)
 {

@@ -13,14 +13,14 @@ namespace exchange {
 // folded at 75 bytes without splitting a character.
 class VCardWriter : public ContactWriter {
 public:
-    VCardWriter(OutputSink& out, const ExportOptions& options);
+    VCardWriter(book::OutputSink& out, const ExportOptions& options);
     book::IoStatus write(const ContactTexts& contact) override;
 
     // The card of one contact, as write() puts it out.
     std::string card(const ContactTexts& contact) const;
 
 private:
-    OutputSink& m_out;
+    book::OutputSink& m_out;
     ExportOptions m_options;
 };
 

@@ -206,17 +206,17 @@ int runExport(const Command& command, std::ostream& out, ConsoleView& view, cons
                                               environment.dateOrder, environment.currentYear};
         const exchange::BookExportResult result = exchange::exportContacts(
             contacts, command.file, format,
-            command.force ? exchange::ExistingFile::Replace : exchange::ExistingFile::Keep, options, {},
+            command.force ? book::ExistingFile::Replace : book::ExistingFile::Keep, options, {},
             *environment.fs);
         switch (result.saved.outcome) {
-        case exchange::SaveOutcome::Done:
+        case book::SaveOutcome::Done:
             out << "Exported " << contactsText(result.written) << " to " << command.file << '\n';
             break;
-        case exchange::SaveOutcome::TargetExists:
+        case book::SaveOutcome::TargetExists:
             view.tell(command.file + " already exists; add --force to replace it");
             status = kFailed;
             break;
-        case exchange::SaveOutcome::Failed:
+        case book::SaveOutcome::Failed:
             view.tell(errorText(*result.saved.error));
             status = kFailed;
             break;

@@ -1,7 +1,7 @@
 #include "FaultyFileSystem.h"
 #include "TempDir.h"
 
-#include "exchange/SafeFileWriter.h"
+#include "book/SafeFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-using exchange::ExistingFile;
-using exchange::SafeFileWriter;
-using exchange::SaveOutcome;
+using book::ExistingFile;
+using book::SafeFileWriter;
+using book::SaveOutcome;
 
 namespace {
 

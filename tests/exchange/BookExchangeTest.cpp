@@ -19,7 +19,7 @@
 using book::ContactBook;
 using book::Field;
 using exchange::DateOrder;
-using exchange::ExistingFile;
+using book::ExistingFile;
 using exchange::ExportFormat;
 using exchange::VCardVersion;
 
@@ -245,7 +245,7 @@ TEST(BookExchange, AnExportOverAnExistingFileNeedsConsentAndACancelledOneLeavesN
                                         {VCardVersion::V4, DateOrder::DayMonth, 2024}, keepGoing);
     };
     const auto refused = run(ExistingFile::Keep);
-    EXPECT_EQ(refused.saved.outcome, exchange::SaveOutcome::TargetExists);
+    EXPECT_EQ(refused.saved.outcome, book::SaveOutcome::TargetExists);
     EXPECT_EQ(readFile(target), "the user's own file");
 
     const auto cancelled = run(ExistingFile::Replace, [](std::size_t written) { return written < 2; });

@@ -13,9 +13,9 @@
 using book::Field;
 using exchange::ContactExport;
 using exchange::ContactTexts;
-using exchange::ExistingFile;
+using book::ExistingFile;
 using exchange::ExportFormat;
-using exchange::SaveOutcome;
+using book::SaveOutcome;
 using fixtures::imported;
 
 namespace {
@@ -49,7 +49,7 @@ TEST(ContactExport, TheFileHoldsWhatTheWriterWrites)
         const std::string path = dir.file(format == ExportFormat::Csv ? "all.csv" : "all.vcf");
         ContactExport out;
         ASSERT_TRUE(out.open(path, format, ExistingFile::Keep, kOptions).done());
-        exchange::StringOutput expected;
+        book::StringOutput expected;
         auto writer = exchange::makeContactWriter(format, expected, kOptions);
         ASSERT_FALSE(writer->begin());
         for (const auto& contact : contacts) {

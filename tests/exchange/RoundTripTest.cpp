@@ -39,7 +39,7 @@ TEST(RoundTrip, VariedContactsComeBackTheSameFromVersion4And3)
                 book.push_back(generator.next(i, order));
             }
 
-            exchange::StringOutput out;
+            book::StringOutput out;
             exchange::VCardWriter writer(out, {version, order, 2024});
             for (const book::ContactRecord& contact : book) {
                 ASSERT_FALSE(writer.write(exchange::ContactTexts::of(contact)));

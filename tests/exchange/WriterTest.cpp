@@ -40,7 +40,7 @@ book::ContactRecord fullContact()
 
 std::string cardOf(const book::ContactRecord& record, const ExportOptions& options)
 {
-    exchange::StringOutput out;
+    book::StringOutput out;
     exchange::VCardWriter writer(out, options);
     EXPECT_FALSE(writer.write(ContactTexts::of(record)));
     return out.text();
@@ -50,7 +50,7 @@ std::string cardOf(const book::ContactRecord& record, const ExportOptions& optio
 
 TEST(VCardWriter, Version4CardOfAFullContact)
 {
-    exchange::StringOutput out;
+    book::StringOutput out;
     exchange::VCardWriter writer(out, kVersion4);
     ASSERT_FALSE(writer.begin());
     ASSERT_FALSE(writer.write(ContactTexts::of(fullContact())));
@@ -170,7 +170,7 @@ TEST(VCardWriter, EveryOutputLineIsAtMost75Bytes)
 
 TEST(CsvWriter, HeaderAndQuoting)
 {
-    exchange::StringOutput out;
+    book::StringOutput out;
     exchange::CsvWriter writer(out, kVersion4);
     ASSERT_FALSE(writer.begin());
     ASSERT_FALSE(writer.write(ContactTexts::of(fullContact())));
