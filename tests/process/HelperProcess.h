@@ -4,12 +4,16 @@
 #include <sys/types.h>
 #include <vector>
 
-// book_helper run as a process of its own, started with posix_spawn (no fork
-// of the test process), its standard input and output on pipes.
+// book_helper, or another program, run as a process of its own, started with
+// posix_spawn (no fork of the test process), its standard input and output on
+// pipes, with the test's environment.
 class HelperProcess {
 public:
     // Starts the helper in `folder` with `arguments`.
     HelperProcess(const std::vector<std::string>& arguments, const std::string& folder = ".");
+    // Starts `program` in `folder` with `arguments`.
+    HelperProcess(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::string& folder);
     ~HelperProcess();
     HelperProcess(const HelperProcess&) = delete;
     HelperProcess& operator=(const HelperProcess&) = delete;
