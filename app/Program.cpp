@@ -42,6 +42,8 @@ int runAddressBook(int argc, char** argv, const std::function<void(TfrmMain&)>& 
     }
     platform::Application application(argc, argv);
     application.setApplicationDisplayName(QStringLiteral("Zembrin Velmarindo 97"));
+    // The desktop entry installed from desktop/, whose icon the desktop shows for the window.
+    application.setDesktopFileName(QStringLiteral("com.zembrin.Velmarindo97"));
 
     platform::QtMessageBoxes qtMessages;
     platform::MessageBoxes& messages = shownMessages ? *shownMessages : qtMessages;
