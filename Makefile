@@ -5,7 +5,7 @@ BOOK ?= mybook
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all setup configure build test sanitize run convert bench fuzz clean install uninstall icons
+.PHONY: all setup configure build test sanitize run convert bench fuzz clean install uninstall package icons
 
 all: build
 
@@ -49,6 +49,10 @@ install: build
 
 uninstall:
 	@cmake -DRECORD=$(BUILD)/installed.txt -P packaging/Uninstall.cmake
+
+# The Debian package, in $(BUILD)/: sudo apt-get install ./$(BUILD)/zvm97_*.deb
+package: build
+	@cmake --build $(BUILD) --target package
 
 # The icon's PNG sizes, rendered again from its drawing (then commit them).
 icons:
