@@ -69,6 +69,7 @@ std::string HelperProcess::readLine()
         char buffer[256];
         const ssize_t n = ::read(m_output, buffer, sizeof buffer);
         if (n <= 0) {
+            m_outputEnded = true;
             std::string rest;
             rest.swap(m_buffered);
             return rest;

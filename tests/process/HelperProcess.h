@@ -20,6 +20,8 @@ public:
 
     // The next line it says, without its line end; empty once it ended.
     std::string readLine();
+    // True once everything it said has been read.
+    bool outputEnded() const { return m_outputEnded; }
     // Ends its standard input, so that a holding helper lets go and ends.
     void closeInput();
     void kill(int signal);
@@ -31,4 +33,5 @@ private:
     int m_input = -1;
     int m_output = -1;
     std::string m_buffered;
+    bool m_outputEnded = false;
 };

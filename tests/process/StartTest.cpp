@@ -14,24 +14,35 @@
 
 namespace {
 
-// What the probe told: its status, the folder it ended in, its boxes.
+// What the probe told: its status, the folder it ended in, its boxes, and
+// what the program itself printed.
 struct Outcome {
     int status = -1;
     std::string folder;
     std::vector<std::string> boxes;
+    std::vector<std::string> printed;
 };
+
+bool startsWith(const std::string& line, const char* prefix)
+{
+    return line.rfind(prefix, 0) == 0;
+}
 
 Outcome start(const std::vector<std::string>& args, const std::string& folder)
 {
     HelperProcess probe(ADDRESSBOOK_PROBE, args, folder);
     Outcome run;
-    for (std::string line = probe.readLine(); !line.empty(); line = probe.readLine()) {
-        if (line.rfind("status ", 0) == 0) {
+    for (std::string line = probe.readLine(); !line.empty() || !probe.outputEnded();
+         line = probe.readLine()) {
+        if (startsWith(line, "status ")) {
             run.status = std::stoi(line.substr(7));
-        } else if (line.rfind("folder ", 0) == 0) {
+        } else if (startsWith(line, "folder ")) {
             run.folder = line.substr(7);
-        } else {
+        } else if (startsWith(line, "information ") || startsWith(line, "confirm ") ||
+                   startsWith(line, "error ")) {
             run.boxes.push_back(line);
+        } else {
+            run.printed.push_back(line);
         }
     }
     EXPECT_EQ(probe.wait(), 0) << "the probe itself ended badly";
@@ -185,7 +196,19 @@ TEST_F(StartTest, AFolderThatCannotHoldTheBookIsToldAndTheProgramEnds)
     EXPECT_EQ(readFile(dir.file("file")), "not a folder");
 }
 
-TEST_F(StartTest, TheErrorIsToldInTheLanguageOfTheSettings)
+TEST_F(StartTest, TheHelpIsPrintedAndNothingElseDone)
+{
+    const Outcome run = start({"new-folder", "--help", "cards.vcf"}, dir.path());
+    EXPECT_EQ(run.status, 0);
+    ASSERT_FALSE(run.printed.empty());
+    EXPECT_EQ(run.printed.front(), "Usage: addressbook [FOLDER] [FILE.vcf...]");
+    EXPECT_TRUE(run.boxes.empty());
+    EXPECT_EQ(run.folder, dir.path());
+    EXPECT_FALSE(fileExists(dir.file("new-folder")));
+    EXPECT_FALSE(fileExists(bookIn(dir.path())));
+}
+
+TEST_F(StartTest, TheHelpAndTheErrorsAreInTheLanguageOfTheSettings)
 {
     {
         settings::TRegAppDefaultUserConfig key;
@@ -193,8 +216,12 @@ TEST_F(StartTest, TheErrorIsToldInTheLanguageOfTheSettings)
         key.WriteInteger(QStringLiteral("Language"), 1);
     }
     writeFile(dir.file("file"), "");
-    const Outcome run = start({"file"}, dir.path());
+    Outcome run = start({"file"}, dir.path());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.boxes, std::vector<std::string>{
                              "error file n'est pas un dossier : le carnet ne peut pas s'y ouvrir."});
+
+    run = start({"--help"}, dir.path());
+    ASSERT_FALSE(run.printed.empty());
+    EXPECT_EQ(run.printed.front(), "Usage : addressbook [DOSSIER] [FICHIER.vcf...]");
 }
