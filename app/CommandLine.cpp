@@ -1,8 +1,8 @@
 #include "app/CommandLine.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
+#include <iterator>
 #include <string_view>
 
 namespace app {
@@ -10,7 +10,7 @@ namespace app {
 namespace {
 
 // The toolkit's options that take the next argument as their value.
-constexpr std::array<std::string_view, 15> kToolkitOptionsWithValue = {
+constexpr std::string_view kToolkitOptionsWithValue[] = {
     "-platform",        "-platformpluginpath",
     "-platformtheme",   "-plugin",
     "-qwindowgeometry", "-geometry",
@@ -21,7 +21,8 @@ constexpr std::array<std::string_view, 15> kToolkitOptionsWithValue = {
     "-session",
 };
 
-bool endsWith(std::string_view name, std::string_view suffix)
+// `suffix` in lower case.
+bool endsWithAnyCase(std::string_view name, std::string_view suffix)
 {
     if (name.size() < suffix.size()) {
         return false;
@@ -32,7 +33,7 @@ bool endsWith(std::string_view name, std::string_view suffix)
 
 bool isVCardName(std::string_view name)
 {
-    return endsWith(name, ".vcf") || endsWith(name, ".vcard");
+    return endsWithAnyCase(name, ".vcf") || endsWithAnyCase(name, ".vcard");
 }
 
 } // namespace
@@ -59,8 +60,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args)
                 line.place = BookPlace::UserFolder;
             } else if (arg[1] == '-') {
                 return fail(StartError::Kind::UnknownOption, arg);
-            } else if (std::find(kToolkitOptionsWithValue.begin(), kToolkitOptionsWithValue.end(), arg) !=
-                           kToolkitOptionsWithValue.end() &&
+            } else if (std::ranges::find(kToolkitOptionsWithValue, arg) !=
+                           std::end(kToolkitOptionsWithValue) &&
                        i + 1 < args.size()) {
                 ++i;
             }
