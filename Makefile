@@ -3,8 +3,9 @@
 BUILD ?= build
 BOOK ?= mybook
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: all setup configure build test sanitize run convert bench fuzz clean
+.PHONY: all setup configure build test sanitize run convert bench fuzz clean install uninstall package icons
 
 all: build
 
@@ -39,6 +40,24 @@ run: build
 convert: build
 	@mkdir -p "$(BOOK)"
 	@cd "$(BOOK)" && exec "$(abspath $(BUILD))/convert/datconvert"
+
+# The programs, their desktop entry, icon, metainfo and manual pages, in
+# PREFIX, below DESTDIR when that is set; `make uninstall` removes them again.
+install: build
+	@DESTDIR="$(DESTDIR)" cmake -DBUILD=$(BUILD) -DPREFIX="$(PREFIX)" -DRECORD=$(BUILD)/installed.txt \
+	    -P packaging/Install.cmake
+
+uninstall:
+	@cmake -DRECORD=$(BUILD)/installed.txt -P packaging/Uninstall.cmake
+
+# The Debian package, in $(BUILD)/: sudo apt-get install ./$(BUILD)/zvm97_*.deb
+package: build
+	@cmake --build $(BUILD) --target package
+
+# The icon's PNG sizes, rendered again from its drawing (then commit them).
+icons:
+	@bash scripts/setup.sh icons
+	@bash scripts/render-icons.sh
 
 # The benchmarks run on Qt's offscreen platform with settings of their own,
 # never the user's.

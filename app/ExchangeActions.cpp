@@ -361,7 +361,7 @@ bool ExchangeActions::eventFilter(QObject* watched, QEvent* event)
         drop->acceptProposedAction();
         // Asked and imported once the drop is over, so the program the files
         // came from is not kept waiting.
-        QTimer::singleShot(0, this, [this, paths] { importDropped(paths); });
+        QTimer::singleShot(0, this, [this, paths] { offerImport(paths); });
         return true;
     }
     default:
@@ -369,7 +369,7 @@ bool ExchangeActions::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-void ExchangeActions::importDropped(const QStringList& paths)
+void ExchangeActions::offerImport(const QStringList& paths)
 {
     if (m_messages.confirm(&m_window, confirmDropText(paths, language()))) {
         importFiles(paths);

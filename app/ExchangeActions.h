@@ -74,6 +74,9 @@ public:
     // Imports the files one after the other; the first that fails or is
     // cancelled ends the import. One box tells what each file gave.
     void importFiles(const QStringList& paths);
+    // Asks the user whether to import the files, and imports them if so: for
+    // files dropped on the window or named on the command line.
+    void offerImport(const QStringList& paths);
 
     // The context menu, in the current language, its commands enabled as the
     // book allows; owned by `parent`.
@@ -86,7 +89,6 @@ private:
     void showContextMenu(const QPoint& position);
     void exportContacts(const std::vector<const book::IndexNode*>& contacts, exchange::ExportFormat format,
                         const QString& suggestedName);
-    void importDropped(const QStringList& paths);
     // The local vCard files a drag carries; empty unless every file is one.
     static QStringList vcardFiles(const QMimeData* data);
     int language() const { return m_settings.Language; }

@@ -1,7 +1,10 @@
 #include "app/Program.h"
 
 #include "about/about.h"
+#include "app/BookFolder.h"
+#include "app/ExchangeActions.h"
 #include "app/ProgramSettings.h"
+#include "app/StartTexts.h"
 #include "app/zvm.h"
 #include "platform/Application.h"
 #include "platform/Desktop.h"
@@ -14,18 +17,36 @@
 #include "settings/Pwd.h"
 #include "settings/options.h"
 
+#include <QFile>
+
+#include <cstdlib>
+#include <iostream>
 #include <memory>
+#include <optional>
 
 namespace app {
 
-int runAddressBook(int argc, char** argv, const std::function<void(TfrmMain&)>& beforeShow)
+int runAddressBook(int argc, char** argv, const std::function<void(TfrmMain&)>& beforeShow,
+                   platform::MessageBoxes* shownMessages)
 {
-    // The book is read while the toolkit starts.
-    BookPreload preload(kContactFileName, platform::ListOrder::processLocale());
+    // The command line chooses the book's folder before anything reads the
+    // book; the book is then read while the toolkit starts.
+    const CommandLine commandLine = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    PreparedStart start;
+    if (!commandLine.help) {
+        start = prepareStart(commandLine, userBookFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME")));
+    }
+    std::optional<BookPreload> preload;
+    if (!commandLine.help && !start.error) {
+        preload.emplace(kContactFileName, platform::ListOrder::processLocale());
+    }
     platform::Application application(argc, argv);
     application.setApplicationDisplayName(QStringLiteral("Zembrin Velmarindo 97"));
+    // The desktop entry installed from desktop/, whose icon the desktop shows for the window.
+    application.setDesktopFileName(QStringLiteral("com.zembrin.Velmarindo97"));
 
-    platform::QtMessageBoxes messages;
+    platform::QtMessageBoxes qtMessages;
+    platform::MessageBoxes& messages = shownMessages ? *shownMessages : qtMessages;
     application.setErrorReporter([&messages](const QString& text) { messages.error(nullptr, text); });
 
     ProgramSettings settings;
@@ -36,7 +57,16 @@ int runAddressBook(int argc, char** argv, const std::function<void(TfrmMain&)>& 
 
     // The windows, in this order; all but the main window stay hidden until wanted.
     TfrmMain frmMain(settings, messages);
-    frmMain.setPreload(&preload);
+    // The help and the errors of the start are told in the language the settings name.
+    if (commandLine.help) {
+        std::cout << usageText(settings.Language).toLocal8Bit().constData() << std::flush;
+        return 0;
+    }
+    if (start.error) {
+        messages.error(nullptr, startErrorText(*start.error, settings.Language));
+        return start.error->exitStatus();
+    }
+    frmMain.setPreload(&*preload);
     frmMain.setTelephony(telephony);
     application.setWindowIcon(frmMain.windowIcon());
     about::TfrmAbout frmAbout(settings, desktop, frmMain);
@@ -53,6 +83,13 @@ int runAddressBook(int argc, char** argv, const std::function<void(TfrmMain&)>& 
         beforeShow(frmMain);
     }
     frmMain.show();
+    if (!start.vcardFiles.empty() && !frmMain.book().accessRefused()) {
+        QStringList files;
+        for (const std::string& file : start.vcardFiles) {
+            files << QFile::decodeName(file.c_str());
+        }
+        frmMain.findChild<ExchangeActions*>()->offerImport(files);
+    }
     return application.exec();
 }
 

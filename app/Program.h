@@ -2,14 +2,22 @@
 
 #include <functional>
 
+namespace platform {
+class MessageBoxes;
+}
+
 namespace app {
 
 class TfrmMain;
 
-// The address book from start to end, as the program runs it: the book read
-// ahead on its own thread, the application object with its general error
-// handler, the windows in their order, the message loop. `beforeShow`, when
-// given, sees the main window just before it is first shown.
-int runAddressBook(int argc, char** argv, const std::function<void(TfrmMain&)>& beforeShow = {});
+// The address book from start to end, as the program runs it: its command
+// line (see CommandLine.h), the book read ahead on its own thread, the
+// application object with its general error handler, the windows in their
+// order, the vCard files named on the command line offered for import, the
+// message loop. `beforeShow`, when given, sees the main window just before
+// it is first shown; `messages`, when given, shows the message boxes instead
+// of the toolkit's. Returns the exit status.
+int runAddressBook(int argc, char** argv, const std::function<void(TfrmMain&)>& beforeShow = {},
+                   platform::MessageBoxes* messages = nullptr);
 
 } // namespace app

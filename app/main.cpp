@@ -1,4 +1,5 @@
-// The address book: one window over the contact file of the current folder.
+// The address book: one window over the contact file of the current folder,
+// or of the folder its command line names.
 #include "app/Program.h"
 #include "platform/Application.h"
 

@@ -12,11 +12,16 @@ packages=(
     xvfb xdotool imagemagick
     xdg-utils
     ccache
+    desktop-file-utils appstream lintian man-db dpkg-dev file
 )
 
-# `setup.sh fuzz` also installs what the fuzzing build needs.
+# `setup.sh fuzz` also installs what the fuzzing build needs, `setup.sh icons`
+# what renders the icon's drawing.
 if [ "${1:-}" = "fuzz" ]; then
     packages+=(clang-14 libclang-rt-14-dev)
+fi
+if [ "${1:-}" = "icons" ]; then
+    packages+=(librsvg2-bin)
 fi
 
 missing=()

@@ -45,7 +45,10 @@ class TypedView : public book::WindowlessView {
 public:
     void showNotice(book::Notice, const std::string&) override { say("notice"); }
     bool confirmDelete(std::string_view) override { return true; }
-    void showIoError(const book::IoError& error) override { std::fprintf(stderr, "%s\n", error.describe().c_str()); }
+    void showIoError(const book::IoError& error) override
+    {
+        std::fprintf(stderr, "%s\n", error.describe().c_str());
+    }
 };
 
 int hold(const std::string& path, bool reopen)

@@ -10,6 +10,12 @@
 extern char** environ;
 
 HelperProcess::HelperProcess(const std::vector<std::string>& arguments, const std::string& folder)
+    : HelperProcess(BOOK_HELPER, arguments, folder)
+{
+}
+
+HelperProcess::HelperProcess(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::string& folder)
 {
     int toChild[2];
     int fromChild[2];
@@ -22,7 +28,6 @@ HelperProcess::HelperProcess(const std::vector<std::string>& arguments, const st
     posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     std::vector<char*> argv;
-    const std::string program = BOOK_HELPER;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -64,6 +69,7 @@ std::string HelperProcess::readLine()
         char buffer[256];
         const ssize_t n = ::read(m_output, buffer, sizeof buffer);
         if (n <= 0) {
+            m_outputEnded = true;
             std::string rest;
             rest.swap(m_buffered);
             return rest;

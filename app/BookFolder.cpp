@@ -1,0 +1,87 @@
+#include "app/BookFolder.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace app {
+
+namespace {
+
+bool isSet(const char* value)
+{
+    return value && *value;
+}
+
+std::string accountHome()
+{
+    const passwd* account = ::getpwuid(::getuid());
+    return account && isSet(account->pw_dir) ? account->pw_dir : "";
+}
+
+} // namespace
+
+std::string userBookFolder(const char* xdgDataHome, const char* home)
+{
+    if (isSet(xdgDataHome) && xdgDataHome[0] == '/') {
+        return std::string(xdgDataHome) + "/zvm97";
+    }
+    const std::string homeFolder = isSet(home) ? std::string(home) : accountHome();
+    if (homeFolder.empty()) {
+        return "";
+    }
+    return homeFolder + "/.local/share/zvm97";
+}
+
+std::optional<StartError> enterBookFolder(const std::string& folder)
+{
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0) {
+        // Still missing: why making it failed says more, unless the name
+        // itself cannot lead to a folder (a file on the way).
+        const int code = errno == ENOENT && made ? made.value() : errno;
+        return StartError{StartError::Kind::CannotMake, folder, code};
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        return StartError{StartError::Kind::NotAFolder, folder};
+    }
+    if (::chdir(folder.c_str()) != 0) {
+        return StartError{StartError::Kind::CannotEnter, folder, errno};
+    }
+    return std::nullopt;
+}
+
+PreparedStart prepareStart(const CommandLine& line, const std::string& userFolder)
+{
+    PreparedStart start;
+    if (line.error) {
+        start.error = line.error;
+        return start;
+    }
+    for (const std::string& file : line.vcardFiles) {
+        std::error_code failed;
+        const std::filesystem::path absolute = std::filesystem::absolute(file, failed);
+        start.vcardFiles.push_back(failed ? file : absolute.lexically_normal().string());
+    }
+    switch (line.place) {
+    case BookPlace::CurrentFolder:
+        break;
+    case BookPlace::NamedFolder:
+        start.error = enterBookFolder(line.folder);
+        break;
+    case BookPlace::UserFolder:
+        if (userFolder.empty()) {
+            start.error = StartError{StartError::Kind::NoHome, ""};
+        } else {
+            start.error = enterBookFolder(userFolder);
+        }
+        break;
+    }
+    return start;
+}
+
+} // namespace app

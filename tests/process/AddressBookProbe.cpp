@@ -1,0 +1,63 @@
+// The address book as its program runs it, from its command line on, with
+// its message boxes answered by the test double (every question OK) instead
+// of shown. Once the window is shown and what the command line asked is
+// done, it ends and tells, one line each:
+//
+//   status N              what the program returned
+//   folder PATH           the current folder at the end: the book's
+//   information|confirm|error TEXT    each box, in order, line ends as " | "
+#include "ScriptedMessageBoxes.h"
+
+#include "app/Program.h"
+#include "app/zvm.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+const char* kindName(platform::ScriptedMessageBoxes::Kind kind)
+{
+    switch (kind) {
+    case platform::ScriptedMessageBoxes::Kind::Information:
+        return "information";
+    case platform::ScriptedMessageBoxes::Kind::Confirm:
+        return "confirm";
+    case platform::ScriptedMessageBoxes::Kind::Error:
+        return "error";
+    }
+    return "?";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    platform::ScriptedMessageBoxes boxes;
+    const int status = app::runAddressBook(
+        argc, argv,
+        [](app::TfrmMain& frmMain) {
+            // Ends once the message loop runs, after the start's own work.
+            auto* end = new QTimer(&frmMain);
+            end->setInterval(0);
+            QObject::connect(end, &QTimer::timeout, &frmMain, [] {
+                if (QThread::currentThread()->loopLevel() > 0) {
+                    QCoreApplication::quit();
+                }
+            });
+            end->start();
+        },
+        &boxes);
+    std::printf("status %d\n", status);
+    std::printf("folder %s\n", std::filesystem::current_path().c_str());
+    for (const platform::ScriptedMessageBoxes::Shown& box : boxes.shown()) {
+        QString text = box.text;
+        text.replace(QLatin1Char('\n'), QStringLiteral(" | "));
+        std::printf("%s %s\n", kindName(box.kind), text.toUtf8().constData());
+    }
+    return 0;
+}
