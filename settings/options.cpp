@@ -5,12 +5,14 @@
 #include "platform/Cp1252Validator.h"
 #include "platform/Desktop.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Registry.h"
 #include "platform/Text.h"
 #include "settings/AccessCheck.h"
 #include "settings/ProgramKey.h"
 #include "settings/Pwd.h"
 #include "settings/RegAppC.h"
 #include "settings/Scrambler.h"
+#include "settings/SettingsFileTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -162,7 +164,8 @@ void TfrmOptions::build()
     // Enter, pressed anywhere but on another button, cancels.
     btnCancel->setDefault(true);
     // Save writes the settings store; its errors are shown here rather than
-    // unwound through the toolkit's event delivery.
+    // unwound through the toolkit's event delivery, those of the settings
+    // file by Save itself.
     connect(btnOk, &QPushButton::clicked, this, [this] {
         try {
             btnOkClick();
@@ -281,7 +284,14 @@ void TfrmOptions::btnOkClick()
         txtPwd->selectAll();
         return;
     }
-    WriteZvmReg();
+    try {
+        WriteZvmReg();
+    } catch (const platform::ERegistryException& error) {
+        // Nothing of this Save was taken into memory.
+        m_messages.error(this, settingsNotSavedText(m_settings.Language) + QLatin1Char('\n') +
+                                   registryErrorText(error, m_settings.Language));
+        return;
+    }
 
     PasswordState& password = m_settings.Password;
     if (password.PasswordChanged) {

@@ -1,7 +1,11 @@
 // The settings at start and the Options dialog, offscreen.
+#include "LockHolder.h"
+#include "NonRegularFiles.h"
+#include "SettingsText.h"
 #include "TestProgram.h"
 #include "UserInput.h"
 #include "platform/Desktop.h"
+#include "settings/RegAppC.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +17,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <chrono>
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,6 +37,18 @@ protected:
         }
         return qobject_cast<QAbstractButton*>(w)->text();
     }
+    // The error boxes shown so far.
+    QStringList errorBoxes() const
+    {
+        QStringList texts;
+        for (const auto& box : boxes.shown()) {
+            if (box.kind == platform::ScriptedMessageBoxes::Kind::Error) {
+                texts << box.text;
+            }
+        }
+        return texts;
+    }
+
     // Clicks with the mouse, so that an error escaping the click reaches the
     // general error handler as in the program.
     void click(QWidget& window, const char* name) { QTest::mouseClick(child(window, name), Qt::LeftButton); }
@@ -40,6 +59,24 @@ protected:
         whenShown(*frmOptions, std::move(inside));
         child<QToolButton>(*frmMain, "ConfigBut")->click();
         EXPECT_FALSE(frmOptions->isVisible());
+    }
+
+    // The settings file's lock is waited for this long by `window`'s settings.
+    static void shortenLockWait(QWidget& window)
+    {
+        child<settings::TRegApp>(window, "RegAppDefaultUserConfig1")
+            ->registry()
+            .setLockWait(std::chrono::milliseconds(50));
+    }
+
+    // A settings file holding the program's key with `values`.
+    static std::string settingsWith(std::initializer_list<std::string_view> values)
+    {
+        std::string file = regFile({"REGEDIT4", "", std::string("[HKEY_LOCAL_MACHINE\\") + kKey + "]"});
+        for (std::string_view value : values) {
+            file += regFile({value});
+        }
+        return file;
     }
 
     // The window is placed while it is made, before it has a frame.
@@ -130,6 +167,7 @@ TEST_F(OptionsTest, AFirstStartMakesTheKeyAndRunsInEnglishCentredWithEmptyDefaul
     EXPECT_EQ(text(*frmMain, "lblName"), "Last Name");
     EXPECT_EQ(frmMain->pos(), screenCentred());
     EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+    EXPECT_TRUE(errorBoxes().isEmpty()) << errorBoxes().join("\n").toStdString();
 
     withOptions([&] {
         EXPECT_EQ(language()->currentIndex(), 0);
@@ -299,18 +337,18 @@ TEST_F(OptionsTest, ARegistryErrorAtStartIsShownAndTheProgramRunsOn)
 {
     writeFile(registryFile, "REGEDIT4\r\nthis is no value\r\n");
     start();
-    ASSERT_EQ(reported.size(), 1);
-    EXPECT_TRUE(reported[0].startsWith(QString("Failed to create key ") + kKey + "\n" +
-                                       QString::fromStdString(registryFile) + ", line 2: "))
-        << reported[0].toStdString();
+    ASSERT_EQ(errorBoxes().size(), 1);
+    EXPECT_TRUE(errorBoxes()[0].startsWith(QString("Failed to create key ") + kKey + "\n" +
+                                           QString::fromStdString(registryFile) + ", line 2: "))
+        << errorBoxes()[0].toStdString();
     EXPECT_EQ(text(*frmMain, "lblName"), "Last Name") << "the window still gets its texts";
     EXPECT_EQ(state.Language, 0);
 
     // Quitting reports that the position cannot be written, and ends all the same.
-    reported.clear();
+    boxes.clear();
     child<QToolButton>(*frmMain, "ExitBut")->click();
     EXPECT_EQ(exitRequested->count(), 1);
-    EXPECT_EQ(reported.size(), 1);
+    EXPECT_EQ(errorBoxes().size(), 1);
     EXPECT_FALSE(frmMain->book().fileOpen());
     EXPECT_EQ(readFile(registryFile), "REGEDIT4\r\nthis is no value\r\n") << "never overwritten";
 }
@@ -321,7 +359,7 @@ TEST_F(OptionsTest, AValueOfTheWrongTypeStopsTheReadingThere)
                                 "]\r\n\"ScreenPos\"=dword:00000001\r\n\"Language\"=dword:00000001\r\n"
                                 "\"ScreenPosX\"=\"left\"\r\n\"DefCity\"=\"Lyon\"\r\n");
     start();
-    EXPECT_EQ(reported, QStringList{"Failed to get data for 'ScreenPosX'"});
+    EXPECT_EQ(errorBoxes(), QStringList{"Failed to get data for 'ScreenPosX'"});
     EXPECT_TRUE(state.ScreenPos);
     EXPECT_EQ(state.Language, 1) << "read before the error";
     EXPECT_EQ(state.DefCity, "") << "not read after it";
@@ -336,9 +374,10 @@ TEST_F(OptionsTest, ARegistryErrorDuringSaveIsShownAndTheDialogStaysOpen)
         language()->setCurrentIndex(1);
         typeText(edit("txtCity"), "Lyon");
         click(options(), "btnOk");
-        ASSERT_EQ(reported.size(), 1);
-        EXPECT_TRUE(reported[0].startsWith(QString("Failed to create key ") + kKey + "\n"))
-            << reported[0].toStdString();
+        ASSERT_EQ(errorBoxes().size(), 1);
+        EXPECT_TRUE(errorBoxes()[0].startsWith(
+            QString("Your settings were not saved.\nFailed to create key ") + kKey + "\n"))
+            << errorBoxes()[0].toStdString();
         EXPECT_TRUE(options().isVisible());
         EXPECT_EQ(state.Language, 0) << "nothing is taken into memory";
         EXPECT_EQ(state.DefCity, "");
@@ -370,4 +409,83 @@ TEST_F(OptionsTest, AboutOpensOverTheMainWindowAndTakesTheLanguageWhenNextShown)
         about("A propos de Zembrin Velmarindo 97");
         click(options(), "btnCancel");
     });
+}
+
+TEST_F(OptionsTest, ASettingsLockHeldByAnotherProgramFreezesNeitherStartNorSaveNorQuit)
+{
+    writeFile(registryFile, settingsWith({"\"Language\"=dword:00000001", "\"DefCity\"=\"Lyon\""}));
+    const std::string before = readFile(registryFile);
+    LockHolder otherProgram(registryFile + ".lock", LockHolder::Kind::Flock);
+    ASSERT_TRUE(otherProgram.holding());
+    const QString inUse =
+        QString::fromUtf8("Le fichier de réglages ") + QString::fromStdString(registryFile) +
+        QString::fromUtf8(" est utilisé par un autre programme ; réessayez quand il aura terminé.");
+
+    start();
+    EXPECT_TRUE(errorBoxes().isEmpty()) << "reading takes no lock";
+    EXPECT_EQ(state.Language, 1);
+    EXPECT_EQ(state.DefCity, "Lyon");
+    EXPECT_EQ(text(*frmMain, "lblName"), "Nom");
+    shortenLockWait(*frmMain);
+    shortenLockWait(*frmOptions);
+
+    withOptions([&] {
+        typeText(edit("txtCountry"), "France");
+        click(options(), "btnOk");
+        EXPECT_EQ(errorBoxes(), QStringList{QString::fromUtf8("Vos réglages n'ont pas été enregistrés.\n") +
+                                            "Failed to set data for 'ScreenPos'\n" + inUse});
+        EXPECT_TRUE(options().isVisible());
+        EXPECT_EQ(state.DefCountry, "") << "nothing is taken into memory";
+        click(options(), "btnCancel");
+    });
+    EXPECT_EQ(readFile(registryFile), before);
+
+    boxes.clear();
+    child<QToolButton>(*frmMain, "ExitBut")->click();
+    EXPECT_EQ(exitRequested->count(), 1) << "Quit ends the program all the same";
+    EXPECT_EQ(errorBoxes(), QStringList{"Failed to set data for 'ScreenPosX'\n" + inUse});
+    EXPECT_EQ(readFile(registryFile), before);
+}
+
+TEST_F(OptionsTest, ASettingsFileThatIsNotARegularFileIsReportedAndTheProgramStartsFromTheDefaults)
+{
+    for (const nonregular::Kind kind : {nonregular::Kind::Fifo, nonregular::Kind::ZeroDevice}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        stop();
+        std::filesystem::remove(registryFile);
+        ASSERT_TRUE(nonregular::make(kind, registryFile));
+        boxes.clear();
+        state = app::ProgramSettings{};
+        start();
+        EXPECT_EQ(errorBoxes(),
+                  QStringList{QString("Failed to create key ") + kKey + "\nCannot read " +
+                              QString::fromStdString(registryFile) + ": it is not a regular file"});
+        EXPECT_TRUE(frmMain->isVisible());
+        EXPECT_EQ(state.Language, 0);
+        EXPECT_EQ(text(*frmMain, "lblName"), "Last Name");
+    }
+}
+
+TEST_F(OptionsTest, WhereNoLockFileCanBeMadeTheSettingsAreReadAndOnlyASaveIsRefused)
+{
+    writeFile(registryFile, settingsWith({"\"Language\"=dword:00000001", "\"DefState\"=\"Vaud\""}));
+    const std::string before = readFile(registryFile);
+    // A folder in its place: no lock file can be made there, also by root.
+    ASSERT_EQ(::mkdir((registryFile + ".lock").c_str(), 0700), 0);
+
+    start();
+    EXPECT_TRUE(errorBoxes().isEmpty()) << errorBoxes().join("\n").toStdString();
+    EXPECT_EQ(state.Language, 1);
+    EXPECT_EQ(state.DefState, "Vaud");
+    withOptions([&] {
+        EXPECT_EQ(edit("txtState")->text(), "Vaud");
+        click(options(), "btnOk");
+        EXPECT_EQ(
+            errorBoxes(),
+            QStringList{QString::fromUtf8("Vos réglages n'ont pas été enregistrés.\nFailed to set data for "
+                                          "'ScreenPos'\nImpossible de créer le fichier de verrou ") +
+                        QString::fromStdString(registryFile) + ".lock : Is a directory"});
+        click(options(), "btnCancel");
+    });
+    EXPECT_EQ(readFile(registryFile), before);
 }
