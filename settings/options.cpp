@@ -244,16 +244,27 @@ void TfrmOptions::chkPwdClick()
 
 void TfrmOptions::WriteZvmReg()
 {
+    // One replacement of the file holds every value, or none on failure.
+    // Of the values this dialog shows, only those changed in it replace
+    // what the file holds: another window may have saved the others since
+    // this one was shown. One the file lacks is written all the same.
+    auto shown = [](const char* name, auto value, bool changed) {
+        return platform::RegistryValue{QLatin1String(name), value, !changed};
+    };
+    const bool screenPos = chkPos->isChecked();
+    const int language = cboLang->currentIndex();
     TRegAppDefaultUserConfig& registry = *RegAppDefaultUserConfig1;
     registry.setActive(true);
-    registry.WriteBool(QStringLiteral("ScreenPos"), chkPos->isChecked());
-    registry.WriteInteger(QStringLiteral("Language"), cboLang->currentIndex());
-    registry.WriteInteger(QStringLiteral("ScreenPosX"), m_mainWindow.pos().x());
-    registry.WriteInteger(QStringLiteral("ScreenPosY"), m_mainWindow.pos().y());
-    registry.WriteString(QStringLiteral("DefCity"), txtCity->text());
-    registry.WriteString(QStringLiteral("DefState"), txtState->text());
-    registry.WriteString(QStringLiteral("DefCountry"), txtCountry->text());
-    registry.WriteString(QStringLiteral("LastPath"), programFolder());
+    registry.WriteValues({
+        shown("ScreenPos", std::int32_t{screenPos ? 1 : 0}, screenPos != m_settings.ScreenPos),
+        shown("Language", std::int32_t{language}, language != m_settings.Language),
+        platform::RegistryValue{QStringLiteral("ScreenPosX"), m_mainWindow.pos().x()},
+        platform::RegistryValue{QStringLiteral("ScreenPosY"), m_mainWindow.pos().y()},
+        shown("DefCity", txtCity->text(), txtCity->text() != m_settings.DefCity),
+        shown("DefState", txtState->text(), txtState->text() != m_settings.DefState),
+        shown("DefCountry", txtCountry->text(), txtCountry->text() != m_settings.DefCountry),
+        platform::RegistryValue{QStringLiteral("LastPath"), programFolder()},
+    });
     registry.setActive(false);
 
     PasswordState& password = m_settings.Password;
@@ -287,7 +298,7 @@ void TfrmOptions::btnOkClick()
     try {
         WriteZvmReg();
     } catch (const platform::ERegistryException& error) {
-        // Nothing of this Save was taken into memory.
+        // Nothing of this Save was written or taken into memory.
         m_messages.error(this, settingsNotSavedText(m_settings.Language) + QLatin1Char('\n') +
                                    registryErrorText(error, m_settings.Language));
         return;

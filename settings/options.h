@@ -28,7 +28,7 @@ class TRegAppDefaultUserConfig;
 // access password. Save writes the settings to the registry (WriteZvmReg)
 // and the protection and password into the book's header record in memory;
 // the main window writes that record to the file once the dialog closes. A
-// Save the settings file refuses says so and stays open.
+// Save the settings file refuses writes nothing, says so and stays open.
 class TfrmOptions : public QDialog {
     Q_OBJECT
 public:
@@ -48,8 +48,9 @@ public:
     void cmdAboutClick();
     void chkPwdClick();
     void ChooseLanguage(int language);
-    // Writes the settings and takes the dialog's values into memory.
-    // Raises platform::ERegistryException.
+    // Writes the settings in one replacement of the file, those shown here
+    // only where changed here, and takes the dialog's values into memory.
+    // Raises platform::ERegistryException, with nothing written.
     void WriteZvmReg();
 
 protected:
