@@ -3,7 +3,9 @@
 // a settings file of 1 and 10 MB in two shapes: one value continued over
 // line after line, and a large export of other programs' keys.
 //
-// Target: linear (10 MB at most 12 times 1 MB), and 10 MB read under 1 s.
+// Target: 10 MB read under 1 s, the file parsed once. (A value continued
+// over 1 MB once took 7.6 s of processor time, parsed sixteen times over in
+// quadratic time; 10 MB of keys took 2.2 s.)
 #include "platform/Registry.h"
 #include "settings/ProgramKey.h"
 #include "settings/RegAppC.h"
