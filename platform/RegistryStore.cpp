@@ -145,8 +145,10 @@ Descriptor lockBeside(const std::string& path, std::chrono::milliseconds wait)
         if (now >= deadline) {
             fail(Fault::InUse, path, 0);
         }
+        // Tried often: a program that saves several times in a row lets go
+        // of the lock only for moments between its saves.
         std::this_thread::sleep_for(
-            std::min<std::chrono::steady_clock::duration>(deadline - now, std::chrono::milliseconds(20)));
+            std::min<std::chrono::steady_clock::duration>(deadline - now, std::chrono::milliseconds(2)));
     }
     return lock;
 }
