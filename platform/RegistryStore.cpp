@@ -199,7 +199,7 @@ void replaceAtomically(const std::string& path, const std::string& bytes)
     }
 
     struct stat old {};
-    bool keepMode = false;
+    bool replacing = false;
     if (::fstatat(dir.get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(old.st_mode)) {
         if (!S_ISREG(old.st_mode)) {
             fail(Fault::NotRegular, path, book::kNotRegularFile);
@@ -215,7 +215,7 @@ void replaceAtomically(const std::string& path, const std::string& bytes)
         if ((old.st_mode & 0222) == 0) {
             fail(Fault::Write, path, EACCES);
         }
-        keepMode = true;
+        replacing = true;
     }
 
     static unsigned counter = 0;
@@ -231,7 +231,10 @@ void replaceAtomically(const std::string& path, const std::string& bytes)
     }
     Descriptor file(fd);
     try {
-        if (keepMode && ::fchmod(fd, old.st_mode & 07777) != 0) {
+        // The new file keeps the old one's group and mode (its owner is the
+        // same user, checked above).
+        if (replacing && (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0 ||
+                          ::fchmod(fd, old.st_mode & 07777) != 0)) {
             fail(Fault::Write, path, errno);
         }
         writeAll(fd, bytes, path);

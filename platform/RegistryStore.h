@@ -75,7 +75,8 @@ public:
     // folder, flushed to the disk, renamed over the old one, then the folder
     // flushed. Through a symbolic link the link's target is replaced, and
     // only when it belongs to the user running the program; no file of
-    // another user is ever replaced. The new file keeps the old one's mode.
+    // another user is ever replaced. The new file keeps the old one's group
+    // and mode.
     // A file that cannot be read or parsed is left exactly as it is. Throws
     // StoreError.
     void update(const std::function<bool(regedit4::Document&)>& change);

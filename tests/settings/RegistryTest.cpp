@@ -601,14 +601,18 @@ TEST_F(RegistryTest, ThroughALinkOnlyTheUsersOwnFileIsReplacedAndTheLockStaysBes
     struct Case {
         const char* what;
         bool link;
-        bool otherUser;
+        uid_t owner;
+        gid_t group;
         const char* error; // empty when the write goes through
     };
+    const uid_t user = ::geteuid();
+    const gid_t group = ::getegid();
     const Case cases[] = {
-        {"a link to the user's own file", true, false, ""},
-        {"a link to another user's file", true, true,
+        {"a link to the user's own file", true, user, group, ""},
+        {"a link to the user's own file of another group", true, user, kOtherUser, ""},
+        {"a link to another user's file", true, kOtherUser, kOtherUser,
          "it is a link to TARGET, which belongs to another user"},
-        {"another user's file", false, true, "it belongs to another user"},
+        {"another user's file", false, kOtherUser, kOtherUser, "it belongs to another user"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -617,8 +621,8 @@ TEST_F(RegistryTest, ThroughALinkOnlyTheUsersOwnFileIsReplacedAndTheLockStaysBes
         const std::string target = c.link ? elsewhere.file("target.reg") : store;
         writeFile(target, original);
         ASSERT_EQ(::chmod(target.c_str(), 0664), 0);
-        if (c.otherUser && ::chown(target.c_str(), kOtherUser, kOtherUser) != 0) {
-            std::cout << "skipped: " << c.what << " needs root to give a file to another user\n";
+        if (::chown(target.c_str(), c.owner, c.group) != 0) {
+            std::cout << "skipped: " << c.what << " needs root to give a file to another user or group\n";
             continue;
         }
         if (c.link) {
