@@ -415,6 +415,9 @@ TEST_F(RegistryTest, TwoProgramsWritingAtOnceKeepEachOthersValues)
             }
             try {
                 auto registry = openProgramKey();
+                // Each waits as long as the other takes, however slow the
+                // machine: what is tested is that no value is lost.
+                registry->setLockWait(std::chrono::minutes(5));
                 for (int i = 0; i < kValues; ++i) {
                     registry->WriteInteger(QStringLiteral("%1-%2").arg(child).arg(i), i);
                 }
