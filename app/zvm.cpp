@@ -691,8 +691,8 @@ void TfrmMain::WriteScreenPos()
 {
     try {
         RegAppDefaultUserConfig1->setActive(true);
-        RegAppDefaultUserConfig1->WriteValues({{QStringLiteral("ScreenPosX"), pos().x()},
-                                               {QStringLiteral("ScreenPosY"), pos().y()}});
+        RegAppDefaultUserConfig1->WriteValues(
+            {{QStringLiteral("ScreenPosX"), pos().x()}, {QStringLiteral("ScreenPosY"), pos().y()}});
         RegAppDefaultUserConfig1->setActive(false);
     } catch (const platform::ERegistryException& error) {
         showRegistryError(error);
