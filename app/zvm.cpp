@@ -13,9 +13,11 @@
 #include "platform/Text.h"
 #include "platform/Application.h"
 #include "platform/Desktop.h"
+#include "platform/Registry.h"
 #include "settings/AccessCheck.h"
 #include "settings/ProgramKey.h"
 #include "settings/RegAppC.h"
+#include "settings/SettingsFileTexts.h"
 #include "settings/options.h"
 
 #include <QCloseEvent>
@@ -106,6 +108,8 @@ TfrmMain::TfrmMain(ProgramSettings& settings, platform::MessageBoxes& messages, 
     // shown and the window is still made, with the settings read before it.
     try {
         ReadZvmReg();
+    } catch (const platform::ERegistryException& error) {
+        showRegistryError(error);
     } catch (...) {
         platform::Application::handleException();
     }
@@ -687,12 +691,19 @@ void TfrmMain::WriteScreenPos()
 {
     try {
         RegAppDefaultUserConfig1->setActive(true);
-        RegAppDefaultUserConfig1->WriteInteger(QStringLiteral("ScreenPosX"), pos().x());
-        RegAppDefaultUserConfig1->WriteInteger(QStringLiteral("ScreenPosY"), pos().y());
+        RegAppDefaultUserConfig1->WriteValues(
+            {{QStringLiteral("ScreenPosX"), pos().x()}, {QStringLiteral("ScreenPosY"), pos().y()}});
         RegAppDefaultUserConfig1->setActive(false);
+    } catch (const platform::ERegistryException& error) {
+        showRegistryError(error);
     } catch (...) {
         platform::Application::handleException();
     }
+}
+
+void TfrmMain::showRegistryError(const platform::ERegistryException& error)
+{
+    m_messages.error(this, settings::registryErrorText(error, m_settings.Language));
 }
 
 void TfrmMain::setOptionsDialog(settings::TfrmOptions& dialog)

@@ -22,6 +22,7 @@ class MaskEdit;
 class MemoEdit;
 class MessageBoxes;
 class ContactListBox;
+class ERegistryException;
 class SortedComboBox;
 class Telephony;
 } // namespace platform
@@ -170,6 +171,8 @@ private:
     // Writes the window's position for the next start; an error is shown and
     // the program ends all the same.
     void WriteScreenPos();
+    // A settings-file error at start or at the end, in the user's language.
+    void showRegistryError(const platform::ERegistryException& error);
     settings::TRegAppDefaultUserConfig* RegAppDefaultUserConfig1 = nullptr;
     settings::TfrmOptions* m_frmOptions = nullptr;
     platform::Telephony* m_telephony = nullptr;

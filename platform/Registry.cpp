@@ -81,23 +81,18 @@ std::string setFailed(const QString& name)
 
 [[noreturn]] void raise(const std::string& text, const regstore::StoreError& cause)
 {
-    throw ERegistryException(text + "\n" + cause.text);
-}
-
-// The settings file, read to get the value `name`.
-rf::Document loadForReading(const std::string& storePath, const QString& name)
-{
-    try {
-        return regstore::load(storePath);
-    } catch (const regstore::StoreError& cause) {
-        raise(getFailed(name), cause);
-    }
+    throw ERegistryException(text + "\n" + cause.text, cause);
 }
 
 const char* const kCannotHold = "The text holds characters that the settings file's code page, "
                                 "Windows-1252, cannot store.";
 
 } // namespace
+
+ERegistryException::ERegistryException(const std::string& text, regstore::StoreError cause)
+    : std::runtime_error(text), m_cause(std::move(cause))
+{
+}
 
 std::string registryFilePath()
 {
@@ -121,7 +116,7 @@ std::string registryFilePath()
 
 TRegistry::TRegistry() : TRegistry(registryFilePath()) {}
 
-TRegistry::TRegistry(std::string storePath) : m_storePath(std::move(storePath)) {}
+TRegistry::TRegistry(std::string storePath) : m_file(std::move(storePath)) {}
 
 TRegistry::~TRegistry() = default;
 
@@ -160,6 +155,15 @@ std::string TRegistry::currentKeyPath() const
     return std::string(rootName(m_root)) + "\\" + *m_current;
 }
 
+const rf::Document& TRegistry::document(const std::string& failure) const
+{
+    try {
+        return m_file.read();
+    } catch (const regstore::StoreError& cause) {
+        raise(failure, cause);
+    }
+}
+
 void TRegistry::CreateKey(const QString& key)
 {
     const std::optional<std::string> path = resolve(key);
@@ -167,8 +171,12 @@ void TRegistry::CreateKey(const QString& key)
         throw ERegistryException(createFailed(key));
     }
     const std::string full = std::string(rootName(m_root)) + "\\" + *path;
+    // A key that is there already takes no lock: nothing is written.
+    if (rf::keyExists(document(createFailed(key)), full)) {
+        return;
+    }
     try {
-        regstore::update(m_storePath, [&full](rf::Document& doc) { return rf::ensureKey(doc, full); });
+        m_file.update([&full](rf::Document& doc) { return rf::ensureKey(doc, full); });
     } catch (const regstore::StoreError& cause) {
         raise(createFailed(key), cause);
     }
@@ -182,14 +190,15 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate)
         return false;
     }
     const std::string full = std::string(rootName(m_root)) + "\\" + *path;
-    try {
-        if (canCreate) {
-            regstore::update(m_storePath, [&full](rf::Document& doc) { return rf::ensureKey(doc, full); });
-        } else if (!rf::keyExists(regstore::load(m_storePath), full)) {
+    if (!rf::keyExists(document(openFailed(key)), full)) {
+        if (!canCreate) {
             return false;
         }
-    } catch (const regstore::StoreError& cause) {
-        raise(openFailed(key), cause);
+        try {
+            m_file.update([&full](rf::Document& doc) { return rf::ensureKey(doc, full); });
+        } catch (const regstore::StoreError& cause) {
+            raise(openFailed(key), cause);
+        }
     }
     m_current = path;
     return true;
@@ -206,7 +215,7 @@ bool TRegistry::ValueExists(const QString& name) const
         return false;
     }
     const std::optional<std::string> encoded = encodeName(name);
-    return encoded && rf::findValue(loadForReading(m_storePath, name), currentKeyPath(), *encoded);
+    return encoded && rf::findValue(document(getFailed(name)), currentKeyPath(), *encoded);
 }
 
 std::int32_t TRegistry::ReadInteger(const QString& name) const
@@ -215,8 +224,7 @@ std::int32_t TRegistry::ReadInteger(const QString& name) const
     if (!m_current || !encoded) {
         throw ERegistryException(getFailed(name));
     }
-    const rf::Document doc = loadForReading(m_storePath, name);
-    const rf::Value* value = rf::findValue(doc, currentKeyPath(), *encoded);
+    const rf::Value* value = rf::findValue(document(getFailed(name)), currentKeyPath(), *encoded);
     // A value is fetched into 4 bytes before its type is looked at.
     if (!value || value->data.size() > 4) {
         throw ERegistryException(getFailed(name));
@@ -237,8 +245,7 @@ QString TRegistry::ReadString(const QString& name) const
     if (!m_current || !encoded) {
         return {};
     }
-    const rf::Document doc = loadForReading(m_storePath, name);
-    const rf::Value* value = rf::findValue(doc, currentKeyPath(), *encoded);
+    const rf::Value* value = rf::findValue(document(getFailed(name)), currentKeyPath(), *encoded);
     if (!value || value->data.empty()) {
         return {};
     }
@@ -251,61 +258,70 @@ QString TRegistry::ReadString(const QString& name) const
 
 void TRegistry::WriteInteger(const QString& name, std::int32_t value)
 {
-    const std::optional<std::string> encoded = encodeName(name);
-    if (!m_current) {
-        throw ERegistryException(setFailed(name));
-    }
-    if (!encoded) {
-        throw ERegistryException(setFailed(name) + "\n" + kCannotHold);
-    }
-    const std::string key = currentKeyPath();
-    rf::Value written = rf::dwordValue(*encoded, static_cast<std::uint32_t>(value));
-    try {
-        regstore::update(m_storePath, [&](rf::Document& doc) {
-            const rf::Value* old = rf::findValue(doc, key, *encoded);
-            if (old && old->type == written.type && old->data == written.data) {
-                return false; // already so: the file stays untouched
-            }
-            rf::setValue(doc, key, std::move(written));
-            return true;
-        });
-    } catch (const regstore::StoreError& cause) {
-        raise(setFailed(name), cause);
-    }
+    WriteValues({RegistryValue{name, value}});
 }
 
 void TRegistry::WriteString(const QString& name, const QString& value)
 {
-    const std::optional<std::string> encoded = encodeName(name);
+    WriteValues({RegistryValue{name, value}});
+}
+
+void TRegistry::WriteValues(const std::vector<RegistryValue>& values)
+{
+    if (values.empty()) {
+        return;
+    }
     if (!m_current) {
-        throw ERegistryException(setFailed(name));
+        throw ERegistryException(setFailed(values.front().name));
     }
-    // The registry takes a text up to its first zero character.
-    const QString text = value.left(value.indexOf(QChar(0)));
-    std::string bytes;
-    for (const QChar ch : text) {
-        const std::optional<unsigned char> byte = book::cp1252::fromUnicode(ch.unicode());
-        if (!byte || ch.isSurrogate()) {
-            throw ERegistryException(setFailed(name) + "\n" + kCannotHold);
+    // Every value is made ready before the file is touched, so that one
+    // that cannot be stored leaves the file as it was.
+    struct Prepared {
+        rf::Value value;
+        bool onlyWhenMissing;
+    };
+    std::vector<Prepared> prepared;
+    prepared.reserve(values.size());
+    for (const RegistryValue& v : values) {
+        const std::optional<std::string> encoded = encodeName(v.name);
+        if (!encoded) {
+            throw ERegistryException(setFailed(v.name) + "\n" + kCannotHold);
         }
-        bytes += static_cast<char>(*byte);
-    }
-    if (!encoded) {
-        throw ERegistryException(setFailed(name) + "\n" + kCannotHold);
-    }
-    const std::string key = currentKeyPath();
-    rf::Value written = rf::stringValue(*encoded, bytes);
-    try {
-        regstore::update(m_storePath, [&](rf::Document& doc) {
-            const rf::Value* old = rf::findValue(doc, key, *encoded);
-            if (old && old->type == written.type && old->data == written.data) {
-                return false;
+        if (const auto* number = std::get_if<std::int32_t>(&v.data)) {
+            prepared.push_back(
+                {rf::dwordValue(*encoded, static_cast<std::uint32_t>(*number)), v.onlyWhenMissing});
+            continue;
+        }
+        // The registry takes a text up to its first zero character.
+        const QString& given = std::get<QString>(v.data);
+        const QString text = given.left(given.indexOf(QChar(0)));
+        std::string bytes;
+        for (const QChar ch : text) {
+            const std::optional<unsigned char> byte = book::cp1252::fromUnicode(ch.unicode());
+            if (!byte || ch.isSurrogate()) {
+                throw ERegistryException(setFailed(v.name) + "\n" + kCannotHold);
             }
-            rf::setValue(doc, key, std::move(written));
-            return true;
+            bytes += static_cast<char>(*byte);
+        }
+        prepared.push_back({rf::stringValue(*encoded, bytes), v.onlyWhenMissing});
+    }
+
+    const std::string key = currentKeyPath();
+    try {
+        m_file.update([&](rf::Document& doc) {
+            bool changed = false;
+            for (const Prepared& p : prepared) {
+                const rf::Value* old = rf::findValue(doc, key, p.value.name);
+                if (old && (p.onlyWhenMissing || (old->type == p.value.type && old->data == p.value.data))) {
+                    continue; // already so: that value stays untouched
+                }
+                rf::setValue(doc, key, p.value);
+                changed = true;
+            }
+            return changed;
         });
     } catch (const regstore::StoreError& cause) {
-        raise(setFailed(name), cause);
+        raise(setFailed(values.front().name), cause);
     }
 }
 

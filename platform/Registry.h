@@ -1,11 +1,16 @@
 #pragma once
 
+#include "platform/RegistryStore.h"
+
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <variant>
+#include <vector>
 
 // Our stand-in for the Windows registry: keys and typed values under the
 // three roots, kept in one text file in the registry export format REGEDIT4
@@ -16,9 +21,10 @@
 // ${XDG_CONFIG_HOME:-$HOME/.config}/zvm97/registry.reg. Its texts are
 // Windows-1252, as regedit writes such a file. Nothing written is lost:
 // every change re-reads the file under a lock (so two programs writing at
-// once keep each other's values) and replaces it atomically. A file that
-// cannot be read, is not a REGEDIT4 file or is read-only is reported and
-// never rewritten.
+// once keep each other's values) and replaces it atomically; reading needs
+// no lock. A file that cannot be read, is not a regular file, is too large,
+// is not a REGEDIT4 file, is read-only or belongs to another user is
+// reported and never rewritten.
 namespace platform {
 
 enum class RegistryRoot {
@@ -33,6 +39,22 @@ enum class RegistryRoot {
 class ERegistryException : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    ERegistryException(const std::string& text, regstore::StoreError cause);
+
+    // What was wrong with the settings file, when that was the failure.
+    const std::optional<regstore::StoreError>& cause() const { return m_cause; }
+
+private:
+    std::optional<regstore::StoreError> m_cause;
+};
+
+// One value of a batch that TRegistry::WriteValues stores.
+struct RegistryValue {
+    QString name;
+    std::variant<std::int32_t, QString> data;
+    // Stored only where the key holds no value of that name yet: a value
+    // already there is left as it is.
+    bool onlyWhenMissing = false;
 };
 
 // The settings file this program uses, from the environment.
@@ -52,7 +74,11 @@ public:
     TRegistry(const TRegistry&) = delete;
     TRegistry& operator=(const TRegistry&) = delete;
 
-    const std::string& storePath() const { return m_storePath; }
+    const std::string& storePath() const { return m_file.path(); }
+
+    // How long a change waits for another program to let go of the
+    // settings file's lock before it fails with "in use".
+    void setLockWait(std::chrono::milliseconds wait) { m_file.setLockWait(wait); }
 
     RegistryRoot RootKey() const { return m_root; }
     // Later paths are taken under `root`; a different root closes the open key.
@@ -87,12 +113,20 @@ public:
     // page cannot hold. A text is stored up to its first zero character.
     virtual void WriteInteger(const QString& name, std::int32_t value);
     virtual void WriteString(const QString& name, const QString& value);
+    // Stores every value under the current key in one replacement of the
+    // file: the file then holds all of them, or, after a failure, none.
+    // Raises "Failed to set data for '%s'" naming the value that cannot be
+    // stored, or the first value when the settings file is at fault.
+    virtual void WriteValues(const std::vector<RegistryValue>& values);
 
 private:
     std::optional<std::string> resolve(const QString& key) const;
     std::string currentKeyPath() const;
+    // The settings file's contents, for `failure` (the registry's text) to
+    // report when it cannot be read.
+    const regedit4::Document& document(const std::string& failure) const;
 
-    std::string m_storePath;
+    mutable regstore::SettingsFile m_file;
     RegistryRoot m_root = RegistryRoot::HKEY_CURRENT_USER;
     std::optional<std::string> m_current; // Windows-1252, below the root
 };

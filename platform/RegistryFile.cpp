@@ -329,9 +329,14 @@ ParseResult parse(std::string_view bytes)
         std::string joined(afterName.substr(1));
         value.lines.emplace_back(line);
         // Hex data goes on over the next lines while a line ends with "\".
+        // The pieces are appended in place, so that a value of many lines
+        // takes time in proportion to its length.
         if (startsWithNoCase(joined, "hex")) {
-            while (!trimRight(joined).empty() && trimRight(joined).back() == '\\' && i + 1 < lines.size()) {
-                joined = std::string(trimRight(joined));
+            while (i + 1 < lines.size()) {
+                joined.resize(trimRight(joined).size());
+                if (joined.empty() || joined.back() != '\\') {
+                    break;
+                }
                 joined.pop_back();
                 ++i;
                 joined += trimLeft(lines[i]);

@@ -168,6 +168,11 @@ void TRegApp::WriteString(const QString& name, const QString& value)
     withKey([&](platform::TRegistry& r) { r.WriteString(name, value); });
 }
 
+void TRegApp::WriteValues(const std::vector<platform::RegistryValue>& values)
+{
+    withKey([&](platform::TRegistry& r) { r.WriteValues(values); });
+}
+
 TRegAppDefaultUserConfig::TRegAppDefaultUserConfig(QObject* owner)
     : TRegAppDefaultUserConfig(owner, std::make_unique<platform::TRegistry>())
 {

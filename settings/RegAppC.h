@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 namespace platform {
 class TRegistry;
-}
+struct RegistryValue;
+} // namespace platform
 
 namespace settings {
 
@@ -60,6 +62,8 @@ public:
     void WriteBool(const QString& name, bool value);
     void WriteInteger(const QString& name, std::int32_t value);
     void WriteString(const QString& name, const QString& value);
+    // Several values in one replacement of the settings file: all or none.
+    void WriteValues(const std::vector<platform::RegistryValue>& values);
 
     platform::TRegistry& registry() { return *m_registry; }
 

@@ -5,12 +5,14 @@
 #include "platform/Cp1252Validator.h"
 #include "platform/Desktop.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Registry.h"
 #include "platform/Text.h"
 #include "settings/AccessCheck.h"
 #include "settings/ProgramKey.h"
 #include "settings/Pwd.h"
 #include "settings/RegAppC.h"
 #include "settings/Scrambler.h"
+#include "settings/SettingsFileTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -162,7 +164,8 @@ void TfrmOptions::build()
     // Enter, pressed anywhere but on another button, cancels.
     btnCancel->setDefault(true);
     // Save writes the settings store; its errors are shown here rather than
-    // unwound through the toolkit's event delivery.
+    // unwound through the toolkit's event delivery, those of the settings
+    // file by Save itself.
     connect(btnOk, &QPushButton::clicked, this, [this] {
         try {
             btnOkClick();
@@ -241,16 +244,27 @@ void TfrmOptions::chkPwdClick()
 
 void TfrmOptions::WriteZvmReg()
 {
+    // One replacement of the file holds every value, or none on failure.
+    // Of the values this dialog shows, only those changed in it replace
+    // what the file holds: another window may have saved the others since
+    // this one was shown. One the file lacks is written all the same.
+    auto shown = [](const char* name, auto value, bool changed) {
+        return platform::RegistryValue{QLatin1String(name), value, !changed};
+    };
+    const bool screenPos = chkPos->isChecked();
+    const int language = cboLang->currentIndex();
     TRegAppDefaultUserConfig& registry = *RegAppDefaultUserConfig1;
     registry.setActive(true);
-    registry.WriteBool(QStringLiteral("ScreenPos"), chkPos->isChecked());
-    registry.WriteInteger(QStringLiteral("Language"), cboLang->currentIndex());
-    registry.WriteInteger(QStringLiteral("ScreenPosX"), m_mainWindow.pos().x());
-    registry.WriteInteger(QStringLiteral("ScreenPosY"), m_mainWindow.pos().y());
-    registry.WriteString(QStringLiteral("DefCity"), txtCity->text());
-    registry.WriteString(QStringLiteral("DefState"), txtState->text());
-    registry.WriteString(QStringLiteral("DefCountry"), txtCountry->text());
-    registry.WriteString(QStringLiteral("LastPath"), programFolder());
+    registry.WriteValues({
+        shown("ScreenPos", std::int32_t{screenPos ? 1 : 0}, screenPos != m_settings.ScreenPos),
+        shown("Language", std::int32_t{language}, language != m_settings.Language),
+        platform::RegistryValue{QStringLiteral("ScreenPosX"), m_mainWindow.pos().x()},
+        platform::RegistryValue{QStringLiteral("ScreenPosY"), m_mainWindow.pos().y()},
+        shown("DefCity", txtCity->text(), txtCity->text() != m_settings.DefCity),
+        shown("DefState", txtState->text(), txtState->text() != m_settings.DefState),
+        shown("DefCountry", txtCountry->text(), txtCountry->text() != m_settings.DefCountry),
+        platform::RegistryValue{QStringLiteral("LastPath"), programFolder()},
+    });
     registry.setActive(false);
 
     PasswordState& password = m_settings.Password;
@@ -281,7 +295,14 @@ void TfrmOptions::btnOkClick()
         txtPwd->selectAll();
         return;
     }
-    WriteZvmReg();
+    try {
+        WriteZvmReg();
+    } catch (const platform::ERegistryException& error) {
+        // Nothing of this Save was written or taken into memory.
+        m_messages.error(this, settingsNotSavedText(m_settings.Language) + QLatin1Char('\n') +
+                                   registryErrorText(error, m_settings.Language));
+        return;
+    }
 
     PasswordState& password = m_settings.Password;
     if (password.PasswordChanged) {

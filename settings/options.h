@@ -27,7 +27,8 @@ class TRegAppDefaultUserConfig;
 // was left, the city, state and country a new contact starts with, and the
 // access password. Save writes the settings to the registry (WriteZvmReg)
 // and the protection and password into the book's header record in memory;
-// the main window writes that record to the file once the dialog closes.
+// the main window writes that record to the file once the dialog closes. A
+// Save the settings file refuses writes nothing, says so and stays open.
 class TfrmOptions : public QDialog {
     Q_OBJECT
 public:
@@ -47,7 +48,9 @@ public:
     void cmdAboutClick();
     void chkPwdClick();
     void ChooseLanguage(int language);
-    // Writes the settings and takes the dialog's values into memory.
+    // Writes the settings in one replacement of the file, those shown here
+    // only where changed here, and takes the dialog's values into memory.
+    // Raises platform::ERegistryException, with nothing written.
     void WriteZvmReg();
 
 protected:

@@ -1,7 +1,12 @@
 // The settings at start and the Options dialog, offscreen.
+#include "FileSizeLimit.h"
+#include "LockHolder.h"
+#include "NonRegularFiles.h"
+#include "SettingsText.h"
 #include "TestProgram.h"
 #include "UserInput.h"
 #include "platform/Desktop.h"
+#include "settings/RegAppC.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +18,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <chrono>
+#include <sys/stat.h>
 
 namespace {
 
@@ -30,6 +38,19 @@ protected:
         }
         return qobject_cast<QAbstractButton*>(w)->text();
     }
+    // The texts of the error boxes shown so far, in UTF-8.
+    std::vector<std::string> errorBoxes() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& box : boxes.shown()) {
+            if (box.kind == platform::ScriptedMessageBoxes::Kind::Error) {
+                texts.push_back(box.text.toStdString());
+            }
+        }
+        return texts;
+    }
+    using Texts = std::vector<std::string>;
+
     // Clicks with the mouse, so that an error escaping the click reaches the
     // general error handler as in the program.
     void click(QWidget& window, const char* name) { QTest::mouseClick(child(window, name), Qt::LeftButton); }
@@ -40,6 +61,24 @@ protected:
         whenShown(*frmOptions, std::move(inside));
         child<QToolButton>(*frmMain, "ConfigBut")->click();
         EXPECT_FALSE(frmOptions->isVisible());
+    }
+
+    // The settings file's lock is waited for this long by `window`'s settings.
+    static void shortenLockWait(QWidget& window)
+    {
+        child<settings::TRegApp>(window, "RegAppDefaultUserConfig1")
+            ->registry()
+            .setLockWait(std::chrono::milliseconds(50));
+    }
+
+    // A settings file holding the program's key with `values`.
+    static std::string settingsWith(std::initializer_list<std::string_view> values)
+    {
+        std::string file = regFile({"REGEDIT4", "", std::string("[HKEY_LOCAL_MACHINE\\") + kKey + "]"});
+        for (std::string_view value : values) {
+            file += regFile({value});
+        }
+        return file;
     }
 
     // The window is placed while it is made, before it has a frame.
@@ -130,6 +169,7 @@ TEST_F(OptionsTest, AFirstStartMakesTheKeyAndRunsInEnglishCentredWithEmptyDefaul
     EXPECT_EQ(text(*frmMain, "lblName"), "Last Name");
     EXPECT_EQ(frmMain->pos(), screenCentred());
     EXPECT_TRUE(reported.isEmpty()) << reported.join("\n").toStdString();
+    EXPECT_EQ(errorBoxes(), Texts{});
 
     withOptions([&] {
         EXPECT_EQ(language()->currentIndex(), 0);
@@ -299,18 +339,19 @@ TEST_F(OptionsTest, ARegistryErrorAtStartIsShownAndTheProgramRunsOn)
 {
     writeFile(registryFile, "REGEDIT4\r\nthis is no value\r\n");
     start();
-    ASSERT_EQ(reported.size(), 1);
-    EXPECT_TRUE(reported[0].startsWith(QString("Failed to create key ") + kKey + "\n" +
-                                       QString::fromStdString(registryFile) + ", line 2: "))
-        << reported[0].toStdString();
+    ASSERT_EQ(errorBoxes().size(), 1u);
+    EXPECT_EQ(errorBoxes()[0].rfind(
+                  std::string("Failed to create key ") + kKey + "\n" + registryFile + ", line 2: ", 0),
+              0u)
+        << errorBoxes()[0];
     EXPECT_EQ(text(*frmMain, "lblName"), "Last Name") << "the window still gets its texts";
     EXPECT_EQ(state.Language, 0);
 
     // Quitting reports that the position cannot be written, and ends all the same.
-    reported.clear();
+    boxes.clear();
     child<QToolButton>(*frmMain, "ExitBut")->click();
     EXPECT_EQ(exitRequested->count(), 1);
-    EXPECT_EQ(reported.size(), 1);
+    EXPECT_EQ(errorBoxes().size(), 1u);
     EXPECT_FALSE(frmMain->book().fileOpen());
     EXPECT_EQ(readFile(registryFile), "REGEDIT4\r\nthis is no value\r\n") << "never overwritten";
 }
@@ -321,7 +362,7 @@ TEST_F(OptionsTest, AValueOfTheWrongTypeStopsTheReadingThere)
                                 "]\r\n\"ScreenPos\"=dword:00000001\r\n\"Language\"=dword:00000001\r\n"
                                 "\"ScreenPosX\"=\"left\"\r\n\"DefCity\"=\"Lyon\"\r\n");
     start();
-    EXPECT_EQ(reported, QStringList{"Failed to get data for 'ScreenPosX'"});
+    EXPECT_EQ(errorBoxes(), Texts{"Failed to get data for 'ScreenPosX'"});
     EXPECT_TRUE(state.ScreenPos);
     EXPECT_EQ(state.Language, 1) << "read before the error";
     EXPECT_EQ(state.DefCity, "") << "not read after it";
@@ -336,9 +377,11 @@ TEST_F(OptionsTest, ARegistryErrorDuringSaveIsShownAndTheDialogStaysOpen)
         language()->setCurrentIndex(1);
         typeText(edit("txtCity"), "Lyon");
         click(options(), "btnOk");
-        ASSERT_EQ(reported.size(), 1);
-        EXPECT_TRUE(reported[0].startsWith(QString("Failed to create key ") + kKey + "\n"))
-            << reported[0].toStdString();
+        ASSERT_EQ(errorBoxes().size(), 1u);
+        EXPECT_EQ(errorBoxes()[0].rfind(
+                      std::string("Your settings were not saved.\nFailed to create key ") + kKey + "\n", 0),
+                  0u)
+            << errorBoxes()[0];
         EXPECT_TRUE(options().isVisible());
         EXPECT_EQ(state.Language, 0) << "nothing is taken into memory";
         EXPECT_EQ(state.DefCity, "");
@@ -370,4 +413,165 @@ TEST_F(OptionsTest, AboutOpensOverTheMainWindowAndTakesTheLanguageWhenNextShown)
         about("A propos de Zembrin Velmarindo 97");
         click(options(), "btnCancel");
     });
+}
+
+TEST_F(OptionsTest, ASettingsLockHeldByAnotherProgramFreezesNeitherStartNorSaveNorQuit)
+{
+    writeFile(registryFile, settingsWith({"\"Language\"=dword:00000001", "\"DefCity\"=\"Lyon\""}));
+    const std::string before = readFile(registryFile);
+    LockHolder otherProgram(registryFile + ".lock", LockHolder::Kind::Flock);
+    ASSERT_TRUE(otherProgram.holding());
+    const std::string inUse = "Le fichier de réglages " + registryFile +
+                              " est utilisé par un autre programme ; réessayez quand il aura terminé.";
+
+    start();
+    EXPECT_EQ(errorBoxes(), Texts{}) << "reading takes no lock";
+    EXPECT_EQ(state.Language, 1);
+    EXPECT_EQ(state.DefCity, "Lyon");
+    EXPECT_EQ(text(*frmMain, "lblName"), "Nom");
+    shortenLockWait(*frmMain);
+    shortenLockWait(*frmOptions);
+
+    withOptions([&] {
+        typeText(edit("txtCountry"), "France");
+        click(options(), "btnOk");
+        EXPECT_EQ(
+            errorBoxes(),
+            Texts{"Vos réglages n'ont pas été enregistrés.\nFailed to set data for 'ScreenPos'\n" + inUse});
+        EXPECT_TRUE(options().isVisible());
+        EXPECT_EQ(state.DefCountry, "") << "nothing is taken into memory";
+        click(options(), "btnCancel");
+    });
+    EXPECT_EQ(readFile(registryFile), before);
+
+    boxes.clear();
+    child<QToolButton>(*frmMain, "ExitBut")->click();
+    EXPECT_EQ(exitRequested->count(), 1) << "Quit ends the program all the same";
+    EXPECT_EQ(errorBoxes(), Texts{"Failed to set data for 'ScreenPosX'\n" + inUse});
+    EXPECT_EQ(readFile(registryFile), before);
+}
+
+TEST_F(OptionsTest, ASettingsFileThatIsNotARegularFileIsReportedAndTheProgramStartsFromTheDefaults)
+{
+    for (const nonregular::Kind kind : {nonregular::Kind::Fifo, nonregular::Kind::ZeroDevice}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        stop();
+        std::filesystem::remove(registryFile);
+        ASSERT_TRUE(nonregular::make(kind, registryFile));
+        boxes.clear();
+        state = app::ProgramSettings{};
+        start();
+        EXPECT_EQ(errorBoxes(), Texts{std::string("Failed to create key ") + kKey + "\nCannot read " +
+                                      registryFile + ": it is not a regular file"});
+        EXPECT_TRUE(frmMain->isVisible());
+        EXPECT_EQ(state.Language, 0);
+        EXPECT_EQ(text(*frmMain, "lblName"), "Last Name");
+    }
+}
+
+TEST_F(OptionsTest, WhereNoLockFileCanBeMadeTheSettingsAreReadAndOnlyASaveIsRefused)
+{
+    writeFile(registryFile, settingsWith({"\"Language\"=dword:00000001", "\"DefState\"=\"Vaud\""}));
+    const std::string before = readFile(registryFile);
+    // A folder in its place: no lock file can be made there, also by root.
+    ASSERT_EQ(::mkdir((registryFile + ".lock").c_str(), 0700), 0);
+
+    start();
+    EXPECT_EQ(errorBoxes(), Texts{});
+    EXPECT_EQ(state.Language, 1);
+    EXPECT_EQ(state.DefState, "Vaud");
+    withOptions([&] {
+        EXPECT_EQ(edit("txtState")->text(), "Vaud");
+        click(options(), "btnOk");
+        EXPECT_EQ(errorBoxes(),
+                  Texts{"Vos réglages n'ont pas été enregistrés.\nFailed to set data for 'ScreenPos'\n"
+                        "Impossible de créer le fichier de verrou " +
+                        registryFile + ".lock : Is a directory"});
+        click(options(), "btnCancel");
+    });
+    EXPECT_EQ(readFile(registryFile), before);
+}
+
+TEST_F(OptionsTest, SaveWritesEitherEveryValueOrNone)
+{
+    start();
+    const std::string before = readFile(registryFile);
+    withOptions([&] {
+        check("chkPos")->click();
+        typeText(edit("txtCity"), "Lyon");
+        typeText(edit("txtCountry"), "France");
+        {
+            // Room for two or three of the eight values only.
+            FileSizeLimit nearlyFullDisk(before.size() + 60);
+            click(options(), "btnOk");
+        }
+        EXPECT_EQ(errorBoxes(), Texts{"Your settings were not saved.\nFailed to set data for 'ScreenPos'\n"
+                                      "Cannot write " +
+                                      registryFile + ": File too large"});
+        EXPECT_TRUE(options().isVisible());
+        click(options(), "btnCancel");
+    });
+    EXPECT_EQ(readFile(registryFile), before) << "no value of the Save was written";
+    EXPECT_FALSE(state.ScreenPos);
+    EXPECT_EQ(state.DefCity, "");
+}
+
+TEST_F(OptionsTest, TwoOptionsWindowsNeverUndoEachOthersSaves)
+{
+    using Change = std::function<void(QWidget&)>;
+    auto type = [](const char* field, const char* text) -> Change {
+        return [field, text](QWidget& dialog) {
+            QLineEdit* line = child<QLineEdit>(dialog, field);
+            line->selectAll();
+            typeText(line, QString::fromUtf8(text));
+        };
+    };
+    struct Case {
+        const char* what;
+        Change first;       // in the window that saves first
+        Change second;      // in the window shown before that Save, saved after it
+        const char* values; // what the file holds then, as "Name=value" lines
+    };
+    const Case cases[] = {
+        {"city, then state", type("txtCity", "Alpha"), type("txtState", "Ile"),
+         "DefCity=Alpha DefState=Ile DefCountry=Suisse Language=0 ScreenPos=0"},
+        {"language, then country",
+         [](QWidget& dialog) { child<QComboBox>(dialog, "cboLang")->setCurrentIndex(1); },
+         type("txtCountry", "France"),
+         "DefCity=Paris DefState=Vaud DefCountry=France Language=1 ScreenPos=0"},
+        {"position kept, then city", [](QWidget& dialog) { child<QCheckBox>(dialog, "chkPos")->click(); },
+         type("txtCity", "Berne"), "DefCity=Berne DefState=Vaud DefCountry=Suisse Language=0 ScreenPos=1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(registryFile, settingsWith({"\"ScreenPos\"=dword:00000000", "\"Language\"=dword:00000000",
+                                              "\"DefCity\"=\"Paris\"", "\"DefState\"=\"Vaud\"",
+                                              "\"DefCountry\"=\"Suisse\""}));
+        restart();
+        // Another copy of the program, started at the same time, with its
+        // own settings and its Options window already open.
+        app::ProgramSettings otherState = state;
+        settings::TfrmOptions other(otherState, boxes, *frmMain, *frmAbout, frmMain->book().header());
+        other.show();
+        ASSERT_EQ(child<QLineEdit>(other, "txtCity")->text(), "Paris");
+
+        withOptions([&] {
+            c.first(options());
+            click(options(), "btnOk");
+        });
+        c.second(other);
+        click(other, "btnOk");
+        EXPECT_FALSE(other.isVisible());
+        EXPECT_EQ(errorBoxes(), Texts{});
+
+        auto key = programKey();
+        QStringList held;
+        for (const char* name : {"DefCity", "DefState", "DefCountry"}) {
+            held << QString(name) + "=" + key->ReadString(name);
+        }
+        for (const char* name : {"Language", "ScreenPos"}) {
+            held << QString(name) + "=" + QString::number(key->ReadInteger(name));
+        }
+        EXPECT_EQ(held.join(' ').toStdString(), c.values);
+    }
 }

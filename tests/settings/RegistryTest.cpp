@@ -1,5 +1,7 @@
 // The settings store: the REGEDIT4 file behind the registry accessor.
 #include "platform/Registry.h"
+#include "LockHolder.h"
+#include "NonRegularFiles.h"
 #include "ScopedEnvironment.h"
 #include "SettingsText.h"
 #include "TempDir.h"
@@ -8,17 +10,21 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using platform::ERegistryException;
 using platform::RegistryRoot;
 using platform::TRegistry;
+using platform::regstore::Fault;
 
 namespace {
 
@@ -36,6 +42,20 @@ std::string systemText(int code)
 {
     return std::strerror(code);
 }
+
+// The settings-file fault behind the registry error `action` raises.
+std::optional<Fault> faultOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const ERegistryException& error) {
+        return error.cause() ? std::optional<Fault>(error.cause()->fault) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// A user other than the one running the tests, who owns none of their files.
+constexpr uid_t kOtherUser = 4242;
 
 // Key and value of the program, as regedit exports them.
 const std::string kProgramKey =
@@ -334,11 +354,11 @@ TEST_F(RegistryTest, ADamagedFileIsReportedAndNeverRewritten)
 
 TEST_F(RegistryTest, AFileThatCannotBeReadOrWrittenIsReportedInTheSystemsWords)
 {
-    // A folder where the file should be: it opens, but cannot be read.
-    std::filesystem::create_directory(store);
+    // A link to itself: the system refuses to open it, also for root.
+    std::filesystem::create_symlink(store, store);
     TRegistry unreadable(store);
     EXPECT_EQ(registryErrorOf([&] { unreadable.CreateKey("SOFTWARE"); }),
-              "Failed to create key SOFTWARE\nCannot read " + store + ": " + systemText(EISDIR));
+              "Failed to create key SOFTWARE\nCannot read " + store + ": " + systemText(ELOOP));
 
     // A file where the folder should be.
     writeFile(dir.file("plain"), "");
@@ -395,6 +415,9 @@ TEST_F(RegistryTest, TwoProgramsWritingAtOnceKeepEachOthersValues)
             }
             try {
                 auto registry = openProgramKey();
+                // Each waits as long as the other takes, however slow the
+                // machine: what is tested is that no value is lost.
+                registry->setLockWait(std::chrono::minutes(5));
                 for (int i = 0; i < kValues; ++i) {
                     registry->WriteInteger(QStringLiteral("%1-%2").arg(child).arg(i), i);
                 }
@@ -421,6 +444,263 @@ TEST_F(RegistryTest, TwoProgramsWritingAtOnceKeepEachOthersValues)
         }
     }
     EXPECT_TRUE(otherFiles().empty());
+}
+
+TEST_F(RegistryTest, ABatchOfValuesIsStoredWholeOrNotAtAll)
+{
+    auto registry = openProgramKey();
+    registry->WriteString("DefCity", "Paris");
+    registry->WriteInteger("Language", 1);
+    const std::string before = readFile(store);
+    using platform::RegistryValue;
+
+    // One value the code page cannot hold, late in the batch: none is stored.
+    EXPECT_EQ(registryErrorOf([&] {
+                  registry->WriteValues({RegistryValue{"Language", 0}, RegistryValue{"DefCity", "Lyon"},
+                                         RegistryValue{"DefCountry", QString::fromUtf8("Łódź")}});
+              }),
+              std::string("Failed to set data for 'DefCountry'\nThe text holds characters that the settings "
+                          "file's code page, Windows-1252, cannot store."));
+    EXPECT_EQ(readFile(store), before);
+
+    // The whole batch in one replacement of the file; a value to be stored
+    // only where none is yet leaves one that is there as it stands.
+    struct stat old {};
+    ASSERT_EQ(::stat(store.c_str(), &old), 0);
+    registry->WriteValues({RegistryValue{"Language", 0}, RegistryValue{"DefCity", "Lyon", true},
+                           RegistryValue{"DefState", "Rh\xc3\xb4ne", true}, RegistryValue{"ScreenPosX", 12}});
+    EXPECT_EQ(registry->ReadInteger("Language"), 0);
+    EXPECT_EQ(registry->ReadString("DefCity"), "Paris");
+    EXPECT_EQ(registry->ReadString("DefState"), QString::fromUtf8("Rhône"));
+    EXPECT_EQ(registry->ReadInteger("ScreenPosX"), 12);
+    EXPECT_TRUE(otherFiles().empty());
+
+    // A batch that changes nothing leaves the file untouched.
+    struct stat replaced {};
+    ASSERT_EQ(::stat(store.c_str(), &replaced), 0);
+    EXPECT_NE(replaced.st_ino, old.st_ino);
+    registry->WriteValues({RegistryValue{"Language", 0}, RegistryValue{"DefCity", "Nice", true}});
+    struct stat same {};
+    ASSERT_EQ(::stat(store.c_str(), &same), 0);
+    EXPECT_EQ(same.st_ino, replaced.st_ino);
+}
+
+TEST_F(RegistryTest, ANameThatIsNotARegularFileIsRefusedUnreadAndLeftAsItIs)
+{
+    for (const nonregular::Case& c : nonregular::allKinds()) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        const std::string path = folder.file("registry.reg");
+        if (!nonregular::make(c.kind, path)) {
+            std::cout << "skipped: this machine does not let the test make a " << c.name << "\n";
+            continue;
+        }
+        struct stat before {};
+        ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+        TRegistry registry(path);
+        registry.setRootKey(RegistryRoot::HKEY_LOCAL_MACHINE);
+        // A FIFO is never waited on, a device never read without end.
+        EXPECT_EQ(registryErrorOf([&] { registry.CreateKey("SOFTWARE"); }),
+                  "Failed to create key SOFTWARE\nCannot read " + path + ": it is not a regular file");
+        EXPECT_EQ(faultOf([&] { registry.OpenKey("SOFTWARE", false); }), Fault::NotRegular);
+        struct stat after {};
+        ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode) << "left as it is";
+        EXPECT_FALSE(fileExists(path + ".lock")) << "nothing was to be written";
+    }
+}
+
+TEST_F(RegistryTest, AFileLargerThanASettingsFileMayBeIsRefusedUnread)
+{
+    writeFile(store, regFile({"REGEDIT4", "", "[" + kProgramKey + "]", ""}));
+    ASSERT_EQ(::truncate(store.c_str(), platform::regstore::kLargestFile + 1), 0); // sparse: no disk used
+    TRegistry registry(store);
+    registry.setRootKey(RegistryRoot::HKEY_LOCAL_MACHINE);
+    EXPECT_EQ(registryErrorOf([&] { registry.OpenKey(QString::fromStdString(kProgramKey).mid(19), true); }),
+              "Failed to open key SOFTWARE\\Zembrin Softwares\\Zembrin Velmarindo 97\\v1.0\nCannot read " +
+                  store + ": it is too large for a settings file (" +
+                  std::to_string(platform::regstore::kLargestFile + 1) + " bytes; at most 32 MB).");
+    struct stat st {};
+    ASSERT_EQ(::stat(store.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, platform::regstore::kLargestFile + 1) << "never rewritten";
+}
+
+TEST_F(RegistryTest, AChangeWaitsForALockHeldByAnotherProgramOnlySoLong)
+{
+    auto registry = openProgramKey();
+    registry->WriteInteger("Language", 1);
+    const std::string before = readFile(store);
+    LockHolder otherProgram(store + ".lock", LockHolder::Kind::Flock);
+    ASSERT_TRUE(otherProgram.holding());
+
+    registry->setLockWait(std::chrono::milliseconds(100));
+    EXPECT_EQ(registryErrorOf([&] { registry->WriteInteger("Language", 0); }),
+              "Failed to set data for 'Language'\nThe settings file " + store +
+                  " is in use by another program; try again when it has finished.");
+    EXPECT_EQ(faultOf([&] { registry->WriteString("DefCity", "Lyon"); }), Fault::InUse);
+    EXPECT_EQ(readFile(store), before);
+    // Reading takes no lock.
+    EXPECT_EQ(registry->ReadInteger("Language"), 1);
+    TRegistry reader(store);
+    reader.setRootKey(RegistryRoot::HKEY_LOCAL_MACHINE);
+    EXPECT_TRUE(reader.OpenKey(QString::fromStdString(kProgramKey).mid(19), true))
+        << "the key is there already";
+    EXPECT_EQ(reader.ReadInteger("Language"), 1);
+
+    // A lock let go of during the wait is taken.
+    registry->setLockWait(std::chrono::seconds(30));
+    std::thread releasing([&otherProgram] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        otherProgram.release();
+    });
+    registry->WriteInteger("Language", 0);
+    releasing.join();
+    EXPECT_EQ(reader.ReadInteger("Language"), 0);
+}
+
+TEST_F(RegistryTest, WithoutALockFileTheFileIsReadAndOnlyAChangeIsRefused)
+{
+    struct Case {
+        const char* what;
+        std::function<bool()> prevent; // false where this machine cannot set it up
+        int code;
+    };
+    const std::string lockFile = store + ".lock";
+    const Case cases[] = {
+        {"a folder in the lock file's place", [&] { return ::mkdir(lockFile.c_str(), 0700) == 0; }, EISDIR},
+        {"a read-only folder",
+         [&] {
+             // Root writes into any folder.
+             return ::geteuid() != 0 && ::chmod(dir.path().c_str(), 0555) == 0;
+         },
+         EACCES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(store,
+                  regFile({"REGEDIT4", "", "[" + kProgramKey + "]", "\"Language\"=dword:00000001", ""}));
+        if (!c.prevent()) {
+            std::cout << "skipped: " << c.what << " cannot be set up here (root writes into any folder)\n";
+            continue;
+        }
+        {
+            auto registry = openProgramKey();
+            EXPECT_EQ(registry->ReadInteger("Language"), 1);
+            EXPECT_EQ(registryErrorOf([&] { registry->WriteInteger("Language", 0); }),
+                      "Failed to set data for 'Language'\nCannot create the lock file " + lockFile + ": " +
+                          systemText(c.code));
+            EXPECT_EQ(registry->ReadInteger("Language"), 1);
+        }
+        ::chmod(dir.path().c_str(), 0700);
+        std::filesystem::remove(lockFile);
+    }
+}
+
+TEST_F(RegistryTest, ThroughALinkOnlyTheUsersOwnFileIsReplacedAndTheLockStaysBesideTheLink)
+{
+    const std::string original =
+        regFile({"REGEDIT4", "", "[" + kProgramKey + "]", "\"Language\"=dword:00000001", ""});
+    TempDir elsewhere;
+    struct Case {
+        const char* what;
+        bool link;
+        uid_t owner;
+        gid_t group;
+        const char* error; // empty when the write goes through
+    };
+    const uid_t user = ::geteuid();
+    const gid_t group = ::getegid();
+    const Case cases[] = {
+        {"a link to the user's own file", true, user, group, ""},
+        {"a link to the user's own file of another group", true, user, kOtherUser, ""},
+        {"a link to another user's file", true, kOtherUser, kOtherUser,
+         "it is a link to TARGET, which belongs to another user"},
+        {"another user's file", false, kOtherUser, kOtherUser, "it belongs to another user"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(store);
+        std::filesystem::remove(store + ".lock");
+        const std::string target = c.link ? elsewhere.file("target.reg") : store;
+        writeFile(target, original);
+        ASSERT_EQ(::chmod(target.c_str(), 0664), 0);
+        if (::chown(target.c_str(), c.owner, c.group) != 0) {
+            std::cout << "skipped: " << c.what << " needs root to give a file to another user or group\n";
+            continue;
+        }
+        if (c.link) {
+            std::filesystem::create_symlink(target, store);
+        }
+        struct stat before {};
+        ASSERT_EQ(::stat(target.c_str(), &before), 0);
+
+        auto registry = openProgramKey();
+        EXPECT_EQ(registry->ReadInteger("Language"), 1) << "read whoever owns it";
+        std::string error = registryErrorOf([&] { registry->WriteInteger("Language", 0); });
+        struct stat after {};
+        ASSERT_EQ(::stat(target.c_str(), &after), 0);
+        if (*c.error) {
+            std::string expected = std::string("Failed to set data for 'Language'\nCannot write ") + store +
+                                   ": " + c.error + ", and is left as it is.";
+            if (const std::size_t at = expected.find("TARGET"); at != std::string::npos) {
+                expected.replace(at, 6, target);
+            }
+            EXPECT_EQ(error, expected);
+            EXPECT_EQ(faultOf([&] { registry->WriteInteger("Language", 0); }), Fault::OtherOwner);
+            EXPECT_EQ(readFile(target), original);
+            EXPECT_EQ(after.st_ino, before.st_ino) << "the very same file";
+        } else {
+            EXPECT_EQ(error, "");
+            EXPECT_NE(readFile(target).find("\"Language\"=dword:00000000"), std::string::npos);
+        }
+        EXPECT_EQ(after.st_uid, before.st_uid) << "no file changes hands";
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(std::filesystem::is_symlink(store), c.link);
+        EXPECT_FALSE(fileExists(elsewhere.file("target.reg.lock"))) << "never a lock beside a link's target";
+        std::filesystem::remove(target);
+    }
+}
+
+TEST_F(RegistryTest, ALinkToNothingIsReplacedItselfAndNothingIsMadeAtItsTarget)
+{
+    TempDir elsewhere;
+    const std::string target = elsewhere.file("planted.reg");
+    std::filesystem::create_symlink(target, store);
+    auto registry = openProgramKey();
+    registry->WriteInteger("Language", 1);
+    EXPECT_FALSE(std::filesystem::is_symlink(store));
+    EXPECT_NE(readFile(store).find("\"Language\"=dword:00000001"), std::string::npos);
+    EXPECT_FALSE(fileExists(target));
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere.path()));
+}
+
+TEST_F(RegistryTest, AReadSeesWhatAnotherProgramWroteSinceTheLastRead)
+{
+    auto registry = openProgramKey();
+    registry->WriteString("DefCity", "Lyon");
+    EXPECT_EQ(registry->ReadString("DefCity"), "Lyon");
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* city;
+    };
+    const Case cases[] = {
+        {"replaced by another accessor", [&] { openProgramKey()->WriteString("DefCity", "Nice"); }, "Nice"},
+        {"rewritten in place by an editor",
+         [&] {
+             writeFile(store,
+                       regFile({"REGEDIT4", "", "[" + kProgramKey + "]", "\"DefCity\"=\"Valence\"", ""}));
+         },
+         "Valence"},
+        {"removed", [&] { std::filesystem::remove(store); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_EQ(registry->ReadString("DefCity"), c.city);
+    }
 }
 
 TEST(RegistryFilePath, TheEnvironmentChoosesTheFile)
