@@ -5,7 +5,6 @@
 
 #include <QSocketNotifier>
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <termios.h>
@@ -78,7 +77,7 @@ void ModemLine::close()
     ::close(m_fd);
     m_fd = -1;
     m_stage = Stage::Idle;
-    m_input.clear();
+    m_replies.clear();
     m_output.clear();
 }
 
@@ -96,7 +95,7 @@ void ModemLine::dial(const std::string& number)
     m_number = *dialable;
     // Whatever the modem said after the last call is stale now.
     ::tcflush(m_fd, TCIFLUSH);
-    m_input.clear();
+    m_replies.clear();
     send("ATZ", Stage::Reset, m_timeouts.command);
 }
 
@@ -162,11 +161,12 @@ void ModemLine::writable()
 
 void ModemLine::readable()
 {
+    QList<QByteArray> lines;
     char buffer[256];
     for (;;) {
         const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
         if (got > 0) {
-            m_input.append(buffer, got);
+            lines += m_replies.take(buffer, got);
             continue;
         }
         if (got < 0 && errno == EINTR) {
@@ -178,19 +178,8 @@ void ModemLine::readable()
         deviceLost(); // end of file or an error: the port is gone
         return;
     }
-    // Answers end in CR, LF or both; blank lines between them mean nothing.
-    for (;;) {
-        const auto end =
-            std::find_if(m_input.cbegin(), m_input.cend(), [](char c) { return c == '\r' || c == '\n'; });
-        if (end == m_input.cend()) {
-            break;
-        }
-        const qsizetype length = end - m_input.cbegin();
-        const QByteArray line = m_input.left(length).trimmed();
-        m_input.remove(0, length + 1);
-        if (!line.isEmpty()) {
-            lineReceived(line);
-        }
+    for (const QByteArray& line : lines) {
+        lineReceived(line);
     }
 }
 

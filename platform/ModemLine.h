@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/LineProvider.h"
+#include "platform/ModemReplies.h"
 
 #include <QByteArray>
 #include <QTimer>
@@ -65,7 +66,7 @@ private:
     QTimer m_timer;
     Stage m_stage = Stage::Idle;
     std::string m_number;
-    QByteArray m_input;
+    ModemReplies m_replies;
     QByteArray m_output;
 };
 
