@@ -52,6 +52,7 @@ bool ModemLine::open()
     m_fd = fd;
     m_lost = false;
     m_reader = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    m_reader->setEnabled(false); // read while a call needs the answers
     connect(m_reader, &QSocketNotifier::activated, this, &ModemLine::readable);
     m_writer = new QSocketNotifier(fd, QSocketNotifier::Write, this);
     m_writer->setEnabled(false);
@@ -113,12 +114,14 @@ void ModemLine::finishHangUp()
 {
     m_timer.stop();
     m_stage = Stage::Idle;
+    listen(false);
     emit hungUp();
 }
 
 void ModemLine::send(const QByteArray& command, Stage next, std::chrono::milliseconds timeout)
 {
     m_stage = next;
+    listen(true);
     m_output += command;
     m_output += '\r';
     m_timer.start(timeout);
@@ -161,12 +164,15 @@ void ModemLine::writable()
 
 void ModemLine::readable()
 {
+    // A bounded share of the event loop each time, however fast the device sends.
+    constexpr int kReadsAtOnce = 16;
     QList<QByteArray> lines;
     char buffer[256];
-    for (;;) {
+    for (int reads = 0; reads < kReadsAtOnce;) {
         const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
         if (got > 0) {
             lines += m_replies.take(buffer, got);
+            ++reads;
             continue;
         }
         if (got < 0 && errno == EINTR) {
@@ -180,6 +186,13 @@ void ModemLine::readable()
     }
     for (const QByteArray& line : lines) {
         lineReceived(line);
+    }
+}
+
+void ModemLine::listen(bool on)
+{
+    if (m_reader) {
+        m_reader->setEnabled(on && !m_lost);
     }
 }
 
@@ -294,6 +307,7 @@ void ModemLine::requestFailed()
     m_timer.stop();
     m_output.clear();
     m_stage = Stage::Idle;
+    listen(false);
     emit dialReplied(LINEERR_OPERATIONFAILED);
 }
 
@@ -301,6 +315,7 @@ void ModemLine::disconnected(std::uint32_t mode)
 {
     m_timer.stop();
     m_stage = Stage::Ended;
+    listen(false);
     emit callStateChanged(LINECALLSTATE_DISCONNECTED, mode);
 }
 
