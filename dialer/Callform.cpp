@@ -152,7 +152,11 @@ void TfrmTAPICall::FormCreate()
     CallParams.dwBearerMode = LINEBEARERMODE_VOICE;
     CallParams.dwMediaMode = LINEMEDIAMODE_INTERACTIVEVOICE;
     ChooseLanguage(m_language);
+    openLineConnection();
+}
 
+void TfrmTAPICall::openLineConnection()
+{
     std::uint32_t devices = 0;
     if (m_telephony.lineInitialize(&LineAppHandle, QCoreApplication::instance(), &TfrmTAPICall::LineCallback,
                                    nullptr, &devices) < 0) {
@@ -179,6 +183,29 @@ void TfrmTAPICall::FormCreate()
     }
 }
 
+void TfrmTAPICall::closeLineConnection()
+{
+    if (LineHandle != 0) {
+        m_telephony.lineClose(LineHandle);
+    }
+    if (LineAppHandle != 0) {
+        m_telephony.lineShutdown(LineAppHandle);
+    }
+    LineHandle = 0;
+    LineAppHandle = 0;
+}
+
+void TfrmTAPICall::readLinesAgain()
+{
+    closeLineConnection();
+    // Until a line opens; also when the settings cannot be read.
+    lblStatus->setText(QLatin1String(status::NoLine));
+    openLineConnection();
+    if (LineHandle != 0) {
+        lblStatus->clear();
+    }
+}
+
 void TfrmTAPICall::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -194,6 +221,13 @@ void TfrmTAPICall::FormShow()
         move(dialerPosition(main->frameGeometry(), frameGeometry().size()));
     }
     ChooseLanguage(m_language);
+    // Each later opening reads the lines again, so that a line set up or
+    // changed meanwhile is the one used; a call that goes on keeps its line.
+    const bool reopened = m_opened;
+    m_opened = true;
+    if (reopened && CallHandle == 0) {
+        readLinesAgain();
+    }
 }
 
 void TfrmTAPICall::closeEvent(QCloseEvent* event)
@@ -205,12 +239,7 @@ void TfrmTAPICall::closeEvent(QCloseEvent* event)
 
 void TfrmTAPICall::FormDestroy()
 {
-    if (LineHandle != 0) {
-        m_telephony.lineClose(LineHandle);
-    }
-    if (LineAppHandle != 0) {
-        m_telephony.lineShutdown(LineAppHandle);
-    }
+    closeLineConnection();
     DialerCreated = false;
     if (frmTAPICall == this) {
         frmTAPICall = nullptr;
@@ -278,6 +307,9 @@ void TfrmTAPICall::callStateChanged(HCALL hCall, std::uint32_t state, std::uint3
     case LINECALLSTATE_IDLE:
         if (hCall != 0) {
             m_telephony.lineDeallocateCall(hCall);
+            if (hCall == CallHandle) {
+                CallHandle = 0;
+            }
             lblStatus->setText(QLatin1String(status::Idle));
             btnCall->setEnabled(true);
             btnDropCall->setEnabled(false);

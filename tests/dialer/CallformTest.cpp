@@ -317,6 +317,36 @@ TEST_F(CallformTest, CancelHidesWhileTheCallGoesOn)
               dialer::dialerPosition(owner->frameGeometry(), window()->frameGeometry().size()));
 }
 
+TEST_F(CallformTest, TheLinesAreReadAgainEachTimeTheWindowOpens)
+{
+    start({});
+    dial(QStringLiteral("1"));
+    EXPECT_EQ(status(), QStringLiteral("Error!!"));
+    click("Button1");
+
+    // A line set up while the window was hidden is there at its next opening.
+    lines->devices = {SimulatedLines::Device{}};
+    dial(QStringLiteral("2"));
+    EXPECT_EQ(status(), QString());
+    ASSERT_EQ(lines->opened, 1);
+    click("btnCall");
+    EXPECT_EQ(lines->dialled, std::vector<std::string>{"2"});
+    reply(0);
+    report(LINECALLSTATE_DISCONNECTED, LINEDISCONNECTMODE_NORMAL);
+    deliverMessages();
+    ASSERT_TRUE(callEnabled());
+    click("Button1");
+
+    // And one taken away is gone at the next.
+    lines->devices.clear();
+    dial(QStringLiteral("3"));
+    EXPECT_EQ(status(), QStringLiteral("Error!!"));
+    EXPECT_EQ(lines->closed, 1);
+    click("btnCall");
+    EXPECT_EQ(status(), QStringLiteral("Error"));
+    EXPECT_EQ(lines->dialled.size(), 1u);
+}
+
 TEST_F(CallformTest, PlacementOverTheMainWindow)
 {
     EXPECT_EQ(dialer::dialerPosition(QRect(100, 100, 640, 480), QSize(250, 120)), QPoint(327, 280));
