@@ -13,6 +13,7 @@
 #include <QPushButton>
 
 #include <cstring>
+#include <string>
 
 // The picture lives in this library's resources, which a static library must
 // register itself.
@@ -253,7 +254,13 @@ void TfrmTAPICall::btnCallClick()
     }
     lblStatus->clear();
     // The number as typed, in the service's 8-bit text; a longer one is cut.
+    // Control characters (a NUL from an imported card) are dropped, as the
+    // field does not show them and the first NUL would end the number.
     std::string typed = toCp1252(Edit1->text());
+    std::erase_if(typed, [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
     typed.resize(std::min<std::size_t>(typed.size(), kNumberLength));
     char number[kNumberLength + 1] = {};
     std::memcpy(number, typed.data(), typed.size());

@@ -174,6 +174,31 @@ TEST_F(CallformTest, TheNumberGoesAsTypedCutTo30)
     EXPECT_EQ(lines->dialled[1], "123456789012345678901234567890");
 }
 
+// A number stored with control characters (a NUL from an imported card) is
+// dialled as it is shown, without them, never cut short at the first one.
+TEST_F(CallformTest, ControlCharactersInTheNumberAreDropped)
+{
+    struct Case {
+        QString number;
+        std::string dialled;
+    };
+    const Case cases[] = {
+        {QString::fromLatin1("12\0 34", 6), "12 34"},
+        {QString::fromLatin1("\0"
+                             "555\t01\r\n00\x7f",
+                             12),
+         "5550100"},
+        {QString::fromLatin1("\x01\x02", 2), ""}, // nothing left: the line refuses it
+    };
+    for (const Case& c : cases) {
+        start();
+        dial(c.number);
+        click("btnCall");
+        EXPECT_EQ(lines->dialled, std::vector<std::string>{c.dialled}) << c.dialled;
+        owner.reset();
+    }
+}
+
 TEST_F(CallformTest, EmptyNumberDoesNothing)
 {
     start();
