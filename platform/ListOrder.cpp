@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <future>
 #include <set>
-#include <thread>
 
 namespace platform {
 
@@ -351,12 +351,19 @@ void ListOrder::sort(std::vector<const book::IndexNode*>& nodes) const
         sortPart(*this, 0, nodes.size());
     } else {
         // The other half on a thread of its own, with a collator of its own.
-        std::thread other([&sortPart, &nodes, half, this] {
+        // Its failure (memory running out) is raised here, once both halves
+        // are done with the entries; so is this thread's own.
+        std::future<void> other = std::async(std::launch::async, [&sortPart, &nodes, half, this] {
             const std::unique_ptr<ListOrder> mine = m_makeOtherOrder(m_locale);
             sortPart(*mine, half, nodes.size());
         });
-        sortPart(*this, 0, half);
-        other.join();
+        try {
+            sortPart(*this, 0, half);
+        } catch (...) {
+            other.wait();
+            throw;
+        }
+        other.get();
     }
     std::vector<const book::IndexNode*> sorted;
     sorted.reserve(nodes.size());
