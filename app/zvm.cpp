@@ -334,9 +334,9 @@ void TfrmMain::ReadZvmReg()
     readString(QStringLiteral("DefCountry"), m_settings.DefCountry);
     registry.setActive(false);
 
-    // Where it was left, unchecked; otherwise centred on the screen.
+    // Where it was left, kept on the screens there are now; otherwise centred on the screen.
     if (m_settings.ScreenPos) {
-        move(m_settings.ScreenPosX, m_settings.ScreenPosY);
+        platform::restoreWindowPosition(*this, {m_settings.ScreenPosX, m_settings.ScreenPosY});
     } else {
         platform::centreWindow(*this, nullptr);
     }

@@ -1,13 +1,12 @@
 #include "convert/ConvertZvm97.h"
 
 #include "convert/Converter.h"
+#include "platform/Desktop.h"
 #include "platform/MessageBoxes.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -93,13 +92,7 @@ void TfrmMain::showEvent(QShowEvent* event)
 void TfrmMain::centreOnScreen()
 {
     adjustSize();
-    QScreen* display = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!display) {
-        return;
-    }
-    const QRect area = display->availableGeometry();
-    const QSize outer = frameGeometry().size();
-    move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+    platform::centreWindow(*this, nullptr);
 }
 
 } // namespace convert

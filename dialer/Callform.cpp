@@ -13,6 +13,7 @@
 #include <QPushButton>
 
 #include <cstring>
+#include <string>
 
 // The picture lives in this library's resources, which a static library must
 // register itself.
@@ -152,7 +153,11 @@ void TfrmTAPICall::FormCreate()
     CallParams.dwBearerMode = LINEBEARERMODE_VOICE;
     CallParams.dwMediaMode = LINEMEDIAMODE_INTERACTIVEVOICE;
     ChooseLanguage(m_language);
+    openLineConnection();
+}
 
+void TfrmTAPICall::openLineConnection()
+{
     std::uint32_t devices = 0;
     if (m_telephony.lineInitialize(&LineAppHandle, QCoreApplication::instance(), &TfrmTAPICall::LineCallback,
                                    nullptr, &devices) < 0) {
@@ -179,6 +184,29 @@ void TfrmTAPICall::FormCreate()
     }
 }
 
+void TfrmTAPICall::closeLineConnection()
+{
+    if (LineHandle != 0) {
+        m_telephony.lineClose(LineHandle);
+    }
+    if (LineAppHandle != 0) {
+        m_telephony.lineShutdown(LineAppHandle);
+    }
+    LineHandle = 0;
+    LineAppHandle = 0;
+}
+
+void TfrmTAPICall::readLinesAgain()
+{
+    closeLineConnection();
+    // Until a line opens; also when the settings cannot be read.
+    lblStatus->setText(QLatin1String(status::NoLine));
+    openLineConnection();
+    if (LineHandle != 0) {
+        lblStatus->clear();
+    }
+}
+
 void TfrmTAPICall::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -194,6 +222,13 @@ void TfrmTAPICall::FormShow()
         move(dialerPosition(main->frameGeometry(), frameGeometry().size()));
     }
     ChooseLanguage(m_language);
+    // Each later opening reads the lines again, so that a line set up or
+    // changed meanwhile is the one used; a call that goes on keeps its line.
+    const bool reopened = m_opened;
+    m_opened = true;
+    if (reopened && CallHandle == 0) {
+        readLinesAgain();
+    }
 }
 
 void TfrmTAPICall::closeEvent(QCloseEvent* event)
@@ -205,12 +240,7 @@ void TfrmTAPICall::closeEvent(QCloseEvent* event)
 
 void TfrmTAPICall::FormDestroy()
 {
-    if (LineHandle != 0) {
-        m_telephony.lineClose(LineHandle);
-    }
-    if (LineAppHandle != 0) {
-        m_telephony.lineShutdown(LineAppHandle);
-    }
+    closeLineConnection();
     DialerCreated = false;
     if (frmTAPICall == this) {
         frmTAPICall = nullptr;
@@ -224,7 +254,13 @@ void TfrmTAPICall::btnCallClick()
     }
     lblStatus->clear();
     // The number as typed, in the service's 8-bit text; a longer one is cut.
+    // Control characters (a NUL from an imported card) are dropped, as the
+    // field does not show them and the first NUL would end the number.
     std::string typed = toCp1252(Edit1->text());
+    std::erase_if(typed, [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
     typed.resize(std::min<std::size_t>(typed.size(), kNumberLength));
     char number[kNumberLength + 1] = {};
     std::memcpy(number, typed.data(), typed.size());
@@ -278,6 +314,9 @@ void TfrmTAPICall::callStateChanged(HCALL hCall, std::uint32_t state, std::uint3
     case LINECALLSTATE_IDLE:
         if (hCall != 0) {
             m_telephony.lineDeallocateCall(hCall);
+            if (hCall == CallHandle) {
+                CallHandle = 0;
+            }
             lblStatus->setText(QLatin1String(status::Idle));
             btnCall->setEnabled(true);
             btnDropCall->setEnabled(false);

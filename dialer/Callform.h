@@ -14,9 +14,10 @@ namespace dialer {
 
 // The quick dialer: a small tool window that stays on top, holds its own
 // telephony line connection (a registration with the service and one open
-// line, from creation to destruction), places a voice call to the number in
-// its field, hangs it up and shows the call's progress in its status line.
-// Closing it destroys it; Cancel only hides it, and a call goes on.
+// line, made anew each time the window opens without a call going on),
+// places a voice call to the number in its field, hangs it up and shows the
+// call's progress in its status line. Closing it destroys it; Cancel only
+// hides it, and a call goes on.
 class TfrmTAPICall : public QWidget {
     Q_OBJECT
 public:
@@ -46,6 +47,10 @@ private:
     void FormCreate();
     void FormShow();
     void FormDestroy();
+    // The line connection: a registration with the service and one open line.
+    void openLineConnection();
+    void closeLineConnection();
+    void readLinesAgain();
     void callStateChanged(platform::HCALL hCall, std::uint32_t state, std::uint32_t mode);
     QString connectedText(platform::HCALL hCall);
 
@@ -54,7 +59,8 @@ private:
 
     platform::HLINEAPP LineAppHandle = 0;
     platform::HLINE LineHandle = 0;
-    platform::HCALL CallHandle = 0;
+    platform::HCALL CallHandle = 0; // the call, until it is deallocated
+    bool m_opened = false;          // shown at least once
     platform::LINECALLPARAMS CallParams{};
 
     QLabel* lblNumber = nullptr;

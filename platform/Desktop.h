@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -35,7 +36,19 @@ public:
 QPoint centredOn(const QRect& over, const QSize& size);
 
 // Moves `window` so that its outer frame is centred on `over`'s outer frame,
-// or on the primary screen when `over` is null.
+// or, when `over` is null, on the free area of the primary screen where that
+// screen stands on the desktop.
 void centreWindow(QWidget& window, const QWidget* over);
+
+// Where a window whose outer frame is `frame` goes so that it can be seen on
+// screens whose free areas are `screens`: where it is when they cover it
+// whole; otherwise the least way into the screen it overlaps most (or, when
+// it overlaps none, the nearest one), its top left corner first when it is
+// larger than that screen. Without any screen, where it is.
+QPoint keptOnScreens(const QRect& frame, const QList<QRect>& screens);
+
+// Moves `window` to a saved position of its outer frame's top left corner,
+// kept on the screens the desktop has now (a screen may have gone since).
+void restoreWindowPosition(QWidget& window, QPoint topLeft);
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/DesktopTelHandler.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -7,8 +8,9 @@
 
 namespace platform {
 
-DesktopTelHandler::DesktopTelHandler(std::chrono::milliseconds delay, QObject* parent)
-    : QObject(parent), m_query(new QProcess(this))
+DesktopTelHandler::DesktopTelHandler(std::chrono::milliseconds delay, std::chrono::milliseconds patience,
+                                     QObject* parent)
+    : QObject(parent), m_query(new QProcess(this)), m_patience(patience)
 {
     m_query->setStandardInputFile(QProcess::nullDevice());
     m_query->setProcessChannelMode(QProcess::SeparateChannels);
@@ -17,18 +19,13 @@ DesktopTelHandler::DesktopTelHandler(std::chrono::milliseconds delay, QObject* p
     connect(m_query, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
             // No xdg-mime: the desktop cannot tell, so there is no handler to use.
-            m_answered = true;
-            m_handler = {};
+            settle({});
         }
     });
-    auto ask = [this] {
-        m_query->start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
-                                                    QStringLiteral("x-scheme-handler/tel")});
-    };
     if (delay.count() <= 0) {
         ask();
     } else {
-        QTimer::singleShot(delay, this, ask);
+        QTimer::singleShot(delay, this, &DesktopTelHandler::ask);
     }
 }
 
@@ -40,23 +37,47 @@ DesktopTelHandler::~DesktopTelHandler()
     }
 }
 
-TelHandler DesktopTelHandler::handler() const
+void DesktopTelHandler::ask()
+{
+    if (m_asked) {
+        return;
+    }
+    m_asked = true;
+    m_query->start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                                QStringLiteral("x-scheme-handler/tel")});
+}
+
+TelHandler DesktopTelHandler::handler()
 {
     if (!m_answered) {
-        return {true, {}};
+        ask();
     }
-    return m_handler;
+    if (!m_answered) {
+        // Timers, sockets and painting go on; the user's input waits, so that
+        // nothing the user does can come between the question and its use.
+        QEventLoop wait;
+        connect(this, &DesktopTelHandler::answerArrived, &wait, &QEventLoop::quit);
+        QTimer::singleShot(m_patience, &wait, &QEventLoop::quit);
+        wait.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    return m_answered ? m_handler : TelHandler{};
 }
 
 void DesktopTelHandler::answered()
 {
-    m_answered = true;
     const QString desktopId = QString::fromLocal8Bit(m_query->readAllStandardOutput()).trimmed();
     if (m_query->exitStatus() != QProcess::NormalExit || m_query->exitCode() != 0 || desktopId.isEmpty()) {
-        m_handler = {};
+        settle({});
         return;
     }
-    m_handler = {true, applicationName(desktopId)};
+    settle({true, applicationName(desktopId)});
+}
+
+void DesktopTelHandler::settle(TelHandler handler)
+{
+    m_handler = std::move(handler);
+    m_answered = true;
+    emit answerArrived();
 }
 
 QString DesktopTelHandler::applicationName(const QString& desktopId)

@@ -18,23 +18,34 @@ namespace platform {
 class DesktopTelHandler : public QObject {
     Q_OBJECT
 public:
+    // `patience`: how long handler() waits for an answer that is not in yet.
     explicit DesktopTelHandler(std::chrono::milliseconds delay = std::chrono::milliseconds(0),
+                               std::chrono::milliseconds patience = std::chrono::seconds(2),
                                QObject* parent = nullptr);
     ~DesktopTelHandler() override;
 
-    // The answer. Until the desktop has answered, a handler is assumed (its
-    // name unknown): a hand-off that finds none then fails as a call would.
-    TelHandler handler() const;
+    // The answer. Asked before it is in, the desktop is asked now (when it has
+    // not been yet) and the answer awaited up to the patience, the event loop
+    // running meanwhile without the user's input; no answer by then is no
+    // handler. A later call takes the answer that came in the meantime.
+    TelHandler handler();
     bool hasAnswered() const { return m_answered; }
 
     // The desktop entry's Name for people, or the entry's id without
     // ".desktop" when the entry cannot be read.
     static QString applicationName(const QString& desktopId);
 
+signals:
+    void answerArrived();
+
 private:
+    void ask();
     void answered();
+    void settle(TelHandler handler);
 
     QProcess* m_query = nullptr;
+    std::chrono::milliseconds m_patience;
+    bool m_asked = false;
     bool m_answered = false;
     TelHandler m_handler;
 };

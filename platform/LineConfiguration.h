@@ -40,7 +40,8 @@ struct TelHandler {
 std::vector<LineDevice> lineDevicesFor(const std::vector<LineDescription>& lines, const QString& handlerName);
 
 // The line devices of this computer: the configured lines, or when there are
-// none, the desktop hand-off alone when the desktop has a tel: program.
+// none, the desktop hand-off alone when the desktop is known to have a tel:
+// program (asked before the desktop has said, it is given a moment to).
 class ConfiguredLines : public LineDirectory {
 public:
     using ReadLines = std::function<std::vector<LineDescription>()>;

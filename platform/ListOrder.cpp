@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <future>
 #include <set>
-#include <thread>
 
 namespace platform {
 
@@ -67,7 +67,8 @@ int compareWith(UCollator* collator, std::string_view a, std::string_view b)
     }
     const Utf16 ua(a);
     const Utf16 ub(b);
-    const UCollationResult order = ucol_strcoll(collator, ua.text.data(), ua.length, ub.text.data(), ub.length);
+    const UCollationResult order =
+        ucol_strcoll(collator, ua.text.data(), ua.length, ub.text.data(), ub.length);
     return order == UCOL_LESS ? -1 : order == UCOL_GREATER ? 1 : 0;
 }
 
@@ -92,9 +93,11 @@ bool hasContractionsInCodePage(UCollator* collator)
         UChar32 end = 0;
         std::array<UChar, 32> text{};
         UErrorCode itemStatus = U_ZERO_ERROR;
-        const int32_t length = uset_getItem(contractions, i, &start, &end, text.data(), text.size(), &itemStatus);
+        const int32_t length =
+            uset_getItem(contractions, i, &start, &end, text.data(), text.size(), &itemStatus);
         if (length > 1 && U_SUCCESS(itemStatus)) {
-            found = std::all_of(text.begin(), text.begin() + length, [&](UChar c) { return codePage.count(c) > 0; });
+            found = std::all_of(text.begin(), text.begin() + length,
+                                [&](UChar c) { return codePage.count(c) > 0; });
         }
     }
     uset_close(contractions);
@@ -138,8 +141,8 @@ struct ListOrder::Collator {
     bool buildTable()
     {
         UErrorCode status = U_ZERO_ERROR;
-        if (ucol_getAttribute(collator, UCOL_ALTERNATE_HANDLING, &status) != UCOL_NON_IGNORABLE
-            || hasContractionsInCodePage(collator)) {
+        if (ucol_getAttribute(collator, UCOL_ALTERNATE_HANDLING, &status) != UCOL_NON_IGNORABLE ||
+            hasContractionsInCodePage(collator)) {
             return false;
         }
         std::array<std::array<std::uint32_t, 4>, 256> weights{};
@@ -152,8 +155,8 @@ struct ListOrder::Collator {
                 return false;
             }
             int count = 0;
-            for (int32_t element = ucol_next(elements, &status); element != UCOL_NULLORDER && U_SUCCESS(status);
-                 element = ucol_next(elements, &status)) {
+            for (int32_t element = ucol_next(elements, &status);
+                 element != UCOL_NULLORDER && U_SUCCESS(status); element = ucol_next(elements, &status)) {
                 const std::uint32_t primary = ucol_primaryOrder(element);
                 if (primary == 0) {
                     continue; // ignorable at the first level
@@ -272,7 +275,16 @@ std::string ListOrder::processLocale()
     return processCollationLocale();
 }
 
-ListOrder::ListOrder(const std::string& locale) : m_locale(locale), m_collator(std::make_unique<Collator>(locale)) {}
+ListOrder::ListOrder(const std::string& locale)
+    : ListOrder(locale, [](const std::string& name) { return std::make_unique<ListOrder>(name); })
+{
+}
+
+ListOrder::ListOrder(const std::string& locale, OrderMaker makeOtherOrder)
+    : m_locale(locale), m_collator(std::make_unique<Collator>(locale)),
+      m_makeOtherOrder(std::move(makeOtherOrder))
+{
+}
 
 ListOrder::~ListOrder() = default;
 
@@ -303,8 +315,7 @@ namespace {
 
 // Where the prefixes differ they decide; only texts alike in their first 24
 // letters are compared whole.
-template <typename Entry>
-bool entryLess(const ListOrder& order, const Entry& a, const Entry& b)
+template <typename Entry> bool entryLess(const ListOrder& order, const Entry& a, const Entry& b)
 {
     for (std::size_t i = 0; i < a.prefix.size(); ++i) {
         if (a.prefix[i] != b.prefix[i]) {
@@ -331,7 +342,8 @@ void ListOrder::sort(std::vector<const book::IndexNode*>& nodes) const
         for (std::size_t i = from; i < to; ++i) {
             entries[i] = {order.m_collator->prefix(nodes[i]->Key()), nodes[i]};
         }
-        std::sort(entries.begin() + static_cast<std::ptrdiff_t>(from), entries.begin() + static_cast<std::ptrdiff_t>(to),
+        std::sort(entries.begin() + static_cast<std::ptrdiff_t>(from),
+                  entries.begin() + static_cast<std::ptrdiff_t>(to),
                   [&order](const Entry& a, const Entry& b) { return entryLess(order, a, b); });
     };
     const std::size_t half = nodes.size() / 2;
@@ -339,12 +351,19 @@ void ListOrder::sort(std::vector<const book::IndexNode*>& nodes) const
         sortPart(*this, 0, nodes.size());
     } else {
         // The other half on a thread of its own, with a collator of its own.
-        std::thread other([&sortPart, &nodes, half, this] {
-            const ListOrder mine(m_locale);
-            sortPart(mine, half, nodes.size());
+        // Its failure (memory running out) is raised here, once both halves
+        // are done with the entries; so is this thread's own.
+        std::future<void> other = std::async(std::launch::async, [&sortPart, &nodes, half, this] {
+            const std::unique_ptr<ListOrder> mine = m_makeOtherOrder(m_locale);
+            sortPart(*mine, half, nodes.size());
         });
-        sortPart(*this, 0, half);
-        other.join();
+        try {
+            sortPart(*this, 0, half);
+        } catch (...) {
+            other.wait();
+            throw;
+        }
+        other.get();
     }
     std::vector<const book::IndexNode*> sorted;
     sorted.reserve(nodes.size());

@@ -2,6 +2,7 @@
 
 #include "book/ContactIndex.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,10 @@ public:
     // for the locale named, such as "fr_CA".
     ListOrder();
     explicit ListOrder(const std::string& locale);
+    // How the second sorting thread makes its own order for the locale; a
+    // seam for tests, which make it fail.
+    using OrderMaker = std::function<std::unique_ptr<ListOrder>(const std::string& locale)>;
+    ListOrder(const std::string& locale, OrderMaker makeOtherOrder);
 
     // The name of the process's collation locale, such as "fr_CA".
     static std::string processLocale();
@@ -43,6 +48,7 @@ private:
     struct Collator;
     std::string m_locale;
     std::unique_ptr<Collator> m_collator;
+    OrderMaker m_makeOtherOrder;
 };
 
 } // namespace platform

@@ -5,7 +5,6 @@
 
 #include <QSocketNotifier>
 
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <termios.h>
@@ -53,6 +52,7 @@ bool ModemLine::open()
     m_fd = fd;
     m_lost = false;
     m_reader = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    m_reader->setEnabled(false); // read while a call needs the answers
     connect(m_reader, &QSocketNotifier::activated, this, &ModemLine::readable);
     m_writer = new QSocketNotifier(fd, QSocketNotifier::Write, this);
     m_writer->setEnabled(false);
@@ -78,7 +78,7 @@ void ModemLine::close()
     ::close(m_fd);
     m_fd = -1;
     m_stage = Stage::Idle;
-    m_input.clear();
+    m_replies.clear();
     m_output.clear();
 }
 
@@ -96,7 +96,7 @@ void ModemLine::dial(const std::string& number)
     m_number = *dialable;
     // Whatever the modem said after the last call is stale now.
     ::tcflush(m_fd, TCIFLUSH);
-    m_input.clear();
+    m_replies.clear();
     send("ATZ", Stage::Reset, m_timeouts.command);
 }
 
@@ -114,12 +114,14 @@ void ModemLine::finishHangUp()
 {
     m_timer.stop();
     m_stage = Stage::Idle;
+    listen(false);
     emit hungUp();
 }
 
 void ModemLine::send(const QByteArray& command, Stage next, std::chrono::milliseconds timeout)
 {
     m_stage = next;
+    listen(true);
     m_output += command;
     m_output += '\r';
     m_timer.start(timeout);
@@ -162,11 +164,15 @@ void ModemLine::writable()
 
 void ModemLine::readable()
 {
+    // A bounded share of the event loop each time, however fast the device sends.
+    constexpr int kReadsAtOnce = 16;
+    QList<QByteArray> lines;
     char buffer[256];
-    for (;;) {
+    for (int reads = 0; reads < kReadsAtOnce;) {
         const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
         if (got > 0) {
-            m_input.append(buffer, got);
+            lines += m_replies.take(buffer, got);
+            ++reads;
             continue;
         }
         if (got < 0 && errno == EINTR) {
@@ -178,19 +184,15 @@ void ModemLine::readable()
         deviceLost(); // end of file or an error: the port is gone
         return;
     }
-    // Answers end in CR, LF or both; blank lines between them mean nothing.
-    for (;;) {
-        const auto end =
-            std::find_if(m_input.cbegin(), m_input.cend(), [](char c) { return c == '\r' || c == '\n'; });
-        if (end == m_input.cend()) {
-            break;
-        }
-        const qsizetype length = end - m_input.cbegin();
-        const QByteArray line = m_input.left(length).trimmed();
-        m_input.remove(0, length + 1);
-        if (!line.isEmpty()) {
-            lineReceived(line);
-        }
+    for (const QByteArray& line : lines) {
+        lineReceived(line);
+    }
+}
+
+void ModemLine::listen(bool on)
+{
+    if (m_reader) {
+        m_reader->setEnabled(on && !m_lost);
     }
 }
 
@@ -305,6 +307,7 @@ void ModemLine::requestFailed()
     m_timer.stop();
     m_output.clear();
     m_stage = Stage::Idle;
+    listen(false);
     emit dialReplied(LINEERR_OPERATIONFAILED);
 }
 
@@ -312,6 +315,7 @@ void ModemLine::disconnected(std::uint32_t mode)
 {
     m_timer.stop();
     m_stage = Stage::Ended;
+    listen(false);
     emit callStateChanged(LINECALLSTATE_DISCONNECTED, mode);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/LineProvider.h"
+#include "platform/ModemReplies.h"
 
 #include <QByteArray>
 #include <QTimer>
@@ -17,7 +18,9 @@ namespace platform {
 // answer to the dial command decides the call: OK (the number went out, the
 // call is connected), BUSY, NO DIALTONE, NO ANSWER, NO CARRIER, or nothing
 // before the dial time-out (disconnected), ERROR (the request failed).
-// All I/O is non-blocking, driven by the event loop.
+// All I/O is non-blocking, driven by the event loop; the device is read only
+// while a call waits for its answers, so a device that sends without end
+// costs nothing once the call is over.
 class ModemLine : public LineProvider {
     Q_OBJECT
 public:
@@ -47,6 +50,8 @@ private:
     // The line is idle again: the hang-up is told.
     void finishHangUp();
     void readable();
+    // Reads the device's answers or leaves them: a line without a call reads nothing.
+    void listen(bool on);
     void writable();
     void flushOutput();
     void lineReceived(const QByteArray& line);
@@ -65,7 +70,7 @@ private:
     QTimer m_timer;
     Stage m_stage = Stage::Idle;
     std::string m_number;
-    QByteArray m_input;
+    ModemReplies m_replies;
     QByteArray m_output;
 };
 

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -17,12 +18,15 @@ namespace platform {
 
 namespace {
 
-// Runs in the child between fork and exec: every descriptor above the
+// Runs in the child between fork and exec. The program leads a process
+// group of its own, so that whatever it starts (a wrapper script's call tool
+// in the background) can be ended with it. Every descriptor above the
 // standard three is marked close-on-exec, so the program inherits none of
 // this process's files, sockets or devices. (QProcess's own notification pipe
 // is close-on-exec already and keeps working until the exec.)
-void closeUnrelatedDescriptors()
+void prepareChild()
 {
+    ::setpgid(0, 0);
     if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0) {
         return;
     }
@@ -37,15 +41,26 @@ void closeUnrelatedDescriptors()
     }
 }
 
-// Ends a program that is no longer any line's: SIGTERM, SIGKILL after the
-// grace period; the process object goes once the program has.
-void endInBackground(QProcess* process, std::chrono::milliseconds grace)
+// Ends a program's process group, the program and everything it started:
+// SIGTERM now, SIGKILL after the grace period to whatever is left, even when
+// the program itself has ended by then.
+void endProcessGroup(pid_t group, std::chrono::milliseconds grace)
+{
+    if (group <= 0) {
+        return;
+    }
+    ::kill(-group, SIGTERM);
+    QTimer::singleShot(grace, QCoreApplication::instance(), [group] { ::kill(-group, SIGKILL); });
+}
+
+// Ends a program that is no longer any line's, with its group; the process
+// object goes once the program has.
+void endInBackground(QProcess* process, pid_t group, std::chrono::milliseconds grace)
 {
     process->disconnect();
     process->setParent(QCoreApplication::instance());
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    process->terminate();
-    QTimer::singleShot(grace, process, &QProcess::kill);
+    endProcessGroup(group, grace);
 }
 
 } // namespace
@@ -80,6 +95,13 @@ bool ProgramLine::open()
 void ProgramLine::close()
 {
     letGo();
+    endGroup();
+}
+
+void ProgramLine::endGroup()
+{
+    endProcessGroup(m_group, m_grace);
+    m_group = 0;
 }
 
 void ProgramLine::letGo()
@@ -96,7 +118,8 @@ void ProgramLine::letGo()
         process->deleteLater();
         return;
     }
-    endInBackground(process, m_grace);
+    endInBackground(process, m_group, m_grace);
+    m_group = 0;
 }
 
 QString ProgramLine::appName() const
@@ -126,7 +149,7 @@ void ProgramLine::dial(const std::string& number)
     m_process->setArguments(arguments);
     m_process->setStandardInputFile(QProcess::nullDevice());
     m_process->setProcessChannelMode(QProcess::ForwardedChannels);
-    m_process->setChildProcessModifier(closeUnrelatedDescriptors);
+    m_process->setChildProcessModifier(prepareChild);
     connect(m_process, &QProcess::started, this, &ProgramLine::started);
     connect(m_process, &QProcess::finished, this, &ProgramLine::finished);
     connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
@@ -136,7 +159,14 @@ void ProgramLine::dial(const std::string& number)
     });
     m_hangingUp = false;
     m_running = false;
+    m_group = 0;
     m_process->start();
+    if (m_process && m_process->processId() > 0) {
+        // The parent sets the group as well, so that it exists whenever a
+        // hang-up comes, before the child has run or after it has exec'd.
+        m_group = static_cast<pid_t>(m_process->processId());
+        ::setpgid(m_group, m_group);
+    }
 }
 
 void ProgramLine::started()
@@ -152,6 +182,7 @@ void ProgramLine::started()
 void ProgramLine::failedToStart()
 {
     const bool hangingUp = m_hangingUp;
+    m_group = 0;
     letGo();
     if (hangingUp) {
         emit hungUp();
@@ -175,15 +206,18 @@ void ProgramLine::finished()
 
 void ProgramLine::hangUp()
 {
-    if (!m_process || m_hangingUp) {
-        if (!m_process) {
-            emit hungUp();
-        }
+    if (!m_process) {
+        // The program has ended by itself; what it started in the background goes now.
+        endGroup();
+        emit hungUp();
+        return;
+    }
+    if (m_hangingUp) {
         return;
     }
     m_hangingUp = true;
-    m_process->terminate();
-    QTimer::singleShot(m_grace, m_process, &QProcess::kill);
+    // The program's end answers the hang-up; its group goes with it.
+    endGroup();
 }
 
 } // namespace platform

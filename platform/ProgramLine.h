@@ -6,16 +6,20 @@
 
 #include <chrono>
 
+#include <sys/types.h>
+
 class QProcess;
 
 namespace platform {
 
 // A line that places the call by running a program of the user's, started
 // with an argument vector (never through a shell, inheriting no descriptor
-// beyond its standard three). "%N" inside an argument is replaced by the
-// number. The program's start answers the request, its running is the
-// connected call and its end the far end's hang-up; hanging up asks it to
-// end (SIGTERM) and kills it when it has not after a grace period.
+// beyond its standard three) as the leader of a process group of its own.
+// "%N" inside an argument is replaced by the number. The program's start
+// answers the request, its running is the connected call and its end the far
+// end's hang-up; hanging up asks the program and everything it started to
+// end (SIGTERM to the group) and kills what is left of the group after a
+// grace period.
 class ProgramLine : public LineProvider {
     Q_OBJECT
 public:
@@ -42,11 +46,15 @@ private:
     void finished();
     void failedToStart();
     void letGo();
+    // Ends the latest program's group, if it has not been ended yet.
+    void endGroup();
 
     QString m_program;
     QStringList m_arguments;
     std::chrono::milliseconds m_grace;
     QProcess* m_process = nullptr;
+    // The latest program's process group, until it is ended; it may outlive the program.
+    pid_t m_group = 0;
     bool m_hangingUp = false;
     bool m_running = false;
 };

@@ -1,16 +1,19 @@
-#include "platform/ExplorerButton.h"
 #include "Fixtures.h"
-#include "platform/MemoEdit.h"
+#include "ScopedEnvironment.h"
 #include "ScriptedMessageBoxes.h"
-#include "platform/SortedComboBox.h"
-#include "platform/ContactListBox.h"
+#include "SettingsText.h"
 #include "TempDir.h"
 #include "app/zvm.h"
+#include "platform/ContactListBox.h"
+#include "platform/ExplorerButton.h"
+#include "platform/MemoEdit.h"
+#include "platform/SortedComboBox.h"
 
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -190,6 +193,34 @@ TEST_F(MainWindowTest, FieldsCarryTheirLabelsAsAccessibleNames)
         ASSERT_NE(iface, nullptr);
         EXPECT_EQ(iface->text(QAccessible::Name), label) << field;
         EXPECT_EQ(find<QLabel>(field == std::string("txtLastName") ? "lblName" : "lblZip")->buddy() != nullptr, true);
+    }
+}
+
+// A position saved on a screen that is gone (unplugged, or a smaller one now)
+// comes back on the screen; one on the screen stays as it was.
+TEST_F(MainWindowTest, ASavedPositionIsRestoredOnTheScreen)
+{
+    struct Case {
+        const char* x;
+        const char* y;
+    };
+    const Case cases[] = {{"00000028", "0000001e"}, {"00001388", "fffff060"}, {"ffffd8f0", "00002710"}};
+    for (const Case& c : cases) {
+        const std::string store = dir.file("registry.reg");
+        ScopedEnvironment registryFile("ZVM97_REGISTRY", store.c_str());
+        writeFile(store,
+                  regFile({"REGEDIT4", "",
+                           "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Zembrin Softwares\\Zembrin Velmarindo 97\\v1.0]",
+                           "\"ScreenPos\"=dword:00000001", std::string("\"ScreenPosX\"=dword:") + c.x,
+                           std::string("\"ScreenPosY\"=dword:") + c.y}));
+        start();
+        const QRect screen = window->screen()->availableGeometry();
+        // Placed before it has a frame: its corner and its size are on the screen.
+        EXPECT_TRUE(screen.contains(QRect(window->pos(), window->size()))) << c.x << " " << c.y;
+        if (std::string(c.x) == "00000028") {
+            EXPECT_EQ(window->pos(), QPoint(40, 30));
+        }
+        window.reset();
     }
 }
 

@@ -174,6 +174,31 @@ TEST_F(CallformTest, TheNumberGoesAsTypedCutTo30)
     EXPECT_EQ(lines->dialled[1], "123456789012345678901234567890");
 }
 
+// A number stored with control characters (a NUL from an imported card) is
+// dialled as it is shown, without them, never cut short at the first one.
+TEST_F(CallformTest, ControlCharactersInTheNumberAreDropped)
+{
+    struct Case {
+        QString number;
+        std::string dialled;
+    };
+    const Case cases[] = {
+        {QString::fromLatin1("12\0 34", 6), "12 34"},
+        {QString::fromLatin1("\0"
+                             "555\t01\r\n00\x7f",
+                             12),
+         "5550100"},
+        {QString::fromLatin1("\x01\x02", 2), ""}, // nothing left: the line refuses it
+    };
+    for (const Case& c : cases) {
+        start();
+        dial(c.number);
+        click("btnCall");
+        EXPECT_EQ(lines->dialled, std::vector<std::string>{c.dialled}) << c.dialled;
+        owner.reset();
+    }
+}
+
 TEST_F(CallformTest, EmptyNumberDoesNothing)
 {
     start();
@@ -315,6 +340,36 @@ TEST_F(CallformTest, CancelHidesWhileTheCallGoesOn)
     // Shown again from hidden: back at its place over the main window.
     EXPECT_EQ(window()->pos(),
               dialer::dialerPosition(owner->frameGeometry(), window()->frameGeometry().size()));
+}
+
+TEST_F(CallformTest, TheLinesAreReadAgainEachTimeTheWindowOpens)
+{
+    start({});
+    dial(QStringLiteral("1"));
+    EXPECT_EQ(status(), QStringLiteral("Error!!"));
+    click("Button1");
+
+    // A line set up while the window was hidden is there at its next opening.
+    lines->devices = {SimulatedLines::Device{}};
+    dial(QStringLiteral("2"));
+    EXPECT_EQ(status(), QString());
+    ASSERT_EQ(lines->opened, 1);
+    click("btnCall");
+    EXPECT_EQ(lines->dialled, std::vector<std::string>{"2"});
+    reply(0);
+    report(LINECALLSTATE_DISCONNECTED, LINEDISCONNECTMODE_NORMAL);
+    deliverMessages();
+    ASSERT_TRUE(callEnabled());
+    click("Button1");
+
+    // And one taken away is gone at the next.
+    lines->devices.clear();
+    dial(QStringLiteral("3"));
+    EXPECT_EQ(status(), QStringLiteral("Error!!"));
+    EXPECT_EQ(lines->closed, 1);
+    click("btnCall");
+    EXPECT_EQ(status(), QStringLiteral("Error"));
+    EXPECT_EQ(lines->dialled.size(), 1u);
 }
 
 TEST_F(CallformTest, PlacementOverTheMainWindow)

@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -167,7 +168,6 @@ TEST_F(DesktopTelHandlerTest, TheDesktopNamesItsPhoneProgram)
               "[Desktop Entry]\nType=Application\nName[fr]=Faux\nName=Fake Phone\nExec=fake %u\n"
               "[Desktop Action Call]\nName=Other\n");
     DesktopTelHandler desktop;
-    EXPECT_TRUE(desktop.handler().present); // assumed while the desktop has not answered
     const TelHandler handler = answer(desktop);
     EXPECT_TRUE(handler.present);
     EXPECT_EQ(handler.name, QStringLiteral("Fake Phone"));
@@ -192,6 +192,51 @@ TEST_F(DesktopTelHandlerTest, NoHandler)
     std::filesystem::remove(dir.file("bin/xdg-mime"));
     DesktopTelHandler desktop;
     EXPECT_FALSE(answer(desktop).present);
+}
+
+// Asked before the desktop has answered (a dialer opened in the first seconds
+// after the start), the handler waits for the answer a little while, the
+// event loop running, and claims no program it does not know of.
+TEST_F(DesktopTelHandlerTest, AnAnswerNotInYetIsAwaitedAndNoneIsNoHandler)
+{
+    struct Case {
+        const char* script;
+        TelHandler expected;
+    };
+    const Case cases[] = {
+        {"echo gone-phone.desktop", {true, QStringLiteral("gone-phone")}},
+        {"exit 0", {false, {}}},
+        {"exec sleep 30", {false, {}}}, // no answer in time
+    };
+    for (const Case& c : cases) {
+        xdgMimeAnswers(c.script);
+        // Not asked yet, as in the first seconds after the start.
+        DesktopTelHandler desktop(std::chrono::hours(1), std::chrono::milliseconds(500));
+        bool eventsRan = false;
+        QTimer::singleShot(0, [&eventsRan] { eventsRan = true; });
+        const TelHandler handler = desktop.handler();
+        EXPECT_EQ(handler.present, c.expected.present) << c.script;
+        EXPECT_EQ(handler.name, c.expected.name) << c.script;
+        if (!c.expected.present) {
+            EXPECT_TRUE(eventsRan) << c.script << ": the window stays responsive while it waits";
+        }
+    }
+}
+
+TEST_F(DesktopTelHandlerTest, ADialerOpenedBeforeTheDesktopAnsweredOffersNoLineItHasNot)
+{
+    xdgMimeAnswers("exit 0");
+    DesktopTelHandler desktop(std::chrono::hours(1));
+    Telephony telephony(std::make_unique<ConfiguredLines>([] { return std::vector<LineDescription>{}; },
+                                                          [&desktop] { return desktop.handler(); }));
+    QWidget owner;
+    owner.show();
+    int language = 0;
+    dialer::OpenDialer(&owner, telephony, language, QStringLiteral("555-0100"));
+    auto* status = dialer::frmTAPICall->findChild<QLabel*>(QStringLiteral("lblStatus"));
+    EXPECT_EQ(status->text(), QStringLiteral("Error!!"));
+    dialer::frmTAPICall->findChild<QPushButton*>(QStringLiteral("btnCall"))->click();
+    EXPECT_EQ(status->text(), QStringLiteral("Error"));
 }
 
 } // namespace

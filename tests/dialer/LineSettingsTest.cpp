@@ -1,16 +1,20 @@
 // The line configuration as the settings store keeps it.
+#include "FakeModem.h"
 #include "Fixtures.h"
 #include "ScopedEnvironment.h"
 #include "ScriptedMessageBoxes.h"
 #include "SettingsText.h"
 #include "SimulatedLine.h"
 #include "TempDir.h"
+#include "WaitFor.h"
 #include "app/zvm.h"
 #include "dialer/Callform.h"
 #include "platform/Application.h"
 #include "platform/LineConfiguration.h"
 #include "platform/Registry.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -91,6 +95,38 @@ TEST_F(LineSettingsTest, AValueOfTheWrongTypeIsTheStoresError)
     } catch (const ERegistryException& error) {
         EXPECT_EQ(std::string(error.what()), "Invalid data type for 'Provider'");
     }
+}
+
+// The lines are read each time the dialer window opens: after a first call,
+// a line changed in the settings file is the one the next call takes.
+TEST_F(LineSettingsTest, TheNextOpeningTakesTheChangedLine)
+{
+    FakeModem first;
+    FakeModem second;
+    auto modemAt = [this](const FakeModem& modem) {
+        writeFile(store, regFile({"REGEDIT4", "", "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Telephony\\Lines\\0]",
+                                  "\"Provider\"=\"modem\"",
+                                  "\"Device\"=\"" + modem.devicePath().toStdString() + "\""}));
+    };
+    modemAt(first);
+    Telephony telephony(std::make_unique<ConfiguredLines>(readConfiguredLines, [] { return TelHandler{}; }));
+    QWidget owner;
+    owner.show();
+    int language = 0;
+    auto callAndHangUp = [&](const QString& number) {
+        dialer::OpenDialer(&owner, telephony, language, number);
+        auto* status = dialer::frmTAPICall->findChild<QLabel*>(QStringLiteral("lblStatus"));
+        dialer::frmTAPICall->findChild<QPushButton*>(QStringLiteral("btnCall"))->click();
+        EXPECT_TRUE(waitFor([&] { return status->text() == QStringLiteral("Connected: "); }));
+        dialer::frmTAPICall->findChild<QPushButton*>(QStringLiteral("btnDropCall"))->click();
+        EXPECT_TRUE(waitFor([&] { return status->text() == QStringLiteral("Idle - call deallocated"); }));
+        dialer::frmTAPICall->findChild<QPushButton*>(QStringLiteral("Button1"))->click(); // Cancel
+    };
+    callAndHangUp(QStringLiteral("1"));
+    modemAt(second);
+    callAndHangUp(QStringLiteral("2"));
+    EXPECT_EQ(first.received(), "ATZ\rATE0V1Q0X4\rATDT1;\rATH\r");
+    EXPECT_EQ(second.received(), "ATZ\rATE0V1Q0X4\rATDT2;\rATH\r");
 }
 
 // A damaged settings file met by the first dial request: the general error

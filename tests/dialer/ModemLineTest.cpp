@@ -2,6 +2,7 @@
 #include "FakeModem.h"
 #include "ProviderEvents.h"
 #include "WaitFor.h"
+#include "platform/ModemReplies.h"
 #include "platform/Telephony.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +194,76 @@ TEST_F(ModemLineTest, UnpluggedDuringTheCall)
     // The next call fails at once instead of waiting on a dead port.
     line->dial("2");
     EXPECT_EQ(events().last(), replyEvent(LINEERR_OPERATIONFAILED));
+}
+
+// A device that sends without end (noise, a misconfigured port) is read only
+// while a call needs its answers.
+TEST_F(ModemLineTest, ALineWithoutACallReadsNothing)
+{
+    struct Case {
+        const char* answer; // to the dial
+        bool hangUp;        // the user hangs up the connected call
+        QString end;        // what the line reports last
+    };
+    const Case cases[] = {
+        {"OK", true, kHungUp},
+        {"BUSY", false, stateEvent(LINECALLSTATE_DISCONNECTED, LINEDISCONNECTMODE_BUSY)},
+        {"ERROR", false, replyEvent(LINEERR_OPERATIONFAILED)},
+    };
+    for (const Case& c : cases) {
+        FakeModem fake;
+        fake.answer("ATDT", QByteArray(c.answer));
+        ModemLine modemLine(fake.devicePath(), {}, kPatient);
+        ASSERT_TRUE(modemLine.open());
+        ProviderEvents seen(modemLine);
+        modemLine.dial("1");
+        if (c.hangUp) {
+            ASSERT_TRUE(waitFor([&] { return seen.events.size() == 3; })) << c.answer;
+            modemLine.hangUp();
+        }
+        ASSERT_TRUE(waitFor([&] { return !seen.events.isEmpty() && seen.events.last() == c.end; }))
+            << c.answer;
+
+        const QByteArray noise(1000, 'x');
+        fake.say(noise);
+        QTest::qWait(200);
+        EXPECT_EQ(fake.unread(), noise.size()) << c.answer;
+
+        // The next call reads again: the dialer drops what the far end ended, then dials.
+        fake.answer("ATDT", QByteArray("OK"));
+        seen.events.clear();
+        modemLine.hangUp();
+        ASSERT_TRUE(waitFor([&] { return seen.events.contains(kHungUp); })) << c.answer;
+        modemLine.dial("2");
+        EXPECT_TRUE(waitFor([&] { return seen.events.contains(stateEvent(LINECALLSTATE_CONNECTED)); }))
+            << c.answer;
+    }
+}
+
+TEST(ModemReplies, ReplyLinesAreCutAtTheirEnds)
+{
+    struct Case {
+        std::vector<QByteArray> chunks;
+        QList<QByteArray> lines;
+    };
+    const QByteArray flood(1 << 20, 'A');
+    const Case cases[] = {
+        {{"\r\nOK\r\n"}, {"OK"}},
+        {{"\r\nNO CAR", "RIER\r", "\n", "BUSY\n"}, {"NO CARRIER", "BUSY"}},
+        {{"ATZ\r", "\r\n 0 \r\n\r\n"}, {"ATZ", "0"}},
+        // A line longer than any reply is no reply, whatever it ends with.
+        {{QByteArray(300, 'A') + "OK\r\n", "OK\r\n"}, {"OK"}},
+        {{flood, flood, "BUSY", "\r\nNO ANSWER\r\n"}, {"NO ANSWER"}},
+    };
+    for (const Case& c : cases) {
+        platform::ModemReplies replies;
+        QList<QByteArray> lines;
+        for (const QByteArray& chunk : c.chunks) {
+            lines += replies.take(chunk.constData(), chunk.size());
+            EXPECT_LE(replies.held(), platform::ModemReplies::kLongestLine) << "bounded";
+        }
+        EXPECT_EQ(lines, c.lines) << c.chunks.front().left(20).constData();
+    }
 }
 
 TEST_F(ModemLineTest, ADeviceThatIsNoSerialPortDoesNotOpen)

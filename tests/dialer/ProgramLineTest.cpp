@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -69,6 +72,18 @@ protected:
     }
     bool recorded() const { return fileExists(record); }
 };
+
+// True while the process runs; a zombie that nobody has reaped yet has ended.
+bool running(const std::string& pid)
+{
+    const std::string stat = "/proc/" + pid + "/stat";
+    if (pid.empty() || !fileExists(stat)) {
+        return false;
+    }
+    const std::string fields = readFile(stat);
+    const std::size_t afterName = fields.rfind(')');
+    return afterName != std::string::npos && fields.compare(afterName, 3, ") Z") != 0;
+}
 
 TEST_F(ProgramLineTest, HostileNumbersAreRefusedAndNothingRuns)
 {
@@ -148,6 +163,50 @@ TEST_F(ProgramLineTest, AProgramThatIgnoresTheRequestIsKilledAfterTheGracePeriod
     ASSERT_TRUE(waitForEvents(3));
     EXPECT_EQ(events().last(), kHungUp);
     EXPECT_FALSE(fileExists(record + ".end"));
+}
+
+// A wrapper script that starts the real call tool in the background: Hangup
+// ends the tool too, whether it ends when asked or only when killed, and also
+// when the wrapper has already left (the far end's hang-up, then the drop).
+TEST_F(ProgramLineTest, HangUpEndsWhatTheProgramStarted)
+{
+    const std::string wrapper = dir.file("wrapper");
+    writeFile(wrapper,
+              "#!/bin/sh\n"
+              "sh -c '[ \"$2\" = stubborn ] && trap \"\" TERM; echo $$ > \"$1.tmp\"; mv \"$1.tmp\" \"$1\";"
+              " while :; do sleep 0.05; done' tool \"$1\" \"$2\" &\n"
+              "[ \"$3\" = leave ] && { while [ ! -e \"$1\" ]; do sleep 0.05; done; exit 0; }\n"
+              "wait\n");
+    std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
+    struct Case {
+        const char* tool;    // "stubborn" ignores SIGTERM
+        const char* wrapper; // "leave": ends once the tool runs; otherwise waits for it
+    };
+    const Case cases[] = {{"obedient", "wait"}, {"stubborn", "wait"}, {"stubborn", "leave"}};
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.tool) + "-" + c.wrapper;
+        const std::string pidFile = dir.file(name + ".pid");
+        ProgramLine wrapped(QString::fromStdString(wrapper),
+                            {QString::fromStdString(pidFile), QString::fromLatin1(c.tool),
+                             QString::fromLatin1(c.wrapper), QStringLiteral("%N")},
+                            300ms);
+        ASSERT_TRUE(wrapped.open());
+        ProviderEvents seen(wrapped);
+        wrapped.dial("1");
+        ASSERT_TRUE(waitFor([&] { return fileExists(pidFile); })) << name;
+        std::string pid = readFile(pidFile);
+        pid.erase(pid.find_last_not_of('\n') + 1);
+        ASSERT_TRUE(running(pid)) << name;
+        if (std::string(c.wrapper) == "leave") {
+            ASSERT_TRUE(waitFor([&] { return seen.events.size() == 3; })) << name; // disconnected
+        }
+        wrapped.hangUp();
+        EXPECT_TRUE(waitFor([&] { return seen.events.contains(kHungUp); })) << name;
+        EXPECT_TRUE(waitFor([&] { return !running(pid); })) << name << ": the tool still runs";
+        if (running(pid)) {
+            ::kill(std::stoi(pid), SIGKILL); // leave nothing behind when the test fails
+        }
+    }
 }
 
 TEST_F(ProgramLineTest, ClosingTheLineEndsTheProgramWithoutReports)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+
 using platform::ContactListBox;
 using platform::SortedComboBox;
 
@@ -47,18 +49,33 @@ QStringList entries(const ContactListBox& box)
 TEST(ContactListBox, KeepsACaseInsensitiveAlphabeticalOrder)
 {
     Book book{{"Dupont", "Marc"}, {"martin", "Anne"}, {"de Vries", "Jan"}, {"Émile", ""}, {"Martin", "Anne"},
-              {"Zoe", ""},        {"adam", ""},       {"Eve", ""},        {"Ève", "B"}};
+              {"Zoe", ""},        {"adam", ""},       {"Eve", ""},         {"Ève", "B"}};
     ContactListBox box;
     box.setNodes(book.all());
-    EXPECT_EQ(entries(box), (QStringList{"adam ", "de Vries Jan", "Dupont Marc", QString::fromUtf8("Émile "), "Eve ",
-                                         QString::fromUtf8("Ève B"), "Martin Anne", "martin Anne", "Zoe "}));
+    EXPECT_EQ(entries(box),
+              (QStringList{"adam ", "de Vries Jan", "Dupont Marc", QString::fromUtf8("Émile "), "Eve ",
+                           QString::fromUtf8("Ève B"), "Martin Anne", "martin Anne", "Zoe "}));
 }
 
 TEST(ContactListBox, SortingAllAtOnceGivesTheOrderOfAddingOneByOne)
 {
-    Book book{{"b", ""}, {"B", ""}, {"a", ""}, {"é", ""}, {"E", ""}, {"e", ""}, {"a", ""},
-              {"Z", ""}, {" lead", ""}, {"10", ""}, {"9", ""}, {"Martin-Dubois", "Anne"}, {"Martin Dubois", "Anne"},
-              {"Martin-Dubois", "Anne"}, {"æble", ""}, {"aeble", ""}, {"Æble", ""}};
+    Book book{{"b", ""},
+              {"B", ""},
+              {"a", ""},
+              {"é", ""},
+              {"E", ""},
+              {"e", ""},
+              {"a", ""},
+              {"Z", ""},
+              {" lead", ""},
+              {"10", ""},
+              {"9", ""},
+              {"Martin-Dubois", "Anne"},
+              {"Martin Dubois", "Anne"},
+              {"Martin-Dubois", "Anne"},
+              {"æble", ""},
+              {"aeble", ""},
+              {"Æble", ""}};
     ContactListBox bulk;
     bulk.setNodes(book.all());
     ContactListBox oneByOne;
@@ -141,7 +158,8 @@ TEST(ContactListBox, TypingFindsTheFirstEntryThatBeginsWithIt)
     EXPECT_GE(chosen.count(), 1);
     QTest::qWait(1100); // a pause starts a new search
     QTest::keyClicks(&box, "e");
-    EXPECT_EQ(box.itemText(box.selectedRow()), QString::fromUtf8("Émile ")) << "accents do not count when searching";
+    EXPECT_EQ(box.itemText(box.selectedRow()), QString::fromUtf8("Émile "))
+        << "accents do not count when searching";
     QTest::qWait(1100);
     QTest::keyClicks(&box, "x");
     EXPECT_EQ(box.itemText(box.selectedRow()), QString::fromUtf8("Émile ")) << "nothing begins with x";
@@ -190,16 +208,19 @@ TEST(ListOrder, FollowsTheCollationOfTheLanguage)
     // Names with accents, particles, punctuation, digits and the letters that
     // sort as two (æ, œ, ß), in many combinations.
     const std::vector<std::string> parts = {
-        "Martin", "martin", "Martín", "Mártin", "de Vries", "De Vries", "d'Arc", "O'Brien", "Œuvre", "oeuvre",
-        "Æble", "aeble", "Aebi", "Straße", "Strasse", "Stras", "Émile", "Emile", "emile", "Ève", "Zoë", "Zoe",
-        "Çelik", "Celik", "Ångström", "Angstrom", "Øster", "Oster", "Ñandú", "Nandu", "Chmel", "Cihla", "Hrad",
-        "10", "9", "-dash", " lead", "Smith-Jones", "Smith Jones", "Smithson", "Lefèvre", "Lefebvre", "ÿ", "y",
+        "Martin",   "martin",   "Martín", "Mártin", "de Vries", "De Vries",    "d'Arc",       "O'Brien",
+        "Œuvre",    "oeuvre",   "Æble",   "aeble",  "Aebi",     "Straße",      "Strasse",     "Stras",
+        "Émile",    "Emile",    "emile",  "Ève",    "Zoë",      "Zoe",         "Çelik",       "Celik",
+        "Ångström", "Angstrom", "Øster",  "Oster",  "Ñandú",    "Nandu",       "Chmel",       "Cihla",
+        "Hrad",     "10",       "9",      "-dash",  " lead",    "Smith-Jones", "Smith Jones", "Smithson",
+        "Lefèvre",  "Lefebvre", "ÿ",      "y",
     };
     std::vector<book::ContactRecord> records;
     for (const std::string& last : parts) {
         for (const char* first : {"", "Anne", "anne", "Ànne"}) {
             book::ContactRecord record;
-            record[book::Field::LastName] = book::cp1252::encode(QString::fromStdString(last).toStdU16String());
+            record[book::Field::LastName] =
+                book::cp1252::encode(QString::fromStdString(last).toStdU16String());
             record[book::Field::FirstName] = book::cp1252::encode(QString::fromUtf8(first).toStdU16String());
             records.push_back(record);
         }
@@ -216,34 +237,59 @@ TEST(ListOrder, FollowsTheCollationOfTheLanguage)
         for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
             ASSERT_LE(order.collate(nodes[i]->Key(), nodes[i + 1]->Key()), 0)
                 << "\"" << QString::fromStdU16String(book::cp1252::decode(nodes[i]->Key())).toStdString()
-                << "\" before \"" << QString::fromStdU16String(book::cp1252::decode(nodes[i + 1]->Key())).toStdString()
-                << "\"";
+                << "\" before \""
+                << QString::fromStdU16String(book::cp1252::decode(nodes[i + 1]->Key())).toStdString() << "\"";
             ASSERT_TRUE(order.less(*nodes[i], *nodes[i + 1]));
         }
     }
 }
 
-TEST(ListOrder, ALargeListSortsTheSameOnTwoThreads)
+namespace {
+
+// Enough contacts for the two-thread sort, many of them alike.
+void fillLargeIndex(book::ContactIndex& index)
 {
-    // Enough contacts for the two-thread sort, many of them alike.
     const char* lasts[] = {"Martin", "martin", "Émile", "de Vries", "Dupont", "Lefèvre", "O'Brien", "Æble"};
     const char* firsts[] = {"Anne", "anne", "Ànne", "Jean", ""};
-    book::ContactIndex index;
     std::uint32_t seed = 7;
     for (int i = 0; i < 30000; ++i) {
         seed = seed * 1103515245u + 12345u;
         book::ContactRecord record;
         record[book::Field::LastName] =
-            book::cp1252::encode(QString::fromUtf8(lasts[seed % 8]).toStdU16String()) + std::to_string(seed % 300);
-        record[book::Field::FirstName] = book::cp1252::encode(QString::fromUtf8(firsts[(seed >> 8) % 5]).toStdU16String());
+            book::cp1252::encode(QString::fromUtf8(lasts[seed % 8]).toStdU16String()) +
+            std::to_string(seed % 300);
+        record[book::Field::FirstName] =
+            book::cp1252::encode(QString::fromUtf8(firsts[(seed >> 8) % 5]).toStdU16String());
         index.InsertNode(book::NodeImage::fromRecord(i + 1, record));
     }
+}
+
+} // namespace
+
+TEST(ListOrder, ALargeListSortsTheSameOnTwoThreads)
+{
+    book::ContactIndex index;
+    fillLargeIndex(index);
     platform::ListOrder order("en_US");
     std::vector<const book::IndexNode*> fast(index.nodes().begin(), index.nodes().end());
     order.sort(fast);
     std::vector<const book::IndexNode*> plain(index.nodes().begin(), index.nodes().end());
-    std::sort(plain.begin(), plain.end(), [&order](const book::IndexNode* a, const book::IndexNode* b) {
-        return order.less(*a, *b);
-    });
+    std::sort(plain.begin(), plain.end(),
+              [&order](const book::IndexNode* a, const book::IndexNode* b) { return order.less(*a, *b); });
     EXPECT_EQ(fast, plain);
+}
+
+// Memory running out on the second sorting thread reaches the caller, whose
+// loading of the book reports it (and leaves the book read-only), instead of
+// ending the program.
+TEST(ListOrder, RunningOutOfMemoryOnTheSecondThreadReachesTheCaller)
+{
+    book::ContactIndex index;
+    fillLargeIndex(index);
+    platform::ListOrder order(
+        "en_US", [](const std::string&) -> std::unique_ptr<platform::ListOrder> { throw std::bad_alloc(); });
+    std::vector<const book::IndexNode*> nodes(index.nodes().begin(), index.nodes().end());
+    const std::vector<const book::IndexNode*> unsorted = nodes;
+    EXPECT_THROW(order.sort(nodes), std::bad_alloc);
+    EXPECT_EQ(nodes, unsorted) << "left as it was";
 }

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -61,6 +62,16 @@ void FakeModem::say(const QByteArray& text)
             left -= written;
         }
     }
+}
+
+int FakeModem::unread() const
+{
+    // The terminal's input queue, which the line's descriptor and ours share.
+    int queued = 0;
+    if (m_slave < 0 || ::ioctl(m_slave, FIONREAD, &queued) != 0) {
+        return 0;
+    }
+    return queued;
 }
 
 void FakeModem::readable()

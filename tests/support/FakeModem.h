@@ -29,6 +29,8 @@ public:
     void answer(const QByteArray& prefix, std::optional<QByteArray> result);
     // Text the modem sends of its own accord.
     void say(const QByteArray& text);
+    // How many bytes the modem has said that the line has not read yet.
+    int unread() const;
     // The modem goes away, as an unplugged one does: the terminal hangs up.
     void unplug();
 
