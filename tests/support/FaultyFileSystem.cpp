@@ -81,6 +81,11 @@ int FaultyFileSystem::fdatasync(int fd)
     return hit(Call::Sync) ? -1 : FileSystem::fdatasync(fd);
 }
 
+int FaultyFileSystem::fsync(int fd)
+{
+    return hit(Call::Sync) ? -1 : FileSystem::fsync(fd);
+}
+
 int FaultyFileSystem::ftruncate(int fd, off_t length)
 {
     return hit(Call::Truncate) ? -1 : FileSystem::ftruncate(fd, length);
@@ -89,6 +94,21 @@ int FaultyFileSystem::ftruncate(int fd, off_t length)
 int FaultyFileSystem::fstat(int fd, struct stat* status)
 {
     return hit(Call::Stat) ? -1 : FileSystem::fstat(fd, status);
+}
+
+int FaultyFileSystem::rename(const std::string& from, const std::string& to, unsigned flags)
+{
+    return hit(Call::Rename) ? -1 : FileSystem::rename(from, to, flags);
+}
+
+int FaultyFileSystem::link(const std::string& from, const std::string& to)
+{
+    return hit(Call::Link) ? -1 : FileSystem::link(from, to);
+}
+
+int FaultyFileSystem::unlink(const std::string& path)
+{
+    return hit(Call::Unlink) ? -1 : FileSystem::unlink(path);
 }
 
 FaultyFileSystem::Fault FaultyFileSystem::Shape::at(int call, bool persistent) const
