@@ -63,7 +63,13 @@ IoStatus ContactFile::create(const std::string& path)
         m_fs.close(fd);
         return locked;
     }
-    posix::syncParentDirectory(path);
+    if (auto synced = posix::syncParentDirectory(m_fs, path)) {
+        // The name may not survive a crash: the empty file goes again, and
+        // the book is not opened on it.
+        m_fs.close(fd);
+        m_fs.unlink(path);
+        return synced;
+    }
     m_fd = fd;
     m_bytes = 0;
     return std::nullopt;

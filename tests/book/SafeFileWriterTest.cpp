@@ -162,3 +162,53 @@ TEST(SafeFileWriter, AMissingFolderIsAnError)
     EXPECT_EQ(result.error->operation, book::IoOperation::Create);
     EXPECT_EQ(result.error->code, ENOENT);
 }
+
+TEST(SafeFileWriter, AFolderThatCannotBeForcedToTheDiskIsReported)
+{
+    TempDir dir;
+    const std::string target = dir.file("book.vcf");
+    writeFile(target, "old");
+    FaultyFileSystem fs;
+    SafeFileWriter writer(fs);
+    ASSERT_TRUE(writer.open(target, ExistingFile::Replace).done());
+    ASSERT_FALSE(writer.write("new"));
+    // The first sync forces the file, the second its folder.
+    fs.inject({.at = 2, .error = EIO, .calls = {FaultyFileSystem::Call::Sync}});
+    const auto result = writer.commit();
+    EXPECT_EQ(fs.failures(), 1);
+    EXPECT_EQ(result.outcome, SaveOutcome::Failed);
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->operation, book::IoOperation::Sync);
+    EXPECT_EQ(result.error->code, EIO);
+    EXPECT_EQ(result.error->path, target);
+    EXPECT_EQ(readFile(target), "new") << "the file took the name before";
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"book.vcf"}));
+}
+
+TEST(SafeFileWriter, WithoutANoReplaceRenameAHardLinkStillKeepsAnExistingFile)
+{
+    struct Case {
+        const char* what;
+        bool appears; // a file takes the name while the writer writes
+        SaveOutcome outcome;
+        std::string contents;
+    } cases[] = {{"the name is free", false, SaveOutcome::Done, "mine"},
+                 {"a file appeared meanwhile", true, SaveOutcome::TargetExists, "theirs"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string target = dir.file("book.vcf");
+        FaultyFileSystem fs;
+        fs.inject({.error = EINVAL, .calls = {FaultyFileSystem::Call::Rename}});
+        SafeFileWriter writer(fs);
+        ASSERT_TRUE(writer.open(target, ExistingFile::Keep).done());
+        ASSERT_FALSE(writer.write("mine"));
+        if (c.appears) {
+            writeFile(target, "theirs");
+        }
+        EXPECT_EQ(writer.commit().outcome, c.outcome);
+        EXPECT_EQ(fs.calls(FaultyFileSystem::Call::Link), 1);
+        EXPECT_EQ(readFile(target), c.contents);
+        EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"book.vcf"}));
+    }
+}
