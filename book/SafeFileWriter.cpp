@@ -11,6 +11,21 @@ namespace {
 
 constexpr std::size_t kFlushSize = 64 * 1024;
 
+// True when `target` names nothing, a regular file, or a symbolic link that
+// does not lead to anything else: a name the writer may replace.
+bool replaceable(const std::string& target, const struct stat& link)
+{
+    if (S_ISREG(link.st_mode)) {
+        return true;
+    }
+    if (!S_ISLNK(link.st_mode)) {
+        return false;
+    }
+    struct stat followed {};
+    // A dangling link is replaced like a missing file.
+    return ::stat(target.c_str(), &followed) != 0 || S_ISREG(followed.st_mode);
+}
+
 } // namespace
 
 SafeFileWriter::~SafeFileWriter()
@@ -29,6 +44,9 @@ SaveResult SafeFileWriter::open(const std::string& target, ExistingFile existing
 
     struct stat st {};
     const bool exists = ::lstat(target.c_str(), &st) == 0;
+    if (exists && !replaceable(target, st)) {
+        return fail(IoError{IoOperation::Write, target, kNotRegularFile});
+    }
     if (exists && existing == ExistingFile::Keep) {
         return {SaveOutcome::TargetExists, std::nullopt};
     }

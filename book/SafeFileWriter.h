@@ -35,8 +35,10 @@ struct SaveResult {
 // disk and only then renamed to the target's name, and the folder is forced
 // to the disk after it. Until then an existing target is untouched; a writer
 // dropped before commit() removes its temporary file and nothing else. A
-// replaced file's permissions carry over to the new one. Every call goes
-// through the FileSystem.
+// replaced file's permissions carry over to the new one. A symbolic link at
+// the target is replaced, never written through; a name that leads to
+// anything but a regular file (a device, a FIFO, a folder) is refused.
+// Every call goes through the FileSystem.
 class SafeFileWriter : public OutputSink {
 public:
     explicit SafeFileWriter(FileSystem& fs = FileSystem::real()) : m_fs(fs) {}
@@ -44,7 +46,9 @@ public:
     SafeFileWriter(const SafeFileWriter&) = delete;
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
-    // Refuses with TargetExists when `target` exists and is to be kept.
+    // Refuses with TargetExists when `target` exists and is to be kept, and
+    // fails with kNotRegularFile when it leads to something else than a
+    // regular file.
     SaveResult open(const std::string& target, ExistingFile existing);
     // Buffered; the first failure sticks and is reported again by commit().
     IoStatus write(std::string_view bytes) override;
