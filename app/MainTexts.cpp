@@ -56,14 +56,16 @@ QString noticeText(book::Notice notice, const QString& path, int language)
     case book::Notice::NameRequired:
         return messages.MsgNameRequired;
     case book::Notice::NameReserved:
-        return french ? QStringLiteral("Le nom @~ est réservé !") : QStringLiteral("The last name @~ is reserved !");
+        return french ? QStringLiteral("Le nom @~ est réservé !")
+                      : QStringLiteral("The last name @~ is reserved !");
     case book::Notice::WrongFormat:
         return messages.MsgWrongFormat;
     case book::Notice::TooLarge:
-        return (french ? QStringLiteral("%1 est trop volumineux pour être ouvert : il contient plus de contacts "
-                                        "que cet ordinateur ne peut en garder en mémoire.")
-                       : QStringLiteral("%1 is too large to be opened: it holds more contacts than this "
-                                        "computer can keep in memory."))
+        return (french
+                    ? QStringLiteral("%1 est trop volumineux pour être ouvert : il contient plus de contacts "
+                                     "que cet ordinateur ne peut en garder en mémoire.")
+                    : QStringLiteral("%1 is too large to be opened: it holds more contacts than this "
+                                     "computer can keep in memory."))
             .arg(path);
     case book::Notice::OutOfMemory:
         return (french ? QStringLiteral("Mémoire insuffisante pour ouvrir %1.")
@@ -74,19 +76,22 @@ QString noticeText(book::Notice notice, const QString& path, int language)
                        : QStringLiteral("%1 is not open for writing: nothing can be saved in it."))
             .arg(path);
     case book::Notice::DiskUnsafe:
-        return (french ? QStringLiteral("Le disque a signalé une erreur en enregistrant %1 : la dernière "
-                                        "modification n'est peut-être pas en sûreté. Le carnet est maintenant "
-                                        "en lecture seule ; redémarrez le programme quand le disque sera réparé.")
-                       : QStringLiteral("The disk reported an error while saving %1: the last change may not be "
-                                        "safe. The book is now read-only; start the program again once the "
-                                        "disk is in order."))
+        return (french
+                    ? QStringLiteral(
+                          "Le disque a signalé une erreur en enregistrant %1 : la dernière "
+                          "modification n'est peut-être pas en sûreté. Le carnet est maintenant "
+                          "en lecture seule ; redémarrez le programme quand le disque sera réparé.")
+                    : QStringLiteral("The disk reported an error while saving %1: the last change may not be "
+                                     "safe. The book is now read-only; start the program again once the "
+                                     "disk is in order."))
             .arg(path);
     case book::Notice::ChangeUndone:
-        return (french ? QStringLiteral("Une modification de %1 a échoué en cours de route et n'a pas pu être "
-                                        "annulée : une fiche est peut-être abîmée. Le carnet est maintenant en "
-                                        "lecture seule.")
-                       : QStringLiteral("A change to %1 failed part way and could not be undone: a contact may "
-                                        "be damaged. The book is now read-only."))
+        return (french
+                    ? QStringLiteral("Une modification de %1 a échoué en cours de route et n'a pas pu être "
+                                     "annulée : une fiche est peut-être abîmée. Le carnet est maintenant en "
+                                     "lecture seule.")
+                    : QStringLiteral("A change to %1 failed part way and could not be undone: a contact may "
+                                     "be damaged. The book is now read-only."))
             .arg(path);
     }
     return {};

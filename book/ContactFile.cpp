@@ -129,15 +129,15 @@ WriteResult ContactFile::writeRecord(std::int32_t recNo, const RecordBytes& reco
     // sync once more before saying anything is safe.
     const IoError syncError{IoOperation::Sync, m_path, errno};
     if (!posix::writeFully(m_fs, m_fd, m_path, record.data(), record.size(), static_cast<off_t>(offset),
-                           written)
-        && m_fs.fdatasync(m_fd) == 0) {
+                           written) &&
+        m_fs.fdatasync(m_fd) == 0) {
         return {State::Written, std::nullopt};
     }
     return {State::Unsafe, syncError};
 }
 
-WriteResult ContactFile::undo(std::int64_t offset, std::size_t written, bool extended, const RecordBytes* before,
-                              IoError error)
+WriteResult ContactFile::undo(std::int64_t offset, std::size_t written, bool extended,
+                              const RecordBytes* before, IoError error)
 {
     using State = WriteResult::State;
     if (extended) {

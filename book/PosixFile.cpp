@@ -33,8 +33,7 @@ IoStatus Descriptor::close(const std::string& path)
     return closeFile(*m_fs, m_fd, path);
 }
 
-int openRegularFile(FileSystem& fs, const std::string& path, int flags, bool requireWritable,
-                    IoStatus& error)
+int openRegularFile(FileSystem& fs, const std::string& path, int flags, bool requireWritable, IoStatus& error)
 {
     int fd;
     do {
@@ -117,8 +116,8 @@ IoStatus closeFile(FileSystem& fs, int& fd, const std::string& path)
     return std::nullopt;
 }
 
-IoStatus readFully(FileSystem& fs, int fd, const std::string& path, unsigned char* buffer,
-                   std::size_t length, off_t offset, std::size_t& got)
+IoStatus readFully(FileSystem& fs, int fd, const std::string& path, unsigned char* buffer, std::size_t length,
+                   off_t offset, std::size_t& got)
 {
     got = 0;
     while (got < length) {
@@ -142,7 +141,8 @@ IoStatus writeFully(FileSystem& fs, int fd, const std::string& path, const unsig
 {
     written = 0;
     while (written < length) {
-        const ssize_t n = fs.pwrite(fd, data + written, length - written, offset + static_cast<off_t>(written));
+        const ssize_t n =
+            fs.pwrite(fd, data + written, length - written, offset + static_cast<off_t>(written));
         if (n < 0) {
             if (errno == EINTR) {
                 continue;

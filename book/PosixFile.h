@@ -66,8 +66,8 @@ IoStatus closeFile(FileSystem& fs, int& fd, const std::string& path);
 
 // Reads `length` bytes at `offset`, going on after interruptions and short
 // reads; `got` is less than `length` only at the end of the file.
-IoStatus readFully(FileSystem& fs, int fd, const std::string& path, unsigned char* buffer,
-                   std::size_t length, off_t offset, std::size_t& got);
+IoStatus readFully(FileSystem& fs, int fd, const std::string& path, unsigned char* buffer, std::size_t length,
+                   off_t offset, std::size_t& got);
 
 // Writes `length` bytes at `offset`, going on after interruptions and short
 // writes; `written` tells how far it got when it fails.

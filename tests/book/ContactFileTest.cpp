@@ -2,16 +2,16 @@
 #include "FaultyFileSystem.h"
 #include "Fixtures.h"
 #include "LockHolder.h"
-#include "book/PosixFile.h"
 #include "TempDir.h"
+#include "book/PosixFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <sys/resource.h>
-#include <sys/stat.h>
 #include <csignal>
 #include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 using book::ContactFile;
 using Availability = book::ContactFile::Availability;

@@ -34,9 +34,9 @@ constexpr int R = book::kRecordSize;
 
 struct Command {
     const char* name;
-    std::string book;    // the file before
-    int touched;         // the record the command writes
-    std::string written; // what it writes there
+    std::string book;                                         // the file before
+    int touched;                                              // the record the command writes
+    std::string written;                                      // what it writes there
     std::function<void(ContactBook&, FakeMainView&)> prepare; // before the fault is armed
     std::function<void(ContactBook&, FakeMainView&)> run;
 };
@@ -49,11 +49,12 @@ void selectEntry(FakeMainView& view, ContactBook& book, const std::string& text)
 
 std::vector<Command> commands()
 {
-    const std::string withHole = fixtures::join({fixtures::header(), fixtures::contact("Adams", "Ann"),
-                                                 fixtures::deleted(), fixtures::contact("Baker", "Bob"),
-                                                 fixtures::contact("Clark", "Cy")});
-    const std::string full = fixtures::join({fixtures::header(), fixtures::contact("Adams", "Ann"),
-                                             fixtures::contact("Baker", "Bob"), fixtures::contact("Clark", "Cy")});
+    const std::string withHole =
+        fixtures::join({fixtures::header(), fixtures::contact("Adams", "Ann"), fixtures::deleted(),
+                        fixtures::contact("Baker", "Bob"), fixtures::contact("Clark", "Cy")});
+    const std::string full =
+        fixtures::join({fixtures::header(), fixtures::contact("Adams", "Ann"),
+                        fixtures::contact("Baker", "Bob"), fixtures::contact("Clark", "Cy")});
     auto typeNew = [](ContactBook& book, FakeMainView& view) {
         book.NewButClick();
         view.fields[Field::LastName] = "Dunn";
@@ -97,8 +98,9 @@ TEST(FaultLoop, EveryCommandLeavesAWholeBookAndSaysWhatFailed)
         for (const FaultyFileSystem::Shape& shape : FaultyFileSystem::shapes()) {
             for (bool persistent : {false, true}) {
                 for (int at = 1;; ++at) {
-                    SCOPED_TRACE(std::string(command.name) + ", " + shape.name + (persistent ? ", every call" : ", once")
-                                 + ", from call " + std::to_string(at));
+                    SCOPED_TRACE(std::string(command.name) + ", " + shape.name +
+                                 (persistent ? ", every call" : ", once") + ", from call " +
+                                 std::to_string(at));
                     TempDir dir;
                     const std::string path = dir.file("ZVM97.NAM");
                     writeFile(path, command.book);
@@ -125,8 +127,8 @@ TEST(FaultLoop, EveryCommandLeavesAWholeBookAndSaysWhatFailed)
                     }
                     ASSERT_GE(records.size(), before.size()) << "no record is lost";
                     ASSERT_LE(records.size(), before.size() + 1);
-                    const bool damaged = std::count(view.notices.begin(), view.notices.end(),
-                                                    book::Notice::ChangeUndone) > 0;
+                    const bool damaged =
+                        std::count(view.notices.begin(), view.notices.end(), book::Notice::ChangeUndone) > 0;
                     bool landed = false;
                     for (std::size_t i = 0; i < records.size(); ++i) {
                         const bool isTouched = static_cast<int>(i) == command.touched;
@@ -134,7 +136,8 @@ TEST(FaultLoop, EveryCommandLeavesAWholeBookAndSaysWhatFailed)
                             landed = true;
                         } else if (i < before.size()) {
                             if (!(isTouched && damaged)) {
-                                EXPECT_EQ(records[i], before[i]) << "record " << i << " holds its old contents";
+                                EXPECT_EQ(records[i], before[i])
+                                    << "record " << i << " holds its old contents";
                             }
                         } else {
                             ADD_FAILURE() << "record " << i << " is neither old nor new";
@@ -146,7 +149,8 @@ TEST(FaultLoop, EveryCommandLeavesAWholeBookAndSaysWhatFailed)
                         ++seen["damaged"];
                         EXPECT_FALSE(book.writable());
                     } else {
-                        EXPECT_EQ(listed(view), liveContacts(records)) << "the list shows what the file holds";
+                        EXPECT_EQ(listed(view), liveContacts(records))
+                            << "the list shows what the file holds";
                     }
                     if (!landed || (persistent && failures > 0)) {
                         EXPECT_FALSE(view.errors.empty()) << "the user is told";
@@ -180,7 +184,8 @@ TEST(FaultLoop, EveryCommandLeavesAWholeBookAndSaysWhatFailed)
             }
         }
     }
-    for (const char* outcome : {"not written", "recovered", "in the file, not safe", "damaged", "a piece left at the end"}) {
+    for (const char* outcome :
+         {"not written", "recovered", "in the file, not safe", "damaged", "a piece left at the end"}) {
         EXPECT_GT(seen[outcome], 0) << outcome;
     }
 }
@@ -194,8 +199,8 @@ TEST(FaultLoop, ALoadThatFailsChangesNothingAndSaysSo)
     for (const FaultyFileSystem::Shape& shape : FaultyFileSystem::shapes()) {
         for (bool persistent : {false, true}) {
             for (int at = 1;; ++at) {
-                SCOPED_TRACE(std::string(shape.name) + (persistent ? ", every call" : ", once") + ", from call "
-                             + std::to_string(at));
+                SCOPED_TRACE(std::string(shape.name) + (persistent ? ", every call" : ", once") +
+                             ", from call " + std::to_string(at));
                 TempDir dir;
                 const std::string path = dir.file("ZVM97.NAM");
                 writeFile(path, bytes);
@@ -233,8 +238,8 @@ TEST(FaultLoop, ANewBookWhoseHeaderCannotBeWrittenStaysEmptyAndOpensNextTime)
     for (const FaultyFileSystem::Shape& shape : FaultyFileSystem::shapes()) {
         for (bool persistent : {false, true}) {
             for (int at = 1;; ++at) {
-                SCOPED_TRACE(std::string(shape.name) + (persistent ? ", every call" : ", once") + ", from call "
-                             + std::to_string(at));
+                SCOPED_TRACE(std::string(shape.name) + (persistent ? ", every call" : ", once") +
+                             ", from call " + std::to_string(at));
                 TempDir dir;
                 const std::string path = dir.file("ZVM97.NAM");
                 FaultyFileSystem fs;

@@ -34,7 +34,8 @@ bool FaultyFileSystem::hit(Call call)
         return false;
     }
     ++m_counted;
-    const bool fails = m_counted >= m_fault.at && (m_fault.persistent || m_counted < m_fault.at + m_fault.times);
+    const bool fails =
+        m_counted >= m_fault.at && (m_fault.persistent || m_counted < m_fault.at + m_fault.times);
     if (!fails) {
         return false;
     }
@@ -127,10 +128,8 @@ FaultyFileSystem::Fault FaultyFileSystem::Shape::at(int call, bool persistent) c
 const std::vector<FaultyFileSystem::Shape>& FaultyFileSystem::shapes()
 {
     static const std::vector<Shape> all = {
-        {"disk full", Kind::Error, ENOSPC, {}},
-        {"I/O error", Kind::Error, EIO, {}},
-        {"file too large", Kind::Error, EFBIG, {}},
-        {"short write", Kind::ShortWrite, EIO, {}},
+        {"disk full", Kind::Error, ENOSPC, {}},          {"I/O error", Kind::Error, EIO, {}},
+        {"file too large", Kind::Error, EFBIG, {}},      {"short write", Kind::ShortWrite, EIO, {}},
         {"failed sync", Kind::Error, EIO, {Call::Sync}},
     };
     return all;
