@@ -2,6 +2,7 @@
 // are read back with poppler's tools.
 #include "platform/QtPrinter.h"
 #include "FaultyFileSystem.h"
+#include "FileSizeLimit.h"
 #include "NonRegularFiles.h"
 #include "PdfText.h"
 #include "QtPrinting.h"
@@ -21,12 +22,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -235,28 +234,6 @@ TEST_F(QtPrinterTest, AFileThatCannotBeCreatedIsAPrinterError)
     }
     EXPECT_FALSE(printer.printing());
 }
-
-// Writes past `bytes` fail in this process while it lives, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_previous{};
-    void (*m_handler)(int) = nullptr;
-};
 
 TEST_F(QtPrinterTest, AFailedWriteIsAPrinterErrorAndTheNextJobStillPrints)
 {
