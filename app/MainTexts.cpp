@@ -56,14 +56,16 @@ QString noticeText(book::Notice notice, const QString& path, int language)
     case book::Notice::NameRequired:
         return messages.MsgNameRequired;
     case book::Notice::NameReserved:
-        return french ? QStringLiteral("Le nom @~ est réservé !") : QStringLiteral("The last name @~ is reserved !");
+        return french ? QStringLiteral("Le nom @~ est réservé !")
+                      : QStringLiteral("The last name @~ is reserved !");
     case book::Notice::WrongFormat:
         return messages.MsgWrongFormat;
     case book::Notice::TooLarge:
-        return (french ? QStringLiteral("%1 est trop volumineux pour être ouvert : il contient plus de contacts "
-                                        "que cet ordinateur ne peut en garder en mémoire.")
-                       : QStringLiteral("%1 is too large to be opened: it holds more contacts than this "
-                                        "computer can keep in memory."))
+        return (french
+                    ? QStringLiteral("%1 est trop volumineux pour être ouvert : il contient plus de contacts "
+                                     "que cet ordinateur ne peut en garder en mémoire.")
+                    : QStringLiteral("%1 is too large to be opened: it holds more contacts than this "
+                                     "computer can keep in memory."))
             .arg(path);
     case book::Notice::OutOfMemory:
         return (french ? QStringLiteral("Mémoire insuffisante pour ouvrir %1.")
@@ -74,63 +76,25 @@ QString noticeText(book::Notice notice, const QString& path, int language)
                        : QStringLiteral("%1 is not open for writing: nothing can be saved in it."))
             .arg(path);
     case book::Notice::DiskUnsafe:
-        return (french ? QStringLiteral("Le disque a signalé une erreur en enregistrant %1 : la dernière "
-                                        "modification n'est peut-être pas en sûreté. Le carnet est maintenant "
-                                        "en lecture seule ; redémarrez le programme quand le disque sera réparé.")
-                       : QStringLiteral("The disk reported an error while saving %1: the last change may not be "
-                                        "safe. The book is now read-only; start the program again once the "
-                                        "disk is in order."))
+        return (french
+                    ? QStringLiteral(
+                          "Le disque a signalé une erreur en enregistrant %1 : la dernière "
+                          "modification n'est peut-être pas en sûreté. Le carnet est maintenant "
+                          "en lecture seule ; redémarrez le programme quand le disque sera réparé.")
+                    : QStringLiteral("The disk reported an error while saving %1: the last change may not be "
+                                     "safe. The book is now read-only; start the program again once the "
+                                     "disk is in order."))
             .arg(path);
     case book::Notice::ChangeUndone:
-        return (french ? QStringLiteral("Une modification de %1 a échoué en cours de route et n'a pas pu être "
-                                        "annulée : une fiche est peut-être abîmée. Le carnet est maintenant en "
-                                        "lecture seule.")
-                       : QStringLiteral("A change to %1 failed part way and could not be undone: a contact may "
-                                        "be damaged. The book is now read-only."))
+        return (french
+                    ? QStringLiteral("Une modification de %1 a échoué en cours de route et n'a pas pu être "
+                                     "annulée : une fiche est peut-être abîmée. Le carnet est maintenant en "
+                                     "lecture seule.")
+                    : QStringLiteral("A change to %1 failed part way and could not be undone: a contact may "
+                                     "be damaged. The book is now read-only."))
             .arg(path);
     }
     return {};
-}
-
-QString ioErrorText(const book::IoError& error, int language)
-{
-    const bool french = language == kFrench;
-    QString what;
-    switch (error.operation) {
-    case book::IoOperation::Open:
-        what = french ? QStringLiteral("Impossible d'ouvrir %1") : QStringLiteral("Cannot open %1");
-        break;
-    case book::IoOperation::Lock:
-        what = french ? QStringLiteral("Un autre programme utilise %1") : QStringLiteral("Another program is using %1");
-        break;
-    case book::IoOperation::Create:
-        what = french ? QStringLiteral("Impossible de créer %1") : QStringLiteral("Cannot create %1");
-        break;
-    case book::IoOperation::Size:
-        what = french ? QStringLiteral("Impossible de lire la taille de %1") : QStringLiteral("Cannot read the size of %1");
-        break;
-    case book::IoOperation::Read:
-        what = french ? QStringLiteral("Impossible de lire %1") : QStringLiteral("Cannot read %1");
-        break;
-    case book::IoOperation::Write:
-        what = french ? QStringLiteral("Impossible d'écrire dans %1") : QStringLiteral("Cannot write %1");
-        break;
-    case book::IoOperation::Sync:
-        what = french ? QStringLiteral("Impossible d'enregistrer %1 sur le disque")
-                      : QStringLiteral("Cannot save %1 to the disk");
-        break;
-    case book::IoOperation::Close:
-        what = french ? QStringLiteral("Impossible de fermer %1") : QStringLiteral("Cannot close %1");
-        break;
-    }
-    const QString separator = french ? QStringLiteral(" : ") : QStringLiteral(": ");
-    QString reason;
-    if (error.code == book::kNotRegularFile) {
-        reason = french ? QStringLiteral("ce n'est pas un fichier ordinaire") : QStringLiteral("it is not a regular file");
-    } else {
-        reason = QString::fromLocal8Bit(error.systemText().c_str());
-    }
-    return what.arg(QString::fromLocal8Bit(error.path.c_str())) + separator + reason;
 }
 
 } // namespace app

@@ -2,6 +2,7 @@
 
 #include "book/IoError.h"
 #include "book/MainView.h"
+#include "platform/FileErrorText.h"
 
 #include <QString>
 
@@ -32,9 +33,11 @@ MainMessageTexts mainMessages(int language);
 // What the book has to tell the user, about the contact file at `path`.
 QString noticeText(book::Notice notice, const QString& path, int language);
 
-// A failed file operation in the user's language: the operation, the file and
-// the system's own text for the error.
-QString ioErrorText(const book::IoError& error, int language);
+// A failed file operation in the user's language.
+inline QString ioErrorText(const book::IoError& error, int language)
+{
+    return platform::ioErrorText(error, language == kFrench);
+}
 
 inline QString pick(const ControlText& text, int language)
 {

@@ -63,7 +63,13 @@ IoStatus ContactFile::create(const std::string& path)
         m_fs.close(fd);
         return locked;
     }
-    posix::syncParentDirectory(path);
+    if (auto synced = posix::syncParentDirectory(m_fs, path)) {
+        // The name may not survive a crash: the empty file goes again, and
+        // the book is not opened on it.
+        m_fs.close(fd);
+        m_fs.unlink(path);
+        return synced;
+    }
     m_fd = fd;
     m_bytes = 0;
     return std::nullopt;
@@ -123,15 +129,15 @@ WriteResult ContactFile::writeRecord(std::int32_t recNo, const RecordBytes& reco
     // sync once more before saying anything is safe.
     const IoError syncError{IoOperation::Sync, m_path, errno};
     if (!posix::writeFully(m_fs, m_fd, m_path, record.data(), record.size(), static_cast<off_t>(offset),
-                           written)
-        && m_fs.fdatasync(m_fd) == 0) {
+                           written) &&
+        m_fs.fdatasync(m_fd) == 0) {
         return {State::Written, std::nullopt};
     }
     return {State::Unsafe, syncError};
 }
 
-WriteResult ContactFile::undo(std::int64_t offset, std::size_t written, bool extended, const RecordBytes* before,
-                              IoError error)
+WriteResult ContactFile::undo(std::int64_t offset, std::size_t written, bool extended,
+                              const RecordBytes* before, IoError error)
 {
     using State = WriteResult::State;
     if (extended) {

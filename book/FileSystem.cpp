@@ -1,5 +1,6 @@
 #include "book/FileSystem.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -30,6 +31,11 @@ int FileSystem::fdatasync(int fd)
     return ::fdatasync(fd);
 }
 
+int FileSystem::fsync(int fd)
+{
+    return ::fsync(fd);
+}
+
 int FileSystem::ftruncate(int fd, off_t length)
 {
     return ::ftruncate(fd, length);
@@ -38,6 +44,21 @@ int FileSystem::ftruncate(int fd, off_t length)
 int FileSystem::fstat(int fd, struct stat* status)
 {
     return ::fstat(fd, status);
+}
+
+int FileSystem::rename(const std::string& from, const std::string& to, unsigned flags)
+{
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags);
+}
+
+int FileSystem::link(const std::string& from, const std::string& to)
+{
+    return ::link(from.c_str(), to.c_str());
+}
+
+int FileSystem::unlink(const std::string& path)
+{
+    return ::unlink(path.c_str());
 }
 
 FileSystem& FileSystem::real()

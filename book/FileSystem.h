@@ -20,8 +20,14 @@ public:
     virtual ssize_t pread(int fd, void* buffer, std::size_t length, off_t offset);
     virtual ssize_t pwrite(int fd, const void* data, std::size_t length, off_t offset);
     virtual int fdatasync(int fd);
+    virtual int fsync(int fd);
     virtual int ftruncate(int fd, off_t length);
     virtual int fstat(int fd, struct stat* status);
+    // renameat2() relative to the current folder: `flags` 0 replaces `to`,
+    // RENAME_NOREPLACE refuses an existing one with EEXIST.
+    virtual int rename(const std::string& from, const std::string& to, unsigned flags = 0);
+    virtual int link(const std::string& from, const std::string& to);
+    virtual int unlink(const std::string& path);
 
     // The system's own calls.
     static FileSystem& real();

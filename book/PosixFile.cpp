@@ -4,11 +4,36 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace book::posix {
 
-int openRegularFile(FileSystem& fs, const std::string& path, int flags, bool requireWritable,
-                    IoStatus& error)
+Descriptor& Descriptor::operator=(Descriptor&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_fs = other.m_fs;
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+void Descriptor::release()
+{
+    if (m_fd >= 0) {
+        m_fs->close(std::exchange(m_fd, -1));
+    }
+}
+
+IoStatus Descriptor::close(const std::string& path)
+{
+    if (m_fd < 0) {
+        return std::nullopt;
+    }
+    return closeFile(*m_fs, m_fd, path);
+}
+
+int openRegularFile(FileSystem& fs, const std::string& path, int flags, bool requireWritable, IoStatus& error)
 {
     int fd;
     do {
@@ -91,8 +116,8 @@ IoStatus closeFile(FileSystem& fs, int& fd, const std::string& path)
     return std::nullopt;
 }
 
-IoStatus readFully(FileSystem& fs, int fd, const std::string& path, unsigned char* buffer,
-                   std::size_t length, off_t offset, std::size_t& got)
+IoStatus readFully(FileSystem& fs, int fd, const std::string& path, unsigned char* buffer, std::size_t length,
+                   off_t offset, std::size_t& got)
 {
     got = 0;
     while (got < length) {
@@ -116,7 +141,8 @@ IoStatus writeFully(FileSystem& fs, int fd, const std::string& path, const unsig
 {
     written = 0;
     while (written < length) {
-        const ssize_t n = fs.pwrite(fd, data + written, length - written, offset + static_cast<off_t>(written));
+        const ssize_t n =
+            fs.pwrite(fd, data + written, length - written, offset + static_cast<off_t>(written));
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -131,15 +157,18 @@ IoStatus writeFully(FileSystem& fs, int fd, const std::string& path, const unsig
     return std::nullopt;
 }
 
-void syncParentDirectory(const std::string& path)
+IoStatus syncParentDirectory(FileSystem& fs, const std::string& path)
 {
     const auto slash = path.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    Descriptor folder(fs, fs.open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isOpen()) {
+        return IoError{IoOperation::Sync, path, errno};
     }
+    if (fs.fsync(folder.get()) != 0 && errno != EINVAL) {
+        return IoError{IoOperation::Sync, path, errno};
+    }
+    return folder.close(path);
 }
 
 } // namespace book::posix

@@ -1,7 +1,5 @@
 #include "book/SafeFileWriter.h"
 
-#include "book/PosixFile.h"
-
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -12,6 +10,21 @@ namespace book {
 namespace {
 
 constexpr std::size_t kFlushSize = 64 * 1024;
+
+// True when `target` names nothing, a regular file, or a symbolic link that
+// does not lead to anything else: a name the writer may replace.
+bool replaceable(const std::string& target, const struct stat& link)
+{
+    if (S_ISREG(link.st_mode)) {
+        return true;
+    }
+    if (!S_ISLNK(link.st_mode)) {
+        return false;
+    }
+    struct stat followed {};
+    // A dangling link is replaced like a missing file.
+    return ::stat(target.c_str(), &followed) != 0 || S_ISREG(followed.st_mode);
+}
 
 } // namespace
 
@@ -31,6 +44,9 @@ SaveResult SafeFileWriter::open(const std::string& target, ExistingFile existing
 
     struct stat st {};
     const bool exists = ::lstat(target.c_str(), &st) == 0;
+    if (exists && !replaceable(target, st)) {
+        return fail(IoError{IoOperation::Write, target, kNotRegularFile});
+    }
     if (exists && existing == ExistingFile::Keep) {
         return {SaveOutcome::TargetExists, std::nullopt};
     }
@@ -44,7 +60,7 @@ SaveResult SafeFileWriter::open(const std::string& target, ExistingFile existing
             folder + "." + name + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
         const int fd = m_fs.open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            m_fd = fd;
+            m_file = posix::Descriptor(m_fs, fd);
             m_temporary = temporary;
             break;
         }
@@ -52,10 +68,10 @@ SaveResult SafeFileWriter::open(const std::string& target, ExistingFile existing
             return fail(IoError{IoOperation::Create, target, errno});
         }
     }
-    if (m_fd < 0) {
+    if (!m_file.isOpen()) {
         return fail(IoError{IoOperation::Create, target, EEXIST});
     }
-    if (keepMode && ::fchmod(m_fd, st.st_mode & 07777) != 0) {
+    if (keepMode && ::fchmod(m_file.get(), st.st_mode & 07777) != 0) {
         return fail(IoError{IoOperation::Create, target, errno});
     }
     return {SaveOutcome::Done, std::nullopt};
@@ -66,7 +82,7 @@ IoStatus SafeFileWriter::write(std::string_view bytes)
     if (m_error) {
         return m_error;
     }
-    if (m_fd < 0) {
+    if (!m_file.isOpen()) {
         return IoError{IoOperation::Write, m_target, EBADF};
     }
     m_buffer += bytes;
@@ -79,9 +95,9 @@ IoStatus SafeFileWriter::write(std::string_view bytes)
 IoStatus SafeFileWriter::flush()
 {
     std::size_t written = 0;
-    auto error =
-        posix::writeFully(m_fs, m_fd, m_target, reinterpret_cast<const unsigned char*>(m_buffer.data()),
-                                m_buffer.size(), m_offset, written);
+    auto error = posix::writeFully(m_fs, m_file.get(), m_target,
+                                   reinterpret_cast<const unsigned char*>(m_buffer.data()), m_buffer.size(),
+                                   m_offset, written);
     m_offset += static_cast<off_t>(written);
     m_buffer.clear();
     return error;
@@ -89,7 +105,7 @@ IoStatus SafeFileWriter::flush()
 
 SaveResult SafeFileWriter::commit()
 {
-    if (m_fd < 0) {
+    if (!m_file.isOpen()) {
         return {SaveOutcome::Failed, m_error ? m_error : IoError{IoOperation::Write, m_target, EBADF}};
     }
     if (!m_error) {
@@ -98,48 +114,53 @@ SaveResult SafeFileWriter::commit()
     if (m_error) {
         return fail(*m_error);
     }
-    if (m_fs.fdatasync(m_fd) != 0) {
+    if (m_fs.fdatasync(m_file.get()) != 0) {
         return fail(IoError{IoOperation::Sync, m_target, errno});
     }
-    if (auto error = posix::closeFile(m_fs, m_fd, m_target)) {
+    if (auto error = m_file.close(m_target)) {
         return fail(*error);
     }
-    if (m_existing == ExistingFile::Replace) {
-        if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
-            return fail(IoError{IoOperation::Write, m_target, errno});
-        }
-    } else if (::renameat2(AT_FDCWD, m_temporary.c_str(), AT_FDCWD, m_target.c_str(), RENAME_NOREPLACE) !=
-               0) {
-        int code = errno;
-        if (code == EINVAL || code == ENOSYS) {
-            // A file system without an atomic no-replace rename: a hard link
-            // refuses an existing name just the same.
-            code = ::link(m_temporary.c_str(), m_target.c_str()) == 0 ? 0 : errno;
-            if (code == 0) {
-                ::unlink(m_temporary.c_str());
-                m_temporary.clear();
-            }
-        }
-        if (code == EEXIST) {
+    if (const int code = putInPlace()) {
+        if (code == EEXIST && m_existing == ExistingFile::Keep) {
             abandon();
             return {SaveOutcome::TargetExists, std::nullopt};
         }
-        if (code != 0) {
-            return fail(IoError{IoOperation::Write, m_target, code});
-        }
+        return fail(IoError{IoOperation::Write, m_target, code});
     }
     m_temporary.clear();
-    posix::syncParentDirectory(m_target);
+    m_error = posix::syncParentDirectory(m_fs, m_target);
+    if (m_error) {
+        return {SaveOutcome::Failed, m_error};
+    }
     return {SaveOutcome::Done, std::nullopt};
+}
+
+int SafeFileWriter::putInPlace()
+{
+    if (m_existing == ExistingFile::Replace) {
+        return m_fs.rename(m_temporary, m_target) == 0 ? 0 : errno;
+    }
+    if (m_fs.rename(m_temporary, m_target, RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno;
+    }
+    // A file system without an atomic no-replace rename: a hard link refuses
+    // an existing name just the same.
+    if (m_fs.link(m_temporary, m_target) != 0) {
+        return errno;
+    }
+    return m_fs.unlink(m_temporary) == 0 ? 0 : errno;
 }
 
 void SafeFileWriter::abandon()
 {
-    if (m_fd >= 0) {
-        (void)posix::closeFile(m_fs, m_fd, m_target); // the file is dropped anyway
-    }
+    m_file = posix::Descriptor();
     if (!m_temporary.empty()) {
-        ::unlink(m_temporary.c_str());
+        // Only the file this writer made; a failure leaves it behind, and the
+        // error that brought us here is what the user hears of.
+        m_fs.unlink(m_temporary);
         m_temporary.clear();
     }
     m_buffer.clear();

@@ -3,6 +3,7 @@
 #include "book/FileSystem.h"
 #include "book/IoError.h"
 #include "book/OutputSink.h"
+#include "book/PosixFile.h"
 
 #include <cstddef>
 #include <string>
@@ -31,9 +32,13 @@ struct SaveResult {
 
 // Writes a file so that it appears whole or not at all: the bytes go to a
 // temporary file in the target's folder, which is flushed, forced to the
-// disk and only then renamed to the target's name. Until then an existing
-// target is untouched; a writer dropped before commit() removes its
-// temporary file. A replaced file's permissions carry over to the new one.
+// disk and only then renamed to the target's name, and the folder is forced
+// to the disk after it. Until then an existing target is untouched; a writer
+// dropped before commit() removes its temporary file and nothing else. A
+// replaced file's permissions carry over to the new one. A symbolic link at
+// the target is replaced, never written through; a name that leads to
+// anything but a regular file (a device, a FIFO, a folder) is refused.
+// Every call goes through the FileSystem.
 class SafeFileWriter : public OutputSink {
 public:
     explicit SafeFileWriter(FileSystem& fs = FileSystem::real()) : m_fs(fs) {}
@@ -41,12 +46,16 @@ public:
     SafeFileWriter(const SafeFileWriter&) = delete;
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
 
-    // Refuses with TargetExists when `target` exists and is to be kept.
+    // Refuses with TargetExists when `target` exists and is to be kept, and
+    // fails with kNotRegularFile when it leads to something else than a
+    // regular file.
     SaveResult open(const std::string& target, ExistingFile existing);
     // Buffered; the first failure sticks and is reported again by commit().
     IoStatus write(std::string_view bytes) override;
     // Puts the file in place. With ExistingFile::Keep a target that appeared
-    // since open() is still not replaced.
+    // since open() is still not replaced. A Sync failure of the folder comes
+    // after the file took the target's name: it is there, but the disk may
+    // not keep it.
     SaveResult commit();
     // Gives up: the temporary file goes, the target is untouched.
     void abandon();
@@ -54,16 +63,20 @@ public:
     const std::string& target() const { return m_target; }
     // The file being written, empty when none is.
     const std::string& temporaryPath() const { return m_temporary; }
+    // The first failure since open(), if any.
+    const IoStatus& error() const { return m_error; }
 
 private:
     IoStatus flush();
+    // Renames the temporary file to the target: 0, or the error number.
+    int putInPlace();
     SaveResult fail(IoError error);
 
     FileSystem& m_fs;
     std::string m_target;
     std::string m_temporary;
     ExistingFile m_existing = ExistingFile::Keep;
-    int m_fd = -1;
+    posix::Descriptor m_file;
     off_t m_offset = 0; // where the buffer goes in the file
     std::string m_buffer;
     IoStatus m_error;

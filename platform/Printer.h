@@ -1,8 +1,11 @@
 #pragma once
 
+#include "book/IoError.h"
+
 #include <QColor>
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 
 class QWidget;
@@ -21,11 +24,23 @@ struct PrinterFont {
 };
 
 // An error the printer raises: the job cannot start, a page cannot be added,
-// the output cannot be written. It reaches the application's error handler.
+// the output cannot be written. It reaches the application's error handler,
+// unless the window words a file's failure itself.
 class PrinterError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
     explicit PrinterError(const QString& text) : std::runtime_error(text.toStdString()) {}
+    // The job's file failed, or was refused.
+    explicit PrinterError(book::IoError error)
+        : std::runtime_error(error.describe()), m_fileError(std::move(error))
+    {
+    }
+
+    // Set when the job's file is what failed.
+    const std::optional<book::IoError>& fileError() const { return m_fileError; }
+
+private:
+    std::optional<book::IoError> m_fileError;
 };
 
 // The printer with its canvas, one for the whole run. Positions and sizes are

@@ -1,6 +1,7 @@
 #include "platform/QtPrinter.h"
 
 #include "platform/PrinterFonts.h"
+#include "platform/SafeFileDevice.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -29,23 +30,20 @@ QString fileStem(const QString& title)
     return stem.isEmpty() ? QStringLiteral("Print") : stem;
 }
 
-// "<title>.pdf" in the current folder, or "<title> (2).pdf" and so on when
-// that file exists: a job never overwrites a file the user already has.
-QString newPdfFile(const QString& title)
+// "<title>.pdf" in the current folder for the first try, "<title> (2).pdf"
+// for the second and so on.
+QString newPdfFile(const QString& title, int attempt)
 {
-    const QDir folder = QDir::current();
     const QString stem = fileStem(title);
-    QString name = stem + QStringLiteral(".pdf");
-    for (int n = 2; folder.exists(name); ++n) {
-        name = QStringLiteral("%1 (%2).pdf").arg(stem).arg(n);
-    }
-    return folder.absoluteFilePath(name);
+    const QString name =
+        attempt == 1 ? stem + QStringLiteral(".pdf") : QStringLiteral("%1 (%2).pdf").arg(stem).arg(attempt);
+    return QDir::current().absoluteFilePath(name);
 }
 
 } // namespace
 
-QtPrinter::QtPrinter(SetupDialog setup)
-    : m_setup(std::move(setup)), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)),
+QtPrinter::QtPrinter(SetupDialog setup, book::FileSystem& fs)
+    : m_setup(std::move(setup)), m_fs(fs), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)),
       m_qfont(toQFont(m_font))
 {
 }
@@ -75,29 +73,32 @@ void QtPrinter::setupDialog(QWidget* parent)
     m_setup(*m_printer, parent);
 }
 
-QString QtPrinter::pdfFileForJob() const
+QString QtPrinter::namedPdfFile() const
 {
     const QString variable = qEnvironmentVariable(kPdfVariable);
     if (!variable.isEmpty()) {
         return variable;
     }
-    if (m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty()) {
+    if (m_printer->outputFormat() == QPrinter::PdfFormat) {
         return m_printer->outputFileName();
     }
-    if (m_printer->outputFormat() == QPrinter::PdfFormat || m_printer->printerName().isEmpty()) {
-        return newPdfFile(m_title);
-    }
     return {};
+}
+
+bool QtPrinter::printsToNewFile() const
+{
+    return m_printer->outputFormat() == QPrinter::PdfFormat || m_printer->printerName().isEmpty();
 }
 
 void QtPrinter::beginDoc()
 {
     abandonJob();
-    const QString pdf = pdfFileForJob();
-    if (pdf.isEmpty()) {
-        beginOnPrinter();
+    if (const QString named = namedPdfFile(); !named.isEmpty()) {
+        beginPdf(named);
+    } else if (printsToNewFile()) {
+        beginNewPdf();
     } else {
-        beginPdf(pdf);
+        beginOnPrinter();
     }
     m_painter.setPen(QPen(Qt::black, 1));
     m_painter.setBrush(m_brush);
@@ -111,24 +112,51 @@ void QtPrinter::beginDoc()
 
 void QtPrinter::beginPdf(const QString& path)
 {
-    m_file = std::make_unique<QFile>(path);
-    if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        const QString reason = m_file->errorString();
-        m_file.reset();
-        throw PrinterError(QStringLiteral("Cannot print to the file \"%1\": %2").arg(path, reason));
+    // The name as the user gave it, made absolute: a symbolic link stays a
+    // name of its own, which the file replaces.
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    m_file = std::make_unique<SafeFileDevice>(m_fs);
+    const book::SaveResult opened = m_file->start(absolute, book::ExistingFile::Replace);
+    if (!opened.done()) {
+        failFile(*opened.error);
     }
+    beginPdfPainter(absolute);
+}
+
+void QtPrinter::beginNewPdf()
+{
+    // A job never replaces a file the user already has, nor a link of any kind.
+    constexpr int kAttempts = 1000;
+    m_file = std::make_unique<SafeFileDevice>(m_fs);
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        const QString path = newPdfFile(m_title, attempt);
+        const book::SaveResult opened = m_file->start(path, book::ExistingFile::Keep);
+        if (opened.done()) {
+            beginPdfPainter(path);
+            return;
+        }
+        // A name held by something else than a file (a FIFO, a folder) is
+        // taken all the same.
+        if (opened.outcome == book::SaveOutcome::Failed && opened.error->code != book::kNotRegularFile) {
+            failFile(*opened.error);
+        }
+    }
+    failFile(book::IoError{book::IoOperation::Create,
+                           QFile::encodeName(newPdfFile(m_title, kAttempts)).toStdString(), EEXIST});
+}
+
+void QtPrinter::beginPdfPainter(const QString& path)
+{
     m_pdf = std::make_unique<QPdfWriter>(m_file.get());
     m_pdf->setResolution(m_printer->resolution());
     m_pdf->setPageLayout(m_printer->pageLayout());
     m_pdf->setTitle(m_title);
     m_pdf->setCreator(QGuiApplication::applicationDisplayName());
     if (!m_painter.begin(m_pdf.get())) {
-        m_pdf.reset();
-        m_file.reset();
-        QFile::remove(path);
+        abandonJob();
         throw PrinterError(QStringLiteral("Cannot print to the file \"%1\".").arg(path));
     }
-    m_jobFile = QFileInfo(path).absoluteFilePath();
+    m_jobFile = path;
 }
 
 void QtPrinter::beginOnPrinter()
@@ -144,6 +172,9 @@ void QtPrinter::beginOnPrinter()
 void QtPrinter::newPage()
 {
     const bool added = m_pdf ? m_pdf->newPage() : m_printer->newPage();
+    if (m_file && m_file->failure()) {
+        failFile(*m_file->failure());
+    }
     if (!added) {
         throw PrinterError(QStringLiteral("The printer cannot start a new page."));
     }
@@ -155,15 +186,21 @@ void QtPrinter::endDoc()
     m_metrics.reset();
     if (m_pdf) {
         m_pdf.reset();
-        const QString path = m_file->fileName();
-        const bool written = m_file->flush() && m_file->error() == QFileDevice::NoError;
-        const QString reason = m_file->errorString();
-        m_file->close();
-        m_file.reset();
-        if (!ended || !written) {
-            QFile::remove(path);
-            throw PrinterError(QStringLiteral("Cannot print to the file \"%1\": %2").arg(path, reason));
+        if (!ended && !m_file->failure()) {
+            const QString path = m_jobFile;
+            abandonJob();
+            throw PrinterError(QStringLiteral("Cannot print to the file \"%1\".").arg(path));
         }
+        const book::SaveResult saved = m_file->commit();
+        if (saved.outcome == book::SaveOutcome::TargetExists) {
+            // Another program took the new file's name meanwhile.
+            failFile(
+                book::IoError{book::IoOperation::Create, QFile::encodeName(m_jobFile).toStdString(), EEXIST});
+        }
+        if (!saved.done()) {
+            failFile(*saved.error);
+        }
+        m_file.reset();
         m_finishedFile = m_jobFile;
         return;
     }
@@ -181,12 +218,17 @@ void QtPrinter::abandonJob()
     }
     m_pdf.reset();
     if (m_file) {
-        const QString path = m_file->fileName();
-        m_file->close();
+        m_file->abandon();
         m_file.reset();
-        QFile::remove(path);
     }
     m_metrics.reset();
+}
+
+void QtPrinter::failFile(const book::IoError& error)
+{
+    const book::IoError failure = error; // it may live in the job dropped here
+    abandonJob();
+    throw PrinterError(failure);
 }
 
 QString QtPrinter::takeOutputFile()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "book/FileSystem.h"
 #include "platform/Printer.h"
 
 #include <QFont>
@@ -11,27 +12,33 @@
 #include <memory>
 #include <optional>
 
-class QFile;
 class QPaintDevice;
 class QPdfWriter;
 class QPrinter;
 
 namespace platform {
 
+class SafeFileDevice;
+
 // The printer on Qt: a high-resolution QPrinter, painted with QPainter. A job
 // goes to the system printer chosen in the setup dialog, or to a PDF file:
 // - the file named by the environment variable ZVM97_PRINT_PDF, when set (each
-//   job overwrites it);
+//   job replaces it);
 // - the file chosen in the setup dialog's "print to file";
 // - without a system printer, a new file in the current folder named after
 //   the job title.
+// A PDF file is written as the exports are: beside its name, put in place
+// whole when the job ends, replacing a symbolic link instead of writing
+// through it. A failed job leaves whatever was at the name as it was; a name
+// that leads to anything but a regular file is refused before the job starts.
 // Text metrics are the printer's own font metrics at its resolution.
 class QtPrinter : public Printer {
 public:
     // Shows the printer setup for `printer`. Tests put their own in.
     using SetupDialog = std::function<void(QPrinter& printer, QWidget* parent)>;
 
-    explicit QtPrinter(SetupDialog setup = showPrintDialog);
+    // PDF files are written through `fs`.
+    explicit QtPrinter(SetupDialog setup = showPrintDialog, book::FileSystem& fs = book::FileSystem::real());
     ~QtPrinter() override;
     QtPrinter(const QtPrinter&) = delete;
     QtPrinter& operator=(const QtPrinter&) = delete;
@@ -68,20 +75,33 @@ public:
     bool printing() const { return m_painter.isActive(); }
 
 private:
-    // Where the next job goes: a PDF file, or empty for the system printer.
-    QString pdfFileForJob() const;
+    // The file the user named for the next job: the variable's or the setup
+    // dialog's; empty when there is none.
+    QString namedPdfFile() const;
+    // True when a job with no file named goes to a new file rather than to
+    // the system printer.
+    bool printsToNewFile() const;
+    // Starts the PDF file `path`, replacing an existing one.
     void beginPdf(const QString& path);
+    // Starts a PDF file in the current folder, under a name no file has.
+    void beginNewPdf();
+    // Paints the PDF file just started.
+    void beginPdfPainter(const QString& path);
     void beginOnPrinter();
-    // Drops a job an error interrupted, so that the next one can start.
+    // Drops a job an error interrupted, so that the next one can start; the
+    // file it was writing goes, and nothing else.
     void abandonJob();
+    // Drops the job and raises the failure of its file.
+    [[noreturn]] void failFile(const book::IoError& error);
     void fontChanged();
     QPaintDevice* device() const;
     const QFontMetrics& metrics() const;
     QString drawnText(const QString& text) const;
 
     SetupDialog m_setup;
+    book::FileSystem& m_fs;
     std::unique_ptr<QPrinter> m_printer;
-    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<SafeFileDevice> m_file;
     std::unique_ptr<QPdfWriter> m_pdf;
     QPainter m_painter;
 

@@ -59,6 +59,24 @@ unsigned char initialOf(const IndexNode& node)
     return initial;
 }
 
+// `text` as it fits in `width` in the canvas font: whole, or cut with an
+// ellipsis.
+QString fitted(const platform::Printer& printer, const QString& text, int width)
+{
+    if (printer.textWidth(text) <= width) {
+        return text;
+    }
+    const QString ellipsis(QChar(0x2026));
+    QString kept = text;
+    do {
+        kept.chop(1);
+        while (kept.endsWith(QLatin1Char(' '))) {
+            kept.chop(1);
+        }
+    } while (!kept.isEmpty() && printer.textWidth(kept + ellipsis) > width);
+    return kept.isEmpty() && printer.textWidth(ellipsis) > width ? QString() : kept + ellipsis;
+}
+
 // Where a column of the book begins in the index, and the initial of the
 // contact before it, which decides whether its first contact gets a heading.
 struct ColumnStart {
@@ -77,6 +95,7 @@ private:
     void drawCard(int card, int total);
     void drawColumn(int column, int top, bool right);
     void drawHeading(unsigned char initial, int y, bool right);
+    void drawFirstLine(const QString& name, const QString& phone, int nameX, int phoneEnd, int y);
     void drawRightAligned(const QString& text, int rightEnd, int y);
     void drawSymbol(const QString& symbol, int rightEnd, int y);
     void drawPageNumber(int page, int y, bool right);
@@ -188,17 +207,16 @@ void WalletBook::drawColumn(int column, int top, bool right)
         }
         previous = initial;
 
-        m_printer.textOut(nameX, y, fromCp1252(node->Key()));
-        drawRightAligned(fromCp1252(node->fields[Field::Phone1]), phoneEnd, y);
+        drawFirstLine(fromCp1252(node->Key()), fromCp1252(node->fields[Field::Phone1]), nameX, phoneEnd, y);
         drawSymbol(kHomeSymbol, symbolEnd, y);
         y += k.h;
         if (const std::string_view work = node->fields[Field::Phone2]; !work.empty()) {
-            drawRightAligned(fromCp1252(work), phoneEnd, y);
+            drawRightAligned(fitted(m_printer, fromCp1252(work), phoneEnd - nameX), phoneEnd, y);
             drawSymbol(kWorkSymbol, symbolEnd, y);
             y += k.h;
         }
         if (const std::string_view email = node->fields[Field::Email]; !email.empty()) {
-            drawRightAligned(fromCp1252(email), phoneEnd, y);
+            drawRightAligned(fitted(m_printer, fromCp1252(email), phoneEnd - nameX), phoneEnd, y);
             drawSymbol(kEmailSymbol, symbolEnd, y);
             y += k.h;
         }
@@ -220,6 +238,26 @@ void WalletBook::drawHeading(unsigned char initial, int y, bool right)
     m_printer.textOut(offset + (W - m_printer.textWidth(letter)) / 2, y, letter);
     m_printer.setFontColour(Qt::black);
     m_printer.setBrushColour(Qt::white);
+}
+
+void WalletBook::drawFirstLine(const QString& name, const QString& phone, int nameX, int phoneEnd, int y)
+{
+    // The line runs from nameX to the home phone's right end. A name longer
+    // than that is cut with an ellipsis one "N" before the phone, which keeps
+    // up to half the line; a shorter name is drawn whole, as it always was.
+    const int line = phoneEnd - nameX;
+    QString shownName = name;
+    QString shownPhone = fitted(m_printer, phone, line);
+    if (m_printer.textWidth(name) > line) {
+        int nameSpace = line;
+        if (!phone.isEmpty()) {
+            shownPhone = fitted(m_printer, phone, line / 2);
+            nameSpace -= m_measures.w + m_printer.textWidth(shownPhone);
+        }
+        shownName = fitted(m_printer, name, nameSpace);
+    }
+    m_printer.textOut(nameX, y, shownName);
+    drawRightAligned(shownPhone, phoneEnd, y);
 }
 
 void WalletBook::drawRightAligned(const QString& text, int rightEnd, int y)

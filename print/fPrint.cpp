@@ -2,6 +2,7 @@
 
 #include "book/ContactBook.h"
 #include "platform/Application.h"
+#include "platform/FileErrorText.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Printer.h"
 #include "platform/PrinterFonts.h"
@@ -285,7 +286,8 @@ void TfrmPrint::btnPrintClick()
         return;
     }
     // An error of the printer ends the print command and goes to the general
-    // error handler from here: unwinding through Qt's event delivery is not safe.
+    // error handler from here: unwinding through Qt's event delivery is not
+    // safe. A failure of the job's file is worded here, in the dialog's language.
     try {
         BusyCursor busy;
         switch (selectedLayout()) {
@@ -298,6 +300,14 @@ void TfrmPrint::btnPrintClick()
         default:
             break;
         }
+    } catch (const platform::PrinterError& error) {
+        if (const std::optional<book::IoError>& failure = error.fileError()) {
+            // What happened to the job's file, in the dialog's language.
+            m_messages.error(this, platform::ioErrorText(*failure, m_language == kFrench));
+        } else {
+            platform::Application::handleException();
+        }
+        return;
     } catch (...) {
         platform::Application::handleException();
         return;

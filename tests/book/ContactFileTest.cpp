@@ -2,16 +2,16 @@
 #include "FaultyFileSystem.h"
 #include "Fixtures.h"
 #include "LockHolder.h"
-#include "book/PosixFile.h"
 #include "TempDir.h"
+#include "book/PosixFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <sys/resource.h>
-#include <sys/stat.h>
 #include <csignal>
 #include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 using book::ContactFile;
 using Availability = book::ContactFile::Availability;
@@ -186,9 +186,10 @@ TEST(ContactFile, AFailedSyncWritesTheRecordAgain)
         fault.calls = {FaultyFileSystem::Call::Sync};
         fs.inject(fault);
         const int writesBefore = fs.calls(FaultyFileSystem::Call::Write);
+        const int syncsBefore = fs.calls(FaultyFileSystem::Call::Sync); // the new file's folder
         const book::WriteResult result = file.writeRecord(0, book::ContactRecord::newHeader().encode());
         EXPECT_EQ(fs.calls(FaultyFileSystem::Call::Write) - writesBefore, 2) << "written, then written again";
-        EXPECT_EQ(fs.calls(FaultyFileSystem::Call::Sync), 2);
+        EXPECT_EQ(fs.calls(FaultyFileSystem::Call::Sync) - syncsBefore, 2);
         EXPECT_EQ(result.state, persistent ? State::Unsafe : State::Written);
         EXPECT_TRUE(result.inFile());
         if (persistent) {

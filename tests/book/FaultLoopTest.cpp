@@ -5,15 +5,19 @@
 // run the file is read back: it holds whole records, the header first, every
 // record its old or its new contents, no contact lost or doubled, the list
 // matches the file, and the user was told of every change that did not land.
+// The same for the writer that replaces whole files (the exports): the file
+// holds its old contents or the new ones, and every failure is reported.
 #include "BookContents.h"
 #include "FakeMainView.h"
 #include "FaultyFileSystem.h"
 #include "Fixtures.h"
 #include "TempDir.h"
 #include "book/ContactBook.h"
+#include "book/SafeFileWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -30,9 +34,9 @@ constexpr int R = book::kRecordSize;
 
 struct Command {
     const char* name;
-    std::string book;    // the file before
-    int touched;         // the record the command writes
-    std::string written; // what it writes there
+    std::string book;                                         // the file before
+    int touched;                                              // the record the command writes
+    std::string written;                                      // what it writes there
     std::function<void(ContactBook&, FakeMainView&)> prepare; // before the fault is armed
     std::function<void(ContactBook&, FakeMainView&)> run;
 };
@@ -45,11 +49,12 @@ void selectEntry(FakeMainView& view, ContactBook& book, const std::string& text)
 
 std::vector<Command> commands()
 {
-    const std::string withHole = fixtures::join({fixtures::header(), fixtures::contact("Adams", "Ann"),
-                                                 fixtures::deleted(), fixtures::contact("Baker", "Bob"),
-                                                 fixtures::contact("Clark", "Cy")});
-    const std::string full = fixtures::join({fixtures::header(), fixtures::contact("Adams", "Ann"),
-                                             fixtures::contact("Baker", "Bob"), fixtures::contact("Clark", "Cy")});
+    const std::string withHole =
+        fixtures::join({fixtures::header(), fixtures::contact("Adams", "Ann"), fixtures::deleted(),
+                        fixtures::contact("Baker", "Bob"), fixtures::contact("Clark", "Cy")});
+    const std::string full =
+        fixtures::join({fixtures::header(), fixtures::contact("Adams", "Ann"),
+                        fixtures::contact("Baker", "Bob"), fixtures::contact("Clark", "Cy")});
     auto typeNew = [](ContactBook& book, FakeMainView& view) {
         book.NewButClick();
         view.fields[Field::LastName] = "Dunn";
@@ -93,8 +98,9 @@ TEST(FaultLoop, EveryCommandLeavesAWholeBookAndSaysWhatFailed)
         for (const FaultyFileSystem::Shape& shape : FaultyFileSystem::shapes()) {
             for (bool persistent : {false, true}) {
                 for (int at = 1;; ++at) {
-                    SCOPED_TRACE(std::string(command.name) + ", " + shape.name + (persistent ? ", every call" : ", once")
-                                 + ", from call " + std::to_string(at));
+                    SCOPED_TRACE(std::string(command.name) + ", " + shape.name +
+                                 (persistent ? ", every call" : ", once") + ", from call " +
+                                 std::to_string(at));
                     TempDir dir;
                     const std::string path = dir.file("ZVM97.NAM");
                     writeFile(path, command.book);
@@ -121,8 +127,8 @@ TEST(FaultLoop, EveryCommandLeavesAWholeBookAndSaysWhatFailed)
                     }
                     ASSERT_GE(records.size(), before.size()) << "no record is lost";
                     ASSERT_LE(records.size(), before.size() + 1);
-                    const bool damaged = std::count(view.notices.begin(), view.notices.end(),
-                                                    book::Notice::ChangeUndone) > 0;
+                    const bool damaged =
+                        std::count(view.notices.begin(), view.notices.end(), book::Notice::ChangeUndone) > 0;
                     bool landed = false;
                     for (std::size_t i = 0; i < records.size(); ++i) {
                         const bool isTouched = static_cast<int>(i) == command.touched;
@@ -130,7 +136,8 @@ TEST(FaultLoop, EveryCommandLeavesAWholeBookAndSaysWhatFailed)
                             landed = true;
                         } else if (i < before.size()) {
                             if (!(isTouched && damaged)) {
-                                EXPECT_EQ(records[i], before[i]) << "record " << i << " holds its old contents";
+                                EXPECT_EQ(records[i], before[i])
+                                    << "record " << i << " holds its old contents";
                             }
                         } else {
                             ADD_FAILURE() << "record " << i << " is neither old nor new";
@@ -142,7 +149,8 @@ TEST(FaultLoop, EveryCommandLeavesAWholeBookAndSaysWhatFailed)
                         ++seen["damaged"];
                         EXPECT_FALSE(book.writable());
                     } else {
-                        EXPECT_EQ(listed(view), liveContacts(records)) << "the list shows what the file holds";
+                        EXPECT_EQ(listed(view), liveContacts(records))
+                            << "the list shows what the file holds";
                     }
                     if (!landed || (persistent && failures > 0)) {
                         EXPECT_FALSE(view.errors.empty()) << "the user is told";
@@ -176,7 +184,8 @@ TEST(FaultLoop, EveryCommandLeavesAWholeBookAndSaysWhatFailed)
             }
         }
     }
-    for (const char* outcome : {"not written", "recovered", "in the file, not safe", "damaged", "a piece left at the end"}) {
+    for (const char* outcome :
+         {"not written", "recovered", "in the file, not safe", "damaged", "a piece left at the end"}) {
         EXPECT_GT(seen[outcome], 0) << outcome;
     }
 }
@@ -190,8 +199,8 @@ TEST(FaultLoop, ALoadThatFailsChangesNothingAndSaysSo)
     for (const FaultyFileSystem::Shape& shape : FaultyFileSystem::shapes()) {
         for (bool persistent : {false, true}) {
             for (int at = 1;; ++at) {
-                SCOPED_TRACE(std::string(shape.name) + (persistent ? ", every call" : ", once") + ", from call "
-                             + std::to_string(at));
+                SCOPED_TRACE(std::string(shape.name) + (persistent ? ", every call" : ", once") +
+                             ", from call " + std::to_string(at));
                 TempDir dir;
                 const std::string path = dir.file("ZVM97.NAM");
                 writeFile(path, bytes);
@@ -229,8 +238,8 @@ TEST(FaultLoop, ANewBookWhoseHeaderCannotBeWrittenStaysEmptyAndOpensNextTime)
     for (const FaultyFileSystem::Shape& shape : FaultyFileSystem::shapes()) {
         for (bool persistent : {false, true}) {
             for (int at = 1;; ++at) {
-                SCOPED_TRACE(std::string(shape.name) + (persistent ? ", every call" : ", once") + ", from call "
-                             + std::to_string(at));
+                SCOPED_TRACE(std::string(shape.name) + (persistent ? ", every call" : ", once") +
+                             ", from call " + std::to_string(at));
                 TempDir dir;
                 const std::string path = dir.file("ZVM97.NAM");
                 FaultyFileSystem fs;
@@ -262,5 +271,87 @@ TEST(FaultLoop, ANewBookWhoseHeaderCannotBeWrittenStaysEmptyAndOpensNextTime)
                 ASSERT_LT(at, 50);
             }
         }
+    }
+}
+
+TEST(FaultLoop, AReplacedFileHoldsItsOldOrItsNewContentsAndEveryFailureIsReported)
+{
+    using Call = FaultyFileSystem::Call;
+    const std::string old = "old contents";
+    std::string fresh;
+    for (int i = 0; fresh.size() < 150 * 1024; ++i) { // several flushes
+        fresh += "BEGIN:VCARD\r\nFN:Contact " + std::to_string(i) + "\r\nEND:VCARD\r\n";
+    }
+    struct Target {
+        const char* what;
+        bool exists;
+        book::ExistingFile existing;
+    } targets[] = {{"a new file", false, book::ExistingFile::Keep},
+                   {"a file replaced", true, book::ExistingFile::Replace}};
+    std::map<std::string, int> seen;
+    for (const Target& target : targets) {
+        for (const FaultyFileSystem::Shape& shape : FaultyFileSystem::shapes()) {
+            for (bool persistent : {false, true}) {
+                for (int at = 1;; ++at) {
+                    SCOPED_TRACE(std::string(target.what) + ", " + shape.name +
+                                 (persistent ? ", every call" : ", once") + ", from call " +
+                                 std::to_string(at));
+                    TempDir dir;
+                    const std::string path = dir.file("book.vcf");
+                    if (target.exists) {
+                        writeFile(path, old);
+                    }
+                    FaultyFileSystem fs;
+                    fs.inject(shape.at(at, persistent));
+                    book::SafeFileWriter writer(fs);
+                    book::SaveResult result = writer.open(path, target.existing);
+                    if (result.done()) {
+                        for (std::size_t from = 0; from < fresh.size(); from += 4000) {
+                            writer.write(std::string_view(fresh).substr(from, 4000));
+                        }
+                        result = writer.commit();
+                    }
+                    const int failures = fs.failures();
+                    fs.heal();
+
+                    const bool present = fileExists(path);
+                    const std::string after = present ? readFile(path) : std::string();
+                    EXPECT_TRUE(after == fresh || (target.exists ? after == old : !present))
+                        << "old or new, whole: " << after.size() << " bytes";
+                    if (result.done()) {
+                        EXPECT_EQ(after, fresh);
+                    } else {
+                        EXPECT_EQ(result.outcome, book::SaveOutcome::Failed);
+                        EXPECT_TRUE(result.error.has_value()) << "the failure is reported";
+                        ++seen[after == fresh ? "in place, folder not on disk" : "old file kept"];
+                        if (after == fresh && result.error) {
+                            // Forcing the folder to the disk, or closing it, is what failed.
+                            EXPECT_TRUE(result.error->operation == book::IoOperation::Sync ||
+                                        result.error->operation == book::IoOperation::Close);
+                        }
+                    }
+                    // Only the writer's own temporary file may stay, and only
+                    // when removing it failed as well.
+                    std::size_t others = 0;
+                    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+                        others += entry.path().filename() != "book.vcf";
+                    }
+                    if (others > 0) {
+                        ++seen["temporary file left"];
+                        EXPECT_TRUE(persistent);
+                        EXPECT_EQ(others, 1u);
+                    }
+                    if (failures == 0) {
+                        EXPECT_TRUE(result.done()) << "untouched, the file is written";
+                        EXPECT_GT(fs.calls(Call::Rename), 0) << "every call goes through the file system";
+                        break;
+                    }
+                    ASSERT_LT(at, 50) << "the writer never got through";
+                }
+            }
+        }
+    }
+    for (const char* outcome : {"old file kept", "in place, folder not on disk", "temporary file left"}) {
+        EXPECT_GT(seen[outcome], 0) << outcome;
     }
 }

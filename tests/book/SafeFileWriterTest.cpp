@@ -1,4 +1,5 @@
 #include "FaultyFileSystem.h"
+#include "NonRegularFiles.h"
 #include "TempDir.h"
 
 #include "book/SafeFileWriter.h"
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using book::ExistingFile;
 using book::SafeFileWriter;
@@ -23,6 +25,19 @@ std::vector<std::string> filesIn(const std::string& folder)
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The kind of thing `path` names itself, a link not followed.
+mode_t kindOf(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+std::string linkTarget(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::read_symlink(path, error).string();
 }
 
 } // namespace
@@ -161,4 +176,113 @@ TEST(SafeFileWriter, AMissingFolderIsAnError)
     ASSERT_TRUE(result.error.has_value());
     EXPECT_EQ(result.error->operation, book::IoOperation::Create);
     EXPECT_EQ(result.error->code, ENOENT);
+}
+
+TEST(SafeFileWriter, ANameThatLeadsToAnythingButARegularFileIsRefusedAndLeftAsItIs)
+{
+    for (const nonregular::Case& c : nonregular::allKinds()) {
+        for (ExistingFile existing : {ExistingFile::Keep, ExistingFile::Replace}) {
+            SCOPED_TRACE(std::string(c.name) + (existing == ExistingFile::Keep ? ", keep" : ", replace"));
+            TempDir dir;
+            const std::string target = dir.file("book.vcf");
+            if (!nonregular::make(c.kind, target)) {
+                continue;
+            }
+            const mode_t kind = kindOf(target);
+            const std::string link = linkTarget(target);
+            SafeFileWriter writer;
+            const auto result = writer.open(target, existing);
+            EXPECT_EQ(result.outcome, SaveOutcome::Failed);
+            ASSERT_TRUE(result.error.has_value());
+            EXPECT_EQ(result.error->code, book::kNotRegularFile);
+            EXPECT_EQ(result.error->path, target);
+            EXPECT_TRUE(writer.write("data").has_value()) << "a refused writer writes nowhere";
+            EXPECT_EQ(writer.commit().outcome, SaveOutcome::Failed);
+            EXPECT_EQ(kindOf(target), kind);
+            EXPECT_EQ(linkTarget(target), link);
+            EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"book.vcf"}));
+        }
+    }
+}
+
+TEST(SafeFileWriter, ALinkAtTheTargetIsReplacedNeverWrittenThrough)
+{
+    struct Case {
+        const char* what;
+        bool dangling;
+    } cases[] = {{"a link to someone's file", false}, {"a link to no file", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string victim = dir.file("victim");
+        if (!c.dangling) {
+            writeFile(victim, "theirs");
+        }
+        const std::string target = dir.file("book.pdf");
+        ASSERT_EQ(::symlink(victim.c_str(), target.c_str()), 0);
+        {
+            SafeFileWriter writer;
+            EXPECT_EQ(writer.open(target, ExistingFile::Keep).outcome, SaveOutcome::TargetExists);
+        }
+        SafeFileWriter writer;
+        ASSERT_TRUE(writer.open(target, ExistingFile::Replace).done());
+        ASSERT_FALSE(writer.write("mine"));
+        ASSERT_TRUE(writer.commit().done());
+        EXPECT_EQ(kindOf(target), static_cast<mode_t>(S_IFREG));
+        EXPECT_EQ(readFile(target), "mine");
+        EXPECT_EQ(fileExists(victim), !c.dangling);
+        if (!c.dangling) {
+            EXPECT_EQ(readFile(victim), "theirs");
+        }
+    }
+}
+
+TEST(SafeFileWriter, AFolderThatCannotBeForcedToTheDiskIsReported)
+{
+    TempDir dir;
+    const std::string target = dir.file("book.vcf");
+    writeFile(target, "old");
+    FaultyFileSystem fs;
+    SafeFileWriter writer(fs);
+    ASSERT_TRUE(writer.open(target, ExistingFile::Replace).done());
+    ASSERT_FALSE(writer.write("new"));
+    // The first sync forces the file, the second its folder.
+    fs.inject({.at = 2, .error = EIO, .calls = {FaultyFileSystem::Call::Sync}});
+    const auto result = writer.commit();
+    EXPECT_EQ(fs.failures(), 1);
+    EXPECT_EQ(result.outcome, SaveOutcome::Failed);
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->operation, book::IoOperation::Sync);
+    EXPECT_EQ(result.error->code, EIO);
+    EXPECT_EQ(result.error->path, target);
+    EXPECT_EQ(readFile(target), "new") << "the file took the name before";
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"book.vcf"}));
+}
+
+TEST(SafeFileWriter, WithoutANoReplaceRenameAHardLinkStillKeepsAnExistingFile)
+{
+    struct Case {
+        const char* what;
+        bool appears; // a file takes the name while the writer writes
+        SaveOutcome outcome;
+        std::string contents;
+    } cases[] = {{"the name is free", false, SaveOutcome::Done, "mine"},
+                 {"a file appeared meanwhile", true, SaveOutcome::TargetExists, "theirs"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string target = dir.file("book.vcf");
+        FaultyFileSystem fs;
+        fs.inject({.error = EINVAL, .calls = {FaultyFileSystem::Call::Rename}});
+        SafeFileWriter writer(fs);
+        ASSERT_TRUE(writer.open(target, ExistingFile::Keep).done());
+        ASSERT_FALSE(writer.write("mine"));
+        if (c.appears) {
+            writeFile(target, "theirs");
+        }
+        EXPECT_EQ(writer.commit().outcome, c.outcome);
+        EXPECT_EQ(fs.calls(FaultyFileSystem::Call::Link), 1);
+        EXPECT_EQ(readFile(target), c.contents);
+        EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"book.vcf"}));
+    }
 }

@@ -1,6 +1,7 @@
 // A book of a few hundred contacts printed in both layouts through the main
 // window, the print dialog and the Qt printer to a PDF file, read back with
 // pdftotext.
+#include "NonRegularFiles.h"
 #include "PdfText.h"
 #include "QtPrinting.h"
 #include "SampleBook.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -228,17 +230,41 @@ TEST_F(EndToEndTest, TheWalletBookHoldsEveryContactInIndexOrderAcrossItsPages)
     }
 }
 
-TEST_F(EndToEndTest, AFileThatCannotBeWrittenIsReportedByTheErrorHandler)
+TEST_F(EndToEndTest, AFileThatCannotBeWrittenIsReportedInTheDialogsLanguage)
 {
-    const QString path = QString::fromStdString(dir.file("gone/book.pdf"));
-    qputenv("ZVM97_PRINT_PDF", path.toLocal8Bit());
+    struct Case {
+        const char* what;
+        int language;
+        std::function<QString()> plant; // makes the file's name; returns it
+        const char* expected;           // %1: the name
+    };
+    const auto missingFolder = [this] { return QString::fromStdString(dir.file("gone/book.pdf")); };
+    const auto fifo = [this] {
+        const std::string path = dir.file("fifo.pdf");
+        EXPECT_TRUE(nonregular::make(nonregular::Kind::Fifo, path) || fileExists(path));
+        return QString::fromStdString(path);
+    };
+    const Case cases[] = {
+        {"no such folder", 0, missingFolder, "Cannot create %1: No such file or directory"},
+        {"no such folder", 1, missingFolder, "Impossible de cr\u00e9er %1 : No such file or directory"},
+        {"a FIFO", 0, fifo, "Cannot write %1: it is not a regular file"},
+        {"a FIFO", 1, fifo, "Impossible d'\u00e9crire dans %1 : ce n'est pas un fichier ordinaire"},
+    };
     auto* list = frmPrint->findChild<QListWidget*>(QStringLiteral("lstPrint"));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
-    QTest::mouseClick(frmPrint->findChild<QPushButton*>(QStringLiteral("btnPrint")), Qt::LeftButton);
-    ASSERT_EQ(reported.size(), 1);
-    EXPECT_TRUE(reported[0].contains(path));
-    EXPECT_TRUE(frmPrint->isVisible());
-    EXPECT_EQ(boxes.shown().size(), 1); // the question only: nothing was printed
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", language " + std::to_string(c.language));
+        settings.Language = c.language;
+        const QString path = c.plant();
+        qputenv("ZVM97_PRINT_PDF", path.toLocal8Bit());
+        boxes.clear();
+        QTest::mouseClick(frmPrint->findChild<QPushButton*>(QStringLiteral("btnPrint")), Qt::LeftButton);
+        EXPECT_TRUE(reported.isEmpty()) << reported.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(boxes.shown().size(), 2); // the question, then what went wrong
+        EXPECT_EQ(boxes.shown()[1].kind, ScriptedMessageBoxes::Kind::Error);
+        EXPECT_EQ(boxes.shown()[1].text, QString::fromUtf8(c.expected).arg(path));
+        EXPECT_TRUE(frmPrint->isVisible());
+    }
 }
 
 } // namespace

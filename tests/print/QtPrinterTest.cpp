@@ -1,6 +1,9 @@
 // The printer on Qt, printing to PDF files in a temporary folder; the files
 // are read back with poppler's tools.
 #include "platform/QtPrinter.h"
+#include "FaultyFileSystem.h"
+#include "FileSizeLimit.h"
+#include "NonRegularFiles.h"
 #include "PdfText.h"
 #include "QtPrinting.h"
 #include "TempDir.h"
@@ -19,9 +22,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using platform::PrinterError;
 using platform::QtPrinter;
@@ -54,7 +60,50 @@ protected:
         }
         printer.endDoc();
     }
+
+    // The names in the folder, sorted.
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            out.push_back(entry.path().filename().string());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
 };
+
+// What a name holds, a link not followed: its kind, where a link leads and
+// the bytes of a regular file.
+struct NameState {
+    mode_t kind = 0;
+    std::string link;
+    std::string bytes;
+
+    bool operator==(const NameState&) const = default;
+};
+
+NameState stateOf(const std::string& path)
+{
+    NameState state;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        return state;
+    }
+    state.kind = st.st_mode & S_IFMT;
+    std::error_code error;
+    state.link = std::filesystem::read_symlink(path, error).string();
+    if (S_ISREG(st.st_mode)) {
+        state.bytes = readFile(path);
+    }
+    return state;
+}
+
+void PrintTo(const NameState& state, std::ostream* out)
+{
+    *out << "kind " << std::oct << state.kind << std::dec << ", link \"" << state.link << "\", "
+         << state.bytes.size() << " bytes";
+}
 
 TEST(SymbolFont, SymbolCodesBecomeUnicodeSymbols)
 {
@@ -186,28 +235,6 @@ TEST_F(QtPrinterTest, AFileThatCannotBeCreatedIsAPrinterError)
     EXPECT_FALSE(printer.printing());
 }
 
-// Writes past `bytes` fail in this process while it lives, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_previous{};
-    void (*m_handler)(int) = nullptr;
-};
-
 TEST_F(QtPrinterTest, AFailedWriteIsAPrinterErrorAndTheNextJobStillPrints)
 {
     const QString path = file("big.pdf");
@@ -249,6 +276,230 @@ TEST_F(QtPrinterTest, AJobInterruptedByAnErrorIsDroppedWhenTheNextBegins)
     const QString text = pdf::text(path);
     EXPECT_TRUE(text.contains(QStringLiteral("kept")));
     EXPECT_FALSE(text.contains(QStringLiteral("dropped")));
+}
+
+TEST_F(QtPrinterTest, ALinkAtTheFileNameIsReplacedNeverWrittenThrough)
+{
+    // A neighbour plants a link where the job's file will go, to a file of
+    // the user's, or to where a file of theirs would appear.
+    enum class Victim { None, File, Fifo }; // what the link leads to
+    struct Case {
+        const char* what;
+        bool variable; // the file is named by the variable, not chosen in the current folder
+        Victim victim;
+        const char* expected; // where the job goes
+    } cases[] = {
+        {"the variable names a link to a file", true, Victim::File, "book.pdf"},
+        {"the variable names a link to no file", true, Victim::None, "book.pdf"},
+        {"the new file's name is a link to no file", false, Victim::None, "Carnet (2).pdf"},
+        {"the new file's name is a link to a FIFO", false, Victim::Fifo, "Carnet (2).pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir here;
+        here.enter();
+        const std::string victim = here.file("victim.txt");
+        if (c.victim == Victim::File) {
+            writeFile(victim, "the user's own file");
+        } else if (c.victim == Victim::Fifo) {
+            ASSERT_TRUE(nonregular::make(nonregular::Kind::Fifo, victim));
+        }
+        const std::string link = here.file(c.variable ? "book.pdf" : "Carnet.pdf");
+        ASSERT_EQ(::symlink(victim.c_str(), link.c_str()), 0);
+        if (c.variable) {
+            printTo(QString::fromStdString(link));
+        } else {
+            qunsetenv(kPdfVariable);
+            if (!QPrinterInfo::availablePrinters().isEmpty()) {
+                continue; // jobs go to the printer
+            }
+        }
+        const NameState victimBefore = stateOf(victim);
+        {
+            QtPrinter printer;
+            printer.setTitle(QStringLiteral("Carnet"));
+            printJob(printer, {QStringLiteral("printed")});
+            const QString expected = QString::fromStdString(here.file(c.expected));
+            EXPECT_EQ(printer.takeOutputFile(), expected) << "the name the user gave";
+            EXPECT_TRUE(pdf::text(expected).contains(QStringLiteral("printed")));
+        }
+        EXPECT_EQ(stateOf(victim), victimBefore) << "the link's target is untouched";
+        if (c.variable) {
+            EXPECT_EQ(stateOf(link).kind, static_cast<mode_t>(S_IFREG)) << "the link itself is replaced";
+        } else {
+            EXPECT_EQ(stateOf(link).link, victim) << "the link stays; the job takes the next name";
+        }
+    }
+}
+
+TEST_F(QtPrinterTest, AJobThatFailsOrIsLeftUnfinishedLeavesWhatWasAtItsNameAsItWas)
+{
+    const std::string victim = dir.file("victim.txt");
+    const std::string path = dir.file("book.pdf");
+    struct Case {
+        const char* what;
+        std::function<void()> plant; // what is at the name before the job
+        bool quit;                   // the program ends in the middle of the job
+    };
+    const auto earlierPdf = [&] { writeFile(path, "%PDF-1.4 an earlier book"); };
+    const auto linkToFile = [&] {
+        writeFile(victim, "the user's own file");
+        ASSERT_EQ(::symlink(victim.c_str(), path.c_str()), 0);
+    };
+    const Case cases[] = {
+        {"nothing, and the disk fills up", [] {}, false},
+        {"an earlier PDF, and the disk fills up", earlierPdf, false},
+        {"a link to a file, and the disk fills up", linkToFile, false},
+        {"an earlier PDF, and the program quits", earlierPdf, true},
+        {"a link to a file, and the program quits", linkToFile, true},
+    };
+    printTo(QString::fromStdString(path));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path);
+        std::filesystem::remove(victim);
+        c.plant();
+        const NameState before = stateOf(path);
+        const NameState victimBefore = stateOf(victim);
+        const std::vector<std::string> namesBefore = names();
+        {
+            QtPrinter printer;
+            if (c.quit) {
+                printer.beginDoc();
+                printer.textOut(0, 0, QStringLiteral("never finished"));
+            } else {
+                const FileSizeLimit limit(2000);
+                try {
+                    printer.beginDoc();
+                    for (int page = 0; page < 300; ++page) {
+                        printer.textOut(0, 0,
+                                        QStringLiteral("page %1 of a book that does not fit").arg(page));
+                        printer.newPage();
+                    }
+                    printer.endDoc();
+                    ADD_FAILURE() << "the job was reported written";
+                } catch (const PrinterError& error) {
+                    // What happened, and to which file.
+                    const QString text = QString::fromUtf8(error.what());
+                    EXPECT_TRUE(text.contains(QString::fromStdString(path))) << error.what();
+                    EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << error.what();
+                }
+                EXPECT_FALSE(printer.printing());
+                EXPECT_TRUE(printer.takeOutputFile().isEmpty());
+            }
+        }
+        EXPECT_EQ(stateOf(path), before);
+        EXPECT_EQ(stateOf(victim), victimBefore);
+        EXPECT_EQ(names(), namesBefore) << "nothing is left behind";
+    }
+}
+
+TEST_F(QtPrinterTest, ANameThatIsNotARegularFileIsRefusedBeforeTheJobStarts)
+{
+    std::vector<nonregular::Case> kinds = nonregular::allKinds();
+    kinds.push_back({nonregular::Kind::CharacterDevice, "link to /dev/full"});
+    for (const nonregular::Case& c : kinds) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file("book.pdf");
+        std::filesystem::remove_all(path);
+        const bool made = std::string(c.name) == "link to /dev/full"
+                              ? ::symlink("/dev/full", path.c_str()) == 0
+                              : nonregular::make(c.kind, path);
+        if (!made) {
+            continue;
+        }
+        printTo(QString::fromStdString(path));
+        const NameState before = stateOf(path);
+        {
+            QtPrinter printer;
+            try {
+                printer.beginDoc(); // returns at once, also for a FIFO nobody reads
+                FAIL() << "the job started";
+            } catch (const PrinterError& error) {
+                ASSERT_TRUE(error.fileError().has_value()) << error.what();
+                EXPECT_EQ(error.fileError()->code, book::kNotRegularFile);
+                EXPECT_EQ(error.fileError()->path, path);
+            }
+            EXPECT_FALSE(printer.printing());
+        }
+        EXPECT_EQ(stateOf(path), before);
+        EXPECT_EQ(names(), std::vector<std::string>{"book.pdf"});
+    }
+}
+
+TEST_F(QtPrinterTest, AtEveryFileCallThatFailsTheEarlierPdfStaysOrTheNewOneIsWholeAndTheErrorSaysWhat)
+{
+    const std::string path = dir.file("book.pdf");
+    const std::string earlier = "%PDF-1.4 an earlier book";
+    printTo(QString::fromStdString(path));
+    std::map<std::string, int> seen;
+    for (const FaultyFileSystem::Shape& shape : FaultyFileSystem::shapes()) {
+        for (bool persistent : {false, true}) {
+            for (int at = 1;; ++at) {
+                SCOPED_TRACE(std::string(shape.name) + (persistent ? ", every call" : ", once") +
+                             ", from call " + std::to_string(at));
+                writeFile(path, earlier);
+                FaultyFileSystem fs;
+                QString failure;
+                std::optional<book::IoError> fileError;
+                {
+                    QtPrinter printer(QtPrinter::showPrintDialog, fs);
+                    fs.inject(shape.at(at, persistent));
+                    try {
+                        printer.beginDoc();
+                        // A short job: its bytes reach the file when it ends (a
+                        // failure in the middle of a long one is tried above).
+                        for (int page = 1; page <= 3; ++page) {
+                            printer.textOut(0, 0, QStringLiteral("page %1").arg(page));
+                            if (page < 3) {
+                                printer.newPage();
+                            }
+                        }
+                        printer.endDoc();
+                    } catch (const PrinterError& error) {
+                        failure = QString::fromUtf8(error.what());
+                        fileError = error.fileError();
+                    }
+                    EXPECT_FALSE(printer.printing());
+                }
+                const int failures = fs.failures();
+                fs.heal();
+
+                const std::string after = readFile(path);
+                if (failure.isEmpty() || after != earlier) {
+                    EXPECT_TRUE(pdf::text(QString::fromStdString(path)).contains(QStringLiteral("page 3")))
+                        << "a new file is whole";
+                }
+                if (!failure.isEmpty()) {
+                    ASSERT_TRUE(fileError.has_value()) << failure.toStdString();
+                    EXPECT_EQ(fileError->path, path);
+                    EXPECT_TRUE(failure.contains(QString::fromLocal8Bit(std::strerror(shape.error))))
+                        << failure.toStdString();
+                    if (after == earlier) {
+                        ++seen["the earlier file kept"];
+                    } else {
+                        // Only forcing the folder to the disk can fail after the file took the name.
+                        ++seen["in place, the folder not on disk"];
+                        EXPECT_TRUE(fileError->operation == book::IoOperation::Sync ||
+                                    fileError->operation == book::IoOperation::Close);
+                    }
+                }
+                if (!persistent) { // every call failing also fails removing the temporary file
+                    EXPECT_EQ(names(), std::vector<std::string>{"book.pdf"});
+                }
+                if (failures == 0) {
+                    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+                    break;
+                }
+                ASSERT_LT(at, 60) << "the job never got through";
+                for (const std::string& name : names()) {
+                    std::filesystem::remove(dir.file(name));
+                }
+            }
+        }
+    }
+    EXPECT_GT(seen["the earlier file kept"], 0);
+    EXPECT_GT(seen["in place, the folder not on disk"], 0);
 }
 
 TEST_F(QtPrinterTest, TheSetupChoiceHoldsForEveryLaterJob)

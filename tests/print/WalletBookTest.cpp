@@ -382,6 +382,85 @@ TEST_F(WalletBookTest, CardsKeepTheirSizeWhateverFontAnEarlierJobLeft)
     EXPECT_FALSE(name->font.bold);
 }
 
+TEST_F(WalletBookTest, LongTextsAreCutToTheirHalfOfTheCard)
+{
+    const std::string name30 = "Abcdefghijklmnopqrstuvwxyzabcd";
+    const std::string phone30 = "+33 1 23 45 67 89 poste 123456";
+    const std::string email40 = "prenom.nom-de-famille@exemple-de-site.fr";
+    struct Case {
+        const char* what;
+        std::vector<std::pair<Field, std::string>> fields;
+        bool longName; // too long for its line beside the home phone
+    } cases[] = {
+        {"a 30-character name", {{Field::LastName, name30}, {Field::Phone1, "555"}}, true},
+        {"a name of 30 and 30 characters", {{Field::LastName, name30}, {Field::FirstName, name30}}, true},
+        {"a long name beside a long phone number",
+         {{Field::LastName, name30}, {Field::Phone1, phone30}, {Field::Phone2, phone30}},
+         true},
+        {"a long e-mail address", {{Field::LastName, "Roy"}, {Field::Email, email40}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The long contact opens the book, on the left half of the first
+        // card, and a copy of it closes the book, on that card's right half;
+        // their names begin with "Aa" and "Zz".
+        const auto longContact = [&c](const std::string& initials) {
+            book::ContactRecord record;
+            for (const auto& [field, text] : c.fields) {
+                record[field] = field == Field::LastName ? initials + text.substr(2) : text;
+            }
+            return record;
+        };
+        printer.clearLog();
+        print(std::vector<book::ContactRecord>{longContact("Aa")} + named("M", 60) +
+              std::vector<book::ContactRecord>{longContact("Zz")});
+        int cutLeft = 0;
+        int cutRight = 0;
+        const auto texts = printer.texts();
+        for (const Call& call : texts) {
+            if (call.text.startsWith(QStringLiteral("Page "))) {
+                continue;
+            }
+            // Within its half, inside the outer margin w and the inner margin 2w.
+            const bool right = call.rect.left() >= W;
+            const int left = right ? W + 2 * w : w;
+            const int end = right ? 2 * W - w : W - 2 * w;
+            EXPECT_GE(call.rect.left(), left) << call.text.toStdString();
+            EXPECT_LE(call.rect.right(), end) << call.text.toStdString();
+            // No two texts of one line overlap.
+            for (const Call& other : texts) {
+                if (&other != &call && other.page == call.page && other.rect.top() == call.rect.top() &&
+                    (other.rect.left() >= W) == right && other.rect.left() > call.rect.left()) {
+                    EXPECT_LT(call.rect.right(), other.rect.left())
+                        << call.text.toStdString() << " / " << other.text.toStdString();
+                }
+            }
+            if (call.text.endsWith(QChar(0x2026))) {
+                ++(right ? cutRight : cutLeft);
+                const QString kept = call.text.chopped(1);
+                EXPECT_GE(kept.size(), 3) << "enough is left to find the contact";
+                // The beginning of the text (a name's first two letters aside).
+                bool isPrefix = false;
+                for (const std::string& whole : {name30 + " " + name30, phone30, email40}) {
+                    isPrefix = isPrefix || platform::fromCp1252(whole).mid(2).startsWith(kept.mid(2));
+                }
+                EXPECT_TRUE(isPrefix) << call.text.toStdString();
+            }
+        }
+        EXPECT_GE(cutLeft, 1) << "the long text is cut on the left half";
+        EXPECT_GE(cutRight, 1) << "and on the right half";
+        if (c.longName) {
+            const Call* whole = nullptr;
+            for (const Call& call : texts) {
+                if (call.text.mid(2).startsWith(QString::fromStdString(name30).mid(2))) {
+                    whole = &call;
+                }
+            }
+            EXPECT_EQ(whole, nullptr) << "the long name is never drawn whole";
+        }
+    }
+}
+
 TEST_F(WalletBookTest, AnEmptyIndexStartsNoJob)
 {
     print::PrintWalletBook(printer, nullptr);

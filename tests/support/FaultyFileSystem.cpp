@@ -34,7 +34,8 @@ bool FaultyFileSystem::hit(Call call)
         return false;
     }
     ++m_counted;
-    const bool fails = m_counted >= m_fault.at && (m_fault.persistent || m_counted < m_fault.at + m_fault.times);
+    const bool fails =
+        m_counted >= m_fault.at && (m_fault.persistent || m_counted < m_fault.at + m_fault.times);
     if (!fails) {
         return false;
     }
@@ -81,6 +82,11 @@ int FaultyFileSystem::fdatasync(int fd)
     return hit(Call::Sync) ? -1 : FileSystem::fdatasync(fd);
 }
 
+int FaultyFileSystem::fsync(int fd)
+{
+    return hit(Call::Sync) ? -1 : FileSystem::fsync(fd);
+}
+
 int FaultyFileSystem::ftruncate(int fd, off_t length)
 {
     return hit(Call::Truncate) ? -1 : FileSystem::ftruncate(fd, length);
@@ -89,6 +95,21 @@ int FaultyFileSystem::ftruncate(int fd, off_t length)
 int FaultyFileSystem::fstat(int fd, struct stat* status)
 {
     return hit(Call::Stat) ? -1 : FileSystem::fstat(fd, status);
+}
+
+int FaultyFileSystem::rename(const std::string& from, const std::string& to, unsigned flags)
+{
+    return hit(Call::Rename) ? -1 : FileSystem::rename(from, to, flags);
+}
+
+int FaultyFileSystem::link(const std::string& from, const std::string& to)
+{
+    return hit(Call::Link) ? -1 : FileSystem::link(from, to);
+}
+
+int FaultyFileSystem::unlink(const std::string& path)
+{
+    return hit(Call::Unlink) ? -1 : FileSystem::unlink(path);
 }
 
 FaultyFileSystem::Fault FaultyFileSystem::Shape::at(int call, bool persistent) const
@@ -107,10 +128,8 @@ FaultyFileSystem::Fault FaultyFileSystem::Shape::at(int call, bool persistent) c
 const std::vector<FaultyFileSystem::Shape>& FaultyFileSystem::shapes()
 {
     static const std::vector<Shape> all = {
-        {"disk full", Kind::Error, ENOSPC, {}},
-        {"I/O error", Kind::Error, EIO, {}},
-        {"file too large", Kind::Error, EFBIG, {}},
-        {"short write", Kind::ShortWrite, EIO, {}},
+        {"disk full", Kind::Error, ENOSPC, {}},          {"I/O error", Kind::Error, EIO, {}},
+        {"file too large", Kind::Error, EFBIG, {}},      {"short write", Kind::ShortWrite, EIO, {}},
         {"failed sync", Kind::Error, EIO, {Call::Sync}},
     };
     return all;

@@ -13,7 +13,7 @@
 // every counted call after it.
 class FaultyFileSystem : public book::FileSystem {
 public:
-    enum class Call { Open, Close, Read, Write, Sync, Truncate, Stat };
+    enum class Call { Open, Close, Read, Write, Sync, Truncate, Stat, Rename, Link, Unlink, Count };
     enum class Kind {
         Error,      // the call fails with `error`
         ShortWrite, // the first call hit, a write, puts half of its bytes and reports that;
@@ -26,8 +26,8 @@ public:
         bool persistent = false; // every counted call after it fails too
         Kind kind = Kind::Error;
         int error = EIO;
-        std::set<Call> calls{Call::Open, Call::Close,    Call::Read, Call::Write,
-                             Call::Sync, Call::Truncate, Call::Stat};
+        std::set<Call> calls{Call::Open,     Call::Close, Call::Read,   Call::Write, Call::Sync,
+                             Call::Truncate, Call::Stat,  Call::Rename, Call::Link,  Call::Unlink};
     };
 
     // A way the calls fail, as the fault loops try them one after the other.
@@ -59,8 +59,12 @@ public:
     ssize_t pread(int fd, void* buffer, std::size_t length, off_t offset) override;
     ssize_t pwrite(int fd, const void* data, std::size_t length, off_t offset) override;
     int fdatasync(int fd) override;
+    int fsync(int fd) override;
     int ftruncate(int fd, off_t length) override;
     int fstat(int fd, struct stat* status) override;
+    int rename(const std::string& from, const std::string& to, unsigned flags) override;
+    int link(const std::string& from, const std::string& to) override;
+    int unlink(const std::string& path) override;
 
 private:
     void failFromNow(Call call, int error);
@@ -71,5 +75,5 @@ private:
     bool m_armed = false;
     int m_counted = 0;
     int m_failures = 0;
-    int m_calls[7] = {};
+    int m_calls[static_cast<int>(Call::Count)] = {};
 };

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "book/IoError.h"
+
+#include <QString>
+
+namespace platform {
+
+// A failed file operation in English or French: the operation, the file and
+// the system's own text for the error.
+QString ioErrorText(const book::IoError& error, bool french);
+
+} // namespace platform
