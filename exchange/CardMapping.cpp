@@ -68,7 +68,7 @@ std::optional<Names> namesOf(const VCard& card)
     std::string family;
     std::string given;
     if (const VCardProperty* n = card.first("N")) {
-        std::vector<std::string> parts = n->components();
+        std::vector<std::string> parts = n->joinedComponents();
         if (!parts.empty()) {
             family = std::move(parts[0]);
         }

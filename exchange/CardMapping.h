@@ -22,7 +22,8 @@ struct MappedContact {
 };
 
 // The contact record a card gives:
-// - names from N (family name as the last name, given name as the first);
+// - names from N (family name as the last name, given name as the first,
+//   each list of names joined with blanks);
 //   when N has no family name, from FN ("Anne Dupont" or "Dupont, Anne"; an
 //   organisation's FN whole), else the given name alone, else the first part
 //   of ORG, as the last name;

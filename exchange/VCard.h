@@ -36,6 +36,10 @@ struct VCardProperty {
     std::string text() const;                    // the value unescaped
     std::vector<std::string> components() const; // split on ';', unescaped
     std::vector<std::string> listValues() const; // split on ',', unescaped
+    // The components, each list in one (N:Public;John,Quinlan gives
+    // "Public", "John Quinlan"): the values of a component's list joined
+    // with a blank.
+    std::vector<std::string> joinedComponents() const;
 };
 
 // One card: its properties in the order they were written. Binary properties

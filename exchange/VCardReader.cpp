@@ -266,7 +266,7 @@ VCardReader::LineKind VCardReader::readContentLine()
         return m_lastKind = LineKind::End;
     }
     line.number = m_lineNumber;
-    if (line.number == 1 && line.text.starts_with("\xEF\xBB\xBF")) {
+    if (line.text.starts_with("\xEF\xBB\xBF")) {
         line.text.erase(0, 3);
     }
     bool tooLong = m_physicalTooLong;

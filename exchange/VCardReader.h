@@ -36,8 +36,9 @@ struct SkippedCard {
 // Reads the cards of a vCard file (2.1, 3.0 or 4.0) one at a time, holding no
 // more of the file than one card and one block of input.
 //
-// Lines end in CR LF, LF or CR; a UTF-8 byte-order mark at the start is
-// dropped, and a file in UTF-16 is read as such. Folded lines are unfolded (in 2.1 the folding blank stays,
+// Lines end in CR LF, LF or CR; a UTF-8 byte-order mark at the start of a
+// line is dropped (files joined with `cat` carry one per file), and a file in
+// UTF-16 is read as such. Folded lines are unfolded (in 2.1 the folding blank stays,
 // as that version folds only at a blank), and so are the soft line breaks of quoted-printable values. The
 // values of binary properties (PHOTO, LOGO, SOUND, KEY) are read past without being kept, including the
 // unindented base64 lines of 2.1 that end with a blank line. A card nested in an AGENT property is passed

@@ -57,6 +57,10 @@ TEST(CardMapping, TheNameComesFromNThenFnThenTheGivenNameThenOrg)
         {{"ORG:Acme;Sales"}, "Acme", ""},
         {{"N:@~;Anne;;;", "FN:Anne Real"}, "Real", "Anne"}, // the deleted-slot mark is no name
         {{"N:Line\\nBreak;;;;"}, "Line, Break", ""},
+        // A component's list of names is one name.
+        {{"N:Public;John,Quinlan;;;"}, "Public", "John Quinlan"},
+        {{"N:Garcia,Lopez;Maria,,Jose;;;"}, "Garcia Lopez", "Maria Jose"},
+        {{"N:Dupont;Jean\\, Jr.;;;"}, "Dupont", "Jean, Jr."},
         // A name of characters the code page drops is no name once stored.
         {{"N:\xE2\x80\x8B;Anne;;;", "ORG:Acme"}, "Anne", ""},
         {{"FN:\xEF\xBB\xBF\x01", "ORG:Acme"}, "Acme", ""},

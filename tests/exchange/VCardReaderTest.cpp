@@ -168,14 +168,16 @@ TEST(VCardReader, EscapesAreUndoneByWhatTheyProtect)
         "BEGIN:VCARD",
         "VERSION:3.0",
         R"(N:O\;Brien;Jean\, Jr.;;;)",
-        R"(NOTE:Line one\nLine two\NLine three\, with \\ and \; and C:\Temp)",
+        R"(NOTE:Line one\nLine two\NLine three\, with \\ and \; and \"quotes\" \: C:\Temp)",
         R"(CATEGORIES:Friends\, old,Work)",
         "END:VCARD",
     }));
     ASSERT_EQ(result.order, "C");
     const VCard& card = result.cards[0];
     EXPECT_EQ(only(card, "N").components(), (std::vector<std::string>{"O;Brien", "Jean, Jr.", "", "", ""}));
-    EXPECT_EQ(only(card, "NOTE").text(), "Line one\nLine two\nLine three, with \\ and ; and C:\\Temp");
+    // A backslash before any other character goes, as liberal readers have it.
+    EXPECT_EQ(only(card, "NOTE").text(),
+              "Line one\nLine two\nLine three, with \\ and ; and \"quotes\" : C:Temp");
     EXPECT_EQ(only(card, "CATEGORIES").listValues(), (std::vector<std::string>{"Friends, old", "Work"}));
 }
 
@@ -518,4 +520,17 @@ TEST(FileInput, AReadErrorPartwayReachesTheReader)
     EXPECT_TRUE(result.failed);
     EXPECT_GT(result.cards.size(), 0u);
     EXPECT_LT(result.cards.size(), 3000u);
+}
+
+TEST(VCardReader, AByteOrderMarkAtTheStartOfAnyLineIsDropped)
+{
+    // Three files joined with cat, each with its own mark.
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string text = bom + crlf({"BEGIN:VCARD", "VERSION:3.0", "N:One;;;;", "END:VCARD"}) + bom +
+                             crlf({"BEGIN:VCARD", "VERSION:3.0", "N:Two;;;;", "END:VCARD"}) + bom +
+                             crlf({"BEGIN:VCARD", "VERSION:3.0", "N:Three;;;;", "END:VCARD"});
+    const ReadResult result = readAll(text);
+    ASSERT_EQ(result.order, "CCC");
+    EXPECT_EQ(only(result.cards[1], "N").components()[0], "Two");
+    EXPECT_EQ(result.cards[1].line, 5u);
 }
