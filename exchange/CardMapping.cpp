@@ -292,6 +292,7 @@ public:
             }
             comment += text.bytes;
             m_contact.fit.replacedCharacters += text.replaced;
+            m_contact.fit.droppedCharacters += text.dropped;
         }
         return std::move(m_contact);
     }

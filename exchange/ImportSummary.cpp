@@ -41,9 +41,23 @@ std::string summarySentence(const ImportSummary& summary, SummaryLanguage langua
     };
     part(summary.fit.shortenedFields, {"field shortened to fit", "fields shortened to fit"},
          {"champ raccourci", "champs raccourcis"});
-    part(summary.fit.replacedCharacters,
-         {"character not representable replaced by ?", "characters not representable replaced by ?"},
-         {"caractère non représentable remplacé par ?", "caractères non représentables remplacés par ?"});
+    const std::size_t replaced = summary.fit.replacedCharacters;
+    const std::size_t dropped = summary.fit.droppedCharacters;
+    if (dropped == 0) {
+        part(replaced,
+             {"character not representable replaced by ?", "characters not representable replaced by ?"},
+             {"caractère non représentable remplacé par ?", "caractères non représentables remplacés par ?"});
+    } else if (replaced == 0) {
+        part(dropped, {"character not representable dropped", "characters not representable dropped"},
+             {"caractère non représentable supprimé", "caractères non représentables supprimés"});
+    } else {
+        // Two at least: always the plural.
+        part(replaced + dropped,
+             {"characters not representable replaced by ? or dropped",
+              "characters not representable replaced by ? or dropped"},
+             {"caractères non représentables remplacés par ? ou supprimés",
+              "caractères non représentables remplacés par ? ou supprimés"});
+    }
     part(summary.duplicates, {"duplicate skipped", "duplicates skipped"},
          {"doublon ignoré", "doublons ignorés"});
     part(summary.fit.leftOut, {"value left out for lack of room", "values left out for lack of room"},

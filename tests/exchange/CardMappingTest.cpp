@@ -12,6 +12,7 @@ using exchange::MappedContact;
 using fixtures::crlf;
 using fixtures::imported;
 using fixtures::win;
+using namespace std::literals;
 
 namespace {
 
@@ -242,6 +243,23 @@ TEST(CardMapping, TextsAreFittedAndEveryChangeCounted)
          Field::LastName,
          "Nguye??n",
          {0, 2, 0}},
+        // Control characters no field can hold are dropped and counted.
+        {"a NUL in a name", {"N:Nu\0ll;;;;"sv}, Field::LastName, "Null", {.droppedCharacters = 1}},
+        {"a NUL in a number",
+         {"N:A;;;;", "TEL;TYPE=home:12\0 34"sv},
+         Field::Phone1,
+         "12 34",
+         {.droppedCharacters = 1}},
+        {"controls in the remarks, line breaks and tabs kept",
+         {"N:A;;;;", "NOTE:x\0y\x1B[0m\\n\tz\x7F"sv},
+         Field::Comment,
+         "xy[0m\r\n\tz",
+         {.droppedCharacters = 3}},
+        {"a control before an accent",
+         {"N:A;;;;", "ORG:e\x01\xCC\x81"},
+         Field::Organisation,
+         "e?",
+         {.replacedCharacters = 1, .droppedCharacters = 1}},
         {"only what is kept is counted",
          {"N:Abcdefghijklmnopqrstuvwxyz0123\xC5\x81\xC5\x81;;;;"},
          Field::LastName,

@@ -154,6 +154,18 @@ TEST(ImportSummary, TheSentence)
          SummaryLanguage::French,
          "Importation annulée après 1 contact importé ; 1 valeur omise faute de place ; 1 fiche inutilisable "
          "ignorée"},
+        {{2, 0, 0, FitCounts{.droppedCharacters = 3}, false},
+         SummaryLanguage::English,
+         "Imported 2 contacts; 3 characters not representable dropped"},
+        {{2, 0, 0, FitCounts{.replacedCharacters = 1, .droppedCharacters = 1}, false},
+         SummaryLanguage::English,
+         "Imported 2 contacts; 2 characters not representable replaced by ? or dropped"},
+        {{3, 0, 0, FitCounts{.replacedCharacters = 2, .droppedCharacters = 1}, false},
+         SummaryLanguage::French,
+         "3 contacts importés ; 3 caractères non représentables remplacés par ? ou supprimés"},
+        {{0, 0, 0, FitCounts{.droppedCharacters = 1}, false},
+         SummaryLanguage::French,
+         "0 contact importé ; 1 caractère non représentable supprimé"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(exchange::summarySentence(c.summary, c.language), c.sentence);
