@@ -2,6 +2,8 @@
 
 #include "book/Cp1252.h"
 
+#include <cerrno>
+
 namespace fixtures {
 
 std::string win(std::string_view utf8)
@@ -57,6 +59,15 @@ std::string crlf(std::initializer_list<std::string_view> lines)
         text += "\r\n";
     }
     return text;
+}
+
+book::IoStatus RecordingStore::store(const book::ContactRecord& contact)
+{
+    if (++m_calls == m_failAt) {
+        return book::IoError{book::IoOperation::Write, "ZVM97.NAM", ENOSPC};
+    }
+    records.push_back(contact);
+    return std::nullopt;
 }
 
 } // namespace fixtures

@@ -17,24 +17,7 @@ using fixtures::imported;
 
 namespace {
 
-// Stores into a vector; the store numbered `failAt` (from 1) fails as a full disk would.
-class TestStore : public exchange::ContactStore {
-public:
-    explicit TestStore(int failAt = 0) : m_failAt(failAt) {}
-    book::IoStatus store(const book::ContactRecord& contact) override
-    {
-        if (++m_calls == m_failAt) {
-            return book::IoError{book::IoOperation::Write, "ZVM97.NAM", ENOSPC};
-        }
-        records.push_back(contact);
-        return std::nullopt;
-    }
-    std::vector<book::ContactRecord> records;
-
-private:
-    int m_failAt;
-    int m_calls = 0;
-};
+using TestStore = fixtures::RecordingStore;
 
 std::string card(std::string_view last, std::string_view first, std::string_view tel = "")
 {
