@@ -276,7 +276,7 @@ public:
         }
     }
 
-    MappedContact finish()
+    MappedContact finish(const ReadLosses& losses)
     {
         std::string& comment = m_contact.record[Field::Comment];
         const std::size_t capacity = book::capacityOf(Field::Comment);
@@ -294,6 +294,8 @@ public:
             m_contact.fit.replacedCharacters += text.replaced;
             m_contact.fit.droppedCharacters += text.dropped;
         }
+        m_contact.losses = losses;
+        m_contact.fit.leftOut += losses.valuesDropped;
         return std::move(m_contact);
     }
 
@@ -304,6 +306,14 @@ private:
 };
 
 } // namespace
+
+bool isMappedProperty(std::string_view upperName)
+{
+    static constexpr std::string_view kNames[] = {"N",          "FN",    "KIND", "ORG", "ADR",
+                                                  "TEL",        "EMAIL", "NOTE", "URL", "X-ZVM97-BIRTH",
+                                                  "CATEGORIES", "BDAY"};
+    return std::find(std::begin(kNames), std::end(kNames), upperName) != std::end(kNames);
+}
 
 std::optional<MappedContact> mapCard(const VCard& card, const MappingOptions& options)
 {
@@ -388,7 +398,7 @@ std::optional<MappedContact> mapCard(const VCard& card, const MappingOptions& op
             break;
         }
     }
-    return contact.finish();
+    return contact.finish(card.losses);
 }
 
 } // namespace exchange

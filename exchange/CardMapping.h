@@ -18,7 +18,8 @@ struct MappingOptions {
 // A contact made from a card, and what fitting it into the fields cost.
 struct MappedContact {
     book::ContactRecord record;
-    FitCounts fit;
+    FitCounts fit; // the card's values beyond what it may hold counted as left out
+    ReadLosses losses;
 };
 
 // The contact record a card gives:
@@ -47,5 +48,9 @@ struct MappedContact {
 // breaks in one-line fields become ", ". Nothing when the card names no one
 // (or only by the deleted-slot mark).
 std::optional<MappedContact> mapCard(const VCard& card, const MappingOptions& options);
+
+// Whether mapCard() reads properties of this name (upper case); a reader
+// need keep no others.
+bool isMappedProperty(std::string_view upperName);
 
 } // namespace exchange

@@ -62,6 +62,12 @@ std::string summarySentence(const ImportSummary& summary, SummaryLanguage langua
          {"doublon ignoré", "doublons ignorés"});
     part(summary.fit.leftOut, {"value left out for lack of room", "values left out for lack of room"},
          {"valeur omise faute de place", "valeurs omises faute de place"});
+    part(summary.linesNotUnderstood, {"line not understood", "lines not understood"},
+         {"ligne non comprise", "lignes non comprises"});
+    part(summary.binaryValues, {"photo, sound or key not imported", "photos, sounds or keys not imported"},
+         {"photo, son ou clé non importé", "photos, sons ou clés non importés"});
+    part(summary.tooLargeCards, {"card too large, cut short", "cards too large, cut short"},
+         {"fiche trop grande, tronquée", "fiches trop grandes, tronquées"});
     part(summary.skippedCards, {"unusable card skipped", "unusable cards skipped"},
          {"fiche inutilisable ignorée", "fiches inutilisables ignorées"});
     return sentence;

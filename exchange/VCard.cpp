@@ -96,6 +96,7 @@ void VCard::clear()
     ordinal = 0;
     line = 0;
     properties.clear();
+    losses = {};
 }
 
 } // namespace exchange

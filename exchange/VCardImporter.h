@@ -66,8 +66,9 @@ struct ImportResult {
     book::IoStatus error;
 };
 
-// Stores every contact of the file that `duplicates` does not already hold,
-// and adds it there, so the same card twice is stored once.
+// Stores every contact of the file that brings something the contacts
+// `duplicates` holds lack, and adds it there, so the same card twice is
+// stored once.
 ImportResult importContacts(VCardImporter& importer, DuplicateFilter& duplicates, ContactStore& store,
                             const ImportHooks& hooks = {});
 

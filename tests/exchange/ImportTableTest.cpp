@@ -266,10 +266,10 @@ std::vector<Case> cases()
                     {Field::Organisation, "Plumbing Services"},
                     {Field::Phone2, "555 0123"}})}},
 
-        {"a malformed card between two good ones",
+        {"a card without its END between two good ones",
          crlf({"BEGIN:VCARD", "VERSION:3.0", "N:Avant;Alice;;;", "END:VCARD", "BEGIN:VCARD", "VERSION:3.0",
-               "N:Broken;Bob;;;", "NOTE;ENCODING=QUOTED-PRINTABLE:no soft", "line break here", "END:VCARD",
-               "BEGIN:VCARD", "VERSION:3.0", "N:Apres;Carole;;;", "END:VCARD"}),
+               "N:Broken;Bob;;;", "NOTE:no end", "BEGIN:VCARD", "VERSION:3.0", "N:Apres;Carole;;;",
+               "END:VCARD"}),
          "CSC",
          {imported({{Field::LastName, "Avant"}, {Field::FirstName, "Alice"}}),
           imported({{Field::LastName, "Apres"}, {Field::FirstName, "Carole"}})}},
@@ -292,8 +292,8 @@ TEST(ImportTable, TheMalformedCardIsReportedByItsPosition)
 {
     const Imported result = importAll(cases().back().vcf);
     ASSERT_EQ(result.skipped.size(), 1u);
-    EXPECT_EQ(result.skipped[0].reason, SkipReason::NotAProperty);
-    EXPECT_EQ(result.skipped[0].describe(), "Card 2 (line 5) skipped: line 9 is not a property.");
+    EXPECT_EQ(result.skipped[0].reason, SkipReason::MissingEnd);
+    EXPECT_EQ(result.skipped[0].describe(), "Card 2 (line 5) skipped: it has no END:VCARD before line 9.");
 }
 
 TEST(ImportTable, DatesFollowTheUsersOrder)
