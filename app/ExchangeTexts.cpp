@@ -87,8 +87,8 @@ QString skippedCardText(const exchange::SkippedCard& card, int language)
         return head + (french ? QStringLiteral("le fichier se termine au milieu de la fiche.")
                               : QStringLiteral("the file ends inside it."));
     case SkipReason::NoName:
-        return head +
-               (french ? QStringLiteral("elle ne porte aucun nom.") : QStringLiteral("it has no name."));
+        return head + (french ? QStringLiteral("elle ne contient rien qui puisse nommer un contact.")
+                              : QStringLiteral("it holds nothing to name a contact by."));
     case SkipReason::TextOutsideCard:
         break;
     }

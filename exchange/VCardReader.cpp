@@ -176,7 +176,7 @@ std::string SkippedCard::describe() const
     case SkipReason::TextOutsideCard:
         return "Line " + std::to_string(line) + " skipped: text outside any card.";
     case SkipReason::NoName:
-        return card + "it has no name.";
+        return card + "it holds nothing to name a contact by.";
     }
     return card;
 }

@@ -18,7 +18,7 @@ enum class SkipReason {
     MissingEnd,      // another BEGIN:VCARD came before this card's END:VCARD
     UnfinishedCard,  // the file ends inside the card
     TextOutsideCard, // lines between cards that belong to none
-    NoName,          // a well-formed card that names no one
+    NoName,          // a well-formed card that holds nothing to name a contact by
 };
 
 // A card that was skipped, by its position in the file.

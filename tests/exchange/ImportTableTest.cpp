@@ -124,7 +124,8 @@ std::vector<Case> cases()
                     {Field::Phone1, "+49 30 7654321"},
                     {Field::Phone2, "+49 30 1234567"},
                     {Field::Phone3, "+49 30 1234568"},
-                    {Field::Email, "j.mueller@example.de"}})}},
+                    {Field::Email, "j.mueller@example.de"},
+                    {Field::Comment, "Department: Vertrieb"}})}},
 
         {"phone, vCard 3.0 with groups and folded lines",
          crlf({
@@ -163,6 +164,7 @@ std::vector<Case> cases()
               {Field::Email, "minh@example.com"},
               {Field::Comment, "Met at the trade fair in Lyon, booth 12. Prefers e-mail to phone calls.\r\n"
                                "E-mail: minh.nguyen@acme.example\r\n"
+                               "Work address: 1 Infinite Loop, Cupertino, CA, 95014, United States\r\n"
                                "Birthday: 15-03"}})}},
 
         {"web mail, vCard 3.0",
@@ -218,10 +220,10 @@ std::vector<Case> cases()
                     {Field::Zip, "30314"},
                     {Field::Country, "United States of America"},
                     {Field::Phone1, "+1-555-555-4444"},
-                    {Field::Phone2, "+1-555-555-5555 ext. 5555"},
-                    {Field::Phone3, "+1-555-555-3333"},
+                    {Field::Phone2, "+1-555-555-3333"},
                     {Field::Email, "jqp@home.example"},
-                    {Field::Comment, "E-mail: jqp@work.example\r\nURL: https://example.com/jqp"},
+                    {Field::Comment, "Home phone: +1-555-555-5555 ext. 5555\r\nE-mail: jqp@work.example\r\n"
+                                     "URL: https://example.com/jqp\r\nAnniversary: 1996-04-15"},
                     {Field::Birth, "15-04-53"}})}},
 
         {"desktop address book, vCard 4.0 with a 100 KB photo",
@@ -257,7 +259,7 @@ std::vector<Case> cases()
                "TEL;WORK:555 0123",
                "END:VCARD"}),
          "CCCC",
-         {imported({{Field::LastName, "Cher"}, {Field::Cell, "+1 555 0100"}}),
+         {imported({{Field::LastName, "Cher"}, {Field::Phone1, "+1 555 0100"}}),
           imported({{Field::LastName, "Dupont"}, {Field::FirstName, "Anne Marie"}}),
           imported({{Field::LastName, "Acme, Inc."},
                     {Field::Organisation, "Acme, Inc."},

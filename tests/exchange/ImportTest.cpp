@@ -111,7 +111,7 @@ TEST(Import, SkippedCardsAreToldAsTheyAreMet)
     const exchange::ImportResult result = run(vcf, duplicates, store, hooks);
     EXPECT_EQ(result.summary, (ImportSummary{.imported = 2, .skippedCards = 2}));
     EXPECT_EQ(told,
-              (std::vector<std::string>{"Card 2 (line 5) skipped: it has no name.",
+              (std::vector<std::string>{"Card 2 (line 5) skipped: it holds nothing to name a contact by.",
                                         "Card 4 (line 12) skipped: the file ends inside it."}));
 }
 
