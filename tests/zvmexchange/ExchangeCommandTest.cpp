@@ -86,7 +86,7 @@ TEST_F(ExchangeCommandTest, ImportThenExportInAFreshFolder)
     EXPECT_EQ(out, "Exported 2 contacts to all.vcf\n");
     const std::string vcf = readFile("all.vcf");
     EXPECT_EQ(vcf.rfind("BEGIN:VCARD\r\nVERSION:4.0\r\nN:Dupont;Anne;;;\r\n", 0), 0u) << vcf;
-    EXPECT_NE(vcf.find("BDAY:19610624\r\n"), std::string::npos) << vcf;
+    EXPECT_NE(vcf.find("BDAY:--0624\r\nX-ZVM97-BIRTH-YEAR:61\r\n"), std::string::npos) << vcf;
 
     ASSERT_EQ(run({"--export=old.vcf", "--vcard3"}), zvmexchange::kSuccess) << err;
     EXPECT_NE(readFile("old.vcf").find("VERSION:3.0\r\n"), std::string::npos);
