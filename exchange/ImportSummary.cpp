@@ -70,6 +70,12 @@ std::string summarySentence(const ImportSummary& summary, SummaryLanguage langua
          {"fiche trop grande, tronquée", "fiches trop grandes, tronquées"});
     part(summary.skippedCards, {"unusable card skipped", "unusable cards skipped"},
          {"fiche inutilisable ignorée", "fiches inutilisables ignorées"});
+    if (summary.fileGrew) {
+        sentence += separator;
+        sentence +=
+            french ? "le fichier a grandi pendant l'importation : seul ce qu'il contenait au début a été lu"
+                   : "the file grew during the import: only what it held at the start was read";
+    }
     return sentence;
 }
 

@@ -17,6 +17,7 @@ struct ImportSummary {
     std::size_t binaryValues = 0;  // photos, sounds, keys: not imported
     std::size_t tooLargeCards = 0; // cards cut to what a card may hold; what was left is in fit.leftOut
     bool cancelled = false;        // the user stopped it; `imported` were stored
+    bool fileGrew = false;         // the file grew meanwhile; only what it held at the start was read
 
     bool operator==(const ImportSummary&) const = default;
 };

@@ -75,6 +75,7 @@ ImportResult importContacts(VCardImporter& importer, DuplicateFilter& duplicates
             break;
         }
     }
+    summary.fileGrew = importer.inputGrew();
     return result;
 }
 

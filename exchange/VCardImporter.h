@@ -32,6 +32,7 @@ public:
     const SkippedCard& skipped() const { return m_skipped; }
     const book::IoStatus& error() const { return m_reader.error(); }
     std::uint64_t bytesRead() const { return m_reader.bytesRead(); }
+    bool inputGrew() const { return m_reader.inputGrew(); }
 
 private:
     VCardReader m_reader;

@@ -86,6 +86,8 @@ public:
     std::uint64_t bytesRead() const { return m_input.rawBytesRead(); }
     // Cards begun so far, skipped ones included.
     std::size_t cardsSeen() const { return m_cardCount; }
+    // The file grew while it was read; what was added was not read.
+    bool inputGrew() const { return m_input.grew(); }
 
 private:
     enum class LineKind { End, Blank, Property, NotAProperty };

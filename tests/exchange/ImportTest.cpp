@@ -133,11 +133,13 @@ TEST(ImportSummary, TheSentence)
           .fit = {.shortenedFields = 1, .replacedCharacters = 1, .leftOut = 1},
           .linesNotUnderstood = 1,
           .binaryValues = 1,
-          .tooLargeCards = 1},
+          .tooLargeCards = 1,
+          .fileGrew = true},
          SummaryLanguage::English,
          "Imported 1 contact; 1 field shortened to fit; 1 character not representable replaced by ?; "
          "1 duplicate skipped; 1 value left out for lack of room; 1 line not understood; "
-         "1 photo, sound or key not imported; 1 card too large, cut short; 1 unusable card skipped"},
+         "1 photo, sound or key not imported; 1 card too large, cut short; 1 unusable card skipped; "
+         "the file grew during the import: only what it held at the start was read"},
         {{.imported = 120, .skippedCards = 4, .fit = {.leftOut = 2}, .cancelled = true},
          SummaryLanguage::English,
          "Imported 120 contacts before the import was cancelled; 2 values left out for lack of room; "
@@ -160,10 +162,12 @@ TEST(ImportSummary, TheSentence)
           .fit = {.replacedCharacters = 2, .droppedCharacters = 1},
           .linesNotUnderstood = 2,
           .binaryValues = 3,
-          .tooLargeCards = 2},
+          .tooLargeCards = 2,
+          .fileGrew = true},
          SummaryLanguage::French,
          "3 contacts importés ; 3 caractères non représentables remplacés par ? ou supprimés ; "
-         "2 lignes non comprises ; 3 photos, sons ou clés non importés ; 2 fiches trop grandes, tronquées"},
+         "2 lignes non comprises ; 3 photos, sons ou clés non importés ; 2 fiches trop grandes, tronquées ; "
+         "le fichier a grandi pendant l'importation : seul ce qu'il contenait au début a été lu"},
         {{.fit = {.droppedCharacters = 1}},
          SummaryLanguage::French,
          "0 contact importé ; 1 caractère non représentable supprimé"},
