@@ -70,6 +70,26 @@ book::IoStatus RecordingStore::store(const book::ContactRecord& contact)
     return std::nullopt;
 }
 
+ImportRun importInto(exchange::InputSource& input, exchange::DuplicateFilter& duplicates,
+                     exchange::DateOrder order)
+{
+    exchange::VCardImporter importer(input, {order});
+    RecordingStore store;
+    ImportRun run;
+    exchange::ImportHooks hooks;
+    hooks.skipped = [&run](const exchange::SkippedCard& card) { run.skipped.push_back(card); };
+    run.result = exchange::importContacts(importer, duplicates, store, hooks);
+    run.records = std::move(store.records);
+    return run;
+}
+
+ImportRun importText(std::string_view vcf, exchange::DateOrder order)
+{
+    exchange::MemoryInput input(vcf);
+    exchange::DuplicateFilter duplicates;
+    return importInto(input, duplicates, order);
+}
+
 } // namespace fixtures
 
 namespace book {

@@ -40,6 +40,18 @@ private:
     int m_calls = 0;
 };
 
+// What importing a text gave.
+struct ImportRun {
+    exchange::ImportResult result;
+    std::vector<book::ContactRecord> records;
+    std::vector<exchange::SkippedCard> skipped;
+};
+
+// Imports `input` into a store, judging duplicates against `duplicates`.
+ImportRun importInto(exchange::InputSource& input, exchange::DuplicateFilter& duplicates,
+                     exchange::DateOrder order = exchange::DateOrder::DayMonth);
+ImportRun importText(std::string_view vcf, exchange::DateOrder order = exchange::DateOrder::DayMonth);
+
 // Varied contacts as a user's book holds them: every field now and then
 // empty or full to the last byte, the characters vCard escapes, accented
 // letters, remarks of several lines, dates in the user's order and texts
