@@ -34,7 +34,7 @@ TEST(RoundTrip, VariedContactsComeBackTheSameFromVersion4And3)
             fixtures::RecordingStore store;
             const exchange::ImportResult result = exchange::importContacts(importer, duplicates, store);
             EXPECT_FALSE(result.error.has_value());
-            EXPECT_EQ(result.summary, (exchange::ImportSummary{300, 0, 0, {}, false}));
+            EXPECT_EQ(result.summary, (exchange::ImportSummary{.imported = 300}));
             ASSERT_EQ(store.records.size(), book.size());
             for (std::size_t i = 0; i < book.size(); ++i) {
                 EXPECT_EQ(store.records[i], book[i]) << i;
