@@ -244,10 +244,19 @@ TEST(RealWorld, AFileThatGrowsDuringTheImportIsReadToItsLengthAtTheStart)
     writeFile(path, first);
     exchange::FileInput input;
     ASSERT_FALSE(input.open(path));
+    // Another program writes on meanwhile.
     writeFile(path, first + crlf({"BEGIN:VCARD", "N:Two;;;;", "END:VCARD"}));
     exchange::DuplicateFilter duplicates;
     const fixtures::ImportRun run = fixtures::importInto(input, duplicates);
+    EXPECT_TRUE(input.grew());
     EXPECT_EQ(run.result.summary, (ImportSummary{.imported = 1, .fileGrew = true}));
     EXPECT_EQ(exchange::summarySentence(run.result.summary),
               "Imported 1 contact; the file grew during the import: only what it held at the start was read");
+
+    exchange::FileInput unchanged;
+    ASSERT_FALSE(unchanged.open(path));
+    exchange::DuplicateFilter none;
+    const fixtures::ImportRun again = fixtures::importInto(unchanged, none);
+    EXPECT_FALSE(unchanged.grew());
+    EXPECT_EQ(again.result.summary, (ImportSummary{.imported = 2}));
 }

@@ -641,23 +641,3 @@ TEST(VCardReader, PropertiesNoOneAsksForAreNeitherKeptNorCounted)
     ASSERT_NE(card.first("EMAIL"), nullptr);
     EXPECT_EQ(card.losses, (exchange::ReadLosses{.valuesDropped = kHugeCardLines / 2 - 100}));
 }
-
-TEST(FileInput, AFileThatGrowsWhileReadIsReadToItsLengthAtTheStart)
-{
-    TempDir dir;
-    const std::string path = dir.file("cards.vcf");
-    const std::string first = crlf({"BEGIN:VCARD", "N:One;;;;", "END:VCARD"});
-    writeFile(path, first);
-    exchange::FileInput input;
-    ASSERT_FALSE(input.open(path));
-    // Another program writes on meanwhile.
-    writeFile(path, first + crlf({"BEGIN:VCARD", "N:Two;;;;", "END:VCARD"}));
-    const ReadResult result = readAll(input);
-    ASSERT_EQ(result.order, "C");
-    EXPECT_TRUE(input.grew());
-
-    exchange::FileInput unchanged;
-    ASSERT_FALSE(unchanged.open(path));
-    EXPECT_EQ(readAll(unchanged).order, "CC");
-    EXPECT_FALSE(unchanged.grew());
-}
