@@ -79,14 +79,6 @@ QString skippedCardText(const exchange::SkippedCard& card, int language)
                                  : QStringLiteral("Card %1 (line %2) skipped: "))
                              .arg(number(card.ordinal), number(card.line));
     switch (card.reason) {
-    case SkipReason::NotAProperty:
-        return head + (french ? QStringLiteral("la ligne %1 n'est pas une propriété.")
-                              : QStringLiteral("line %1 is not a property."))
-                          .arg(line);
-    case SkipReason::LineTooLong:
-        return head + (french ? QStringLiteral("la ligne %1 est trop longue.")
-                              : QStringLiteral("line %1 is too long."))
-                          .arg(line);
     case SkipReason::MissingEnd:
         return head + (french ? QStringLiteral("pas de END:VCARD avant la ligne %1.")
                               : QStringLiteral("it has no END:VCARD before line %1."))
@@ -95,8 +87,8 @@ QString skippedCardText(const exchange::SkippedCard& card, int language)
         return head + (french ? QStringLiteral("le fichier se termine au milieu de la fiche.")
                               : QStringLiteral("the file ends inside it."));
     case SkipReason::NoName:
-        return head +
-               (french ? QStringLiteral("elle ne porte aucun nom.") : QStringLiteral("it has no name."));
+        return head + (french ? QStringLiteral("elle ne contient rien qui puisse nommer un contact.")
+                              : QStringLiteral("it holds nothing to name a contact by."));
     case SkipReason::TextOutsideCard:
         break;
     }

@@ -3,7 +3,8 @@
 // command line; and writing 100,000 contacts as vCard 4.0 and as CSV.
 //
 // Target: importing 100,000 cards into a book takes under 5 s in all, with
-// one sync at the end.
+// one sync at the end. One card of 30 million properties (210 MB) is read
+// in a few megabytes: a card holds no more than the mapping can use.
 #include "bench/BookGenerator.h"
 #include "book/ContactBook.h"
 #include "exchange/BookExchange.h"
@@ -220,6 +221,41 @@ void BM_ReadAndMapFromFile(benchmark::State& state)
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_ReadAndMapFromFile)->Unit(benchmark::kMillisecond);
+
+// One card of 30 million short properties, a 210 MB file: numbers, and
+// properties of names of their own, by turns. Its peak memory stays that of
+// a useful card, not a multiple of the file.
+void BM_ReadOneHugeCard(benchmark::State& state)
+{
+    constexpr std::size_t kProperties = 30'000'000;
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("zvm-bench-huge-" + std::to_string(::getpid()) + ".vcf"))
+            .string();
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Huge;;;;\r\n";
+        std::string block;
+        for (std::size_t i = 0; i < kProperties; ++i) {
+            block += i % 2 ? "TEL:1\r\n" : "X-A:1\r\n";
+            if (block.size() > (1 << 20)) {
+                out << block;
+                block.clear();
+            }
+        }
+        out << block << "END:VCARD\r\n";
+    }
+    long peak = 0;
+    for (auto _ : state) {
+        peak = peakKilobytesOfImporting(path);
+        if (peak < 0) {
+            state.SkipWithError("the import failed");
+        }
+    }
+    state.counters["fileMB"] = static_cast<double>(std::filesystem::file_size(path)) / (1024 * 1024);
+    state.counters["peakMB"] = static_cast<double>(peak) / 1024;
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_ReadOneHugeCard)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The generated cards in a file of their own, made once and removed when the
 // program ends.

@@ -184,6 +184,11 @@ std::string isoDateText(const CalendarDate& date, bool withHyphens)
     return text;
 }
 
+std::string yearlessDateText(const CalendarDate& date, bool withHyphen)
+{
+    return "--" + twoDigits(date.month) + (withHyphen ? "-" : "") + twoDigits(date.day);
+}
+
 int thisYear()
 {
     const std::time_t now = std::time(nullptr);

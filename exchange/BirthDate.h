@@ -49,6 +49,9 @@ bool isBlankBirthField(std::string_view stored);
 
 // "1961-06-24", or "19610624" without the hyphens.
 std::string isoDateText(const CalendarDate& date, bool withHyphens);
+// Month and day alone, as vCard writes a date without a year: "--06-24", or
+// "--0624" without the inner hyphen.
+std::string yearlessDateText(const CalendarDate& date, bool withHyphen);
 
 // The current calendar year of the local clock.
 int thisYear();

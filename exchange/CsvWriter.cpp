@@ -16,7 +16,35 @@ constexpr Field kColumnFields[] = {
 };
 static_assert(std::size(kColumnFields) == kCsvColumns.size());
 
+// "+1 514 555 0100", "-5": a sign and nothing a formula could call.
+bool isPlainNumber(std::string_view text)
+{
+    bool digit = false;
+    for (char c : text.substr(1)) {
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if (c != ' ' && c != '(' && c != ')' && c != '.' && c != '/' && c != '-') {
+            return false;
+        }
+    }
+    return digit;
+}
+
 } // namespace
+
+std::string spreadsheetSafe(std::string text)
+{
+    if (text.empty()) {
+        return text;
+    }
+    const char c = text.front();
+    const bool formula =
+        c == '=' || c == '@' || c == '\t' || c == '\r' || ((c == '+' || c == '-') && !isPlainNumber(text));
+    if (formula) {
+        text.insert(text.begin(), '\'');
+    }
+    return text;
+}
 
 std::string csvValue(std::string_view utf8)
 {
@@ -67,10 +95,10 @@ std::string CsvWriter::row(const ContactTexts& contact) const
             if (isBlankBirthField(stored)) {
                 text.clear();
             } else if (const auto date = readBirthField(stored, m_options.dateOrder, m_options.currentYear)) {
-                text = isoDateText(*date, true);
+                text = yearlessDateText(*date, true);
             }
         }
-        line += csvValue(text);
+        line += csvValue(spreadsheetSafe(std::move(text)));
     }
     line += "\r\n";
     return line;

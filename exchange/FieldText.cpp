@@ -54,6 +54,12 @@ bool isInvisible(char32_t ch)
     return (ch >= 0x200B && ch <= 0x200D) || ch == 0x2060 || ch == 0xFEFF || (ch >= 0xFE00 && ch <= 0xFE0F);
 }
 
+// C0 controls and DEL, but for the tab and the line breaks.
+bool isControl(unsigned char c)
+{
+    return (c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F;
+}
+
 std::string replaceLineBreaks(std::string_view text, std::string_view with)
 {
     std::string out;
@@ -80,6 +86,7 @@ FitCounts& FitCounts::operator+=(const FitCounts& other)
     shortenedFields += other.shortenedFields;
     replacedCharacters += other.replacedCharacters;
     leftOut += other.leftOut;
+    droppedCharacters += other.droppedCharacters;
     return *this;
 }
 
@@ -90,8 +97,13 @@ Cp1252Text toCp1252(std::string_view utf8, std::size_t limit)
     std::size_t pos = 0;
     while (pos < utf8.size()) {
         // Plain ASCII not followed by a combining accent goes straight through.
-        if (static_cast<unsigned char>(utf8[pos]) < 0x80 &&
-            (pos + 1 == utf8.size() || static_cast<unsigned char>(utf8[pos + 1]) < 0x80)) {
+        const auto lead = static_cast<unsigned char>(utf8[pos]);
+        if (lead < 0x80 && (pos + 1 == utf8.size() || static_cast<unsigned char>(utf8[pos + 1]) < 0x80)) {
+            if (isControl(lead)) {
+                ++result.dropped;
+                ++pos;
+                continue;
+            }
             if (result.bytes.size() == limit) {
                 result.shortened = true;
                 break;
@@ -101,6 +113,10 @@ Cp1252Text toCp1252(std::string_view utf8, std::size_t limit)
         }
         char32_t ch = utf8::next(utf8, pos);
         if (isInvisible(ch)) {
+            continue;
+        }
+        if (ch < 0x80 && isControl(static_cast<unsigned char>(ch))) {
+            ++result.dropped; // before a combining accent
             continue;
         }
         if (pos < utf8.size()) {
@@ -148,6 +164,7 @@ std::string fitField(std::string_view utf8, std::size_t capacity, FitCounts& cou
         }
     }
     counts.replacedCharacters += text.replaced;
+    counts.droppedCharacters += text.dropped;
     return std::move(text.bytes);
 }
 

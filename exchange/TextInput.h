@@ -15,6 +15,7 @@ class TextInput : public InputSource {
 public:
     explicit TextInput(InputSource& raw) : m_raw(raw) {}
     book::IoStatus read(char* buffer, std::size_t capacity, std::size_t& got) override;
+    bool grew() const override { return m_raw.grew(); }
 
     // Bytes taken from the file itself, for showing progress.
     std::uint64_t rawBytesRead() const { return m_rawBytes; }

@@ -61,6 +61,25 @@ std::vector<std::string> VCardProperty::listValues() const
     return splitValue(value, ',');
 }
 
+std::vector<std::string> VCardProperty::joinedComponents() const
+{
+    std::vector<std::string> joined;
+    for (std::string_view component : splitRaw(value, ';')) {
+        std::string names;
+        for (const std::string& one : splitValue(component, ',')) {
+            if (one.empty()) {
+                continue;
+            }
+            if (!names.empty()) {
+                names += ' ';
+            }
+            names += one;
+        }
+        joined.push_back(std::move(names));
+    }
+    return joined;
+}
+
 const VCardProperty* VCard::first(std::string_view upperName) const
 {
     for (const VCardProperty& p : properties) {
@@ -77,6 +96,7 @@ void VCard::clear()
     ordinal = 0;
     line = 0;
     properties.clear();
+    losses = {};
 }
 
 } // namespace exchange

@@ -36,15 +36,29 @@ struct VCardProperty {
     std::string text() const;                    // the value unescaped
     std::vector<std::string> components() const; // split on ';', unescaped
     std::vector<std::string> listValues() const; // split on ',', unescaped
+    // The components, each list in one (N:Public;John,Quinlan gives
+    // "Public", "John Quinlan"): the values of a component's list joined
+    // with a blank.
+    std::vector<std::string> joinedComponents() const;
 };
 
-// One card: its properties in the order they were written. Binary properties
-// (PHOTO, LOGO, SOUND, KEY) are not kept.
+// What a card held that the reader passed over.
+struct ReadLosses {
+    std::size_t linesNotUnderstood = 0; // lines that are no property
+    std::size_t binaryValues = 0;       // photos, logos, sounds, keys and other base64 values
+    std::size_t valuesDropped = 0;      // properties beyond what a card may hold
+
+    bool operator==(const ReadLosses&) const = default;
+};
+
+// One card: its properties in the order they were written. Binary values
+// (PHOTO, LOGO, SOUND, KEY, and X- properties in base64) are not kept.
 struct VCard {
     std::string version;     // of its VERSION property, "" when it has none
     std::size_t ordinal = 0; // 1 for the first card of the file
     std::size_t line = 0;    // the line of its BEGIN:VCARD, from 1
     std::vector<VCardProperty> properties;
+    ReadLosses losses;
 
     const VCardProperty* first(std::string_view upperName) const;
     void clear();

@@ -3,7 +3,7 @@
 namespace exchange {
 
 VCardImporter::VCardImporter(InputSource& input, const MappingOptions& options)
-    : m_reader(input), m_options(options)
+    : m_reader(input, &isMappedProperty), m_options(options)
 {
 }
 
@@ -63,6 +63,11 @@ ImportResult importContacts(VCardImporter& importer, DuplicateFilter& duplicates
                 duplicates.add(texts);
                 ++summary.imported;
                 summary.fit += contact.fit;
+                summary.linesNotUnderstood += contact.losses.linesNotUnderstood;
+                summary.binaryValues += contact.losses.binaryValues;
+                if (contact.losses.valuesDropped > 0) {
+                    ++summary.tooLargeCards;
+                }
             }
         }
         if (hooks.keepGoing && !hooks.keepGoing(importer.bytesRead())) {
@@ -70,6 +75,7 @@ ImportResult importContacts(VCardImporter& importer, DuplicateFilter& duplicates
             break;
         }
     }
+    summary.fileGrew = importer.inputGrew();
     return result;
 }
 

@@ -32,6 +32,7 @@ public:
     const SkippedCard& skipped() const { return m_skipped; }
     const book::IoStatus& error() const { return m_reader.error(); }
     std::uint64_t bytesRead() const { return m_reader.bytesRead(); }
+    bool inputGrew() const { return m_reader.inputGrew(); }
 
 private:
     VCardReader m_reader;
@@ -66,8 +67,9 @@ struct ImportResult {
     book::IoStatus error;
 };
 
-// Stores every contact of the file that `duplicates` does not already hold,
-// and adds it there, so the same card twice is stored once.
+// Stores every contact of the file that brings something the contacts
+// `duplicates` holds lack, and adds it there, so the same card twice is
+// stored once.
 ImportResult importContacts(VCardImporter& importer, DuplicateFilter& duplicates, ContactStore& store,
                             const ImportHooks& hooks = {});
 

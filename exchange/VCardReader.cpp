@@ -68,18 +68,59 @@ bool isBareEncoding(std::string_view value)
            equalsIgnoringCase(value, "7BIT");
 }
 
-bool isQuotedPrintable(const std::vector<VCardParameter>& parameters)
+bool hasParameterValue(const std::vector<VCardParameter>& parameters, std::string_view name,
+                       std::initializer_list<std::string_view> values)
 {
     for (const VCardParameter& p : parameters) {
-        if (p.name == "ENCODING") {
-            for (const std::string& v : p.values) {
-                if (equalsIgnoringCase(v, "QUOTED-PRINTABLE") || equalsIgnoringCase(v, "QP")) {
+        if (p.name != name) {
+            continue;
+        }
+        for (const std::string& v : p.values) {
+            for (std::string_view wanted : values) {
+                if (equalsIgnoringCase(v, wanted)) {
                     return true;
                 }
             }
         }
     }
     return false;
+}
+
+bool isQuotedPrintable(const std::vector<VCardParameter>& parameters)
+{
+    return hasParameterValue(parameters, "ENCODING", {"QUOTED-PRINTABLE", "QP"});
+}
+
+// A line cut at the limit may end inside a character: the cut character
+// goes, so that the value stays UTF-8.
+void dropCutCharacter(std::string& text)
+{
+    std::size_t start = text.size();
+    while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) {
+        --start;
+    }
+    if (start == 0) {
+        return;
+    }
+    const auto lead = static_cast<unsigned char>(text[start - 1]);
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (text.size() - (start - 1) < length) {
+        text.resize(start - 1);
+    }
+}
+
+// About what a property takes in memory.
+std::size_t footprint(const VCardProperty& property)
+{
+    std::size_t bytes =
+        sizeof(VCardProperty) + property.group.size() + property.name.size() + property.value.size();
+    for (const VCardParameter& p : property.parameters) {
+        bytes += sizeof(VCardParameter) + p.name.size();
+        for (const std::string& v : p.values) {
+            bytes += sizeof(std::string) + v.size();
+        }
+    }
+    return bytes;
 }
 
 // RFC 6868: ^n a line feed, ^^ a caret, ^' a double quote.
@@ -128,10 +169,6 @@ std::string SkippedCard::describe() const
     const std::string at = " (line " + std::to_string(line) + ")";
     const std::string card = "Card " + std::to_string(ordinal) + at + " skipped: ";
     switch (reason) {
-    case SkipReason::NotAProperty:
-        return card + "line " + std::to_string(faultLine) + " is not a property.";
-    case SkipReason::LineTooLong:
-        return card + "line " + std::to_string(faultLine) + " is too long.";
     case SkipReason::MissingEnd:
         return card + "it has no END:VCARD before line " + std::to_string(faultLine) + ".";
     case SkipReason::UnfinishedCard:
@@ -139,12 +176,15 @@ std::string SkippedCard::describe() const
     case SkipReason::TextOutsideCard:
         return "Line " + std::to_string(line) + " skipped: text outside any card.";
     case SkipReason::NoName:
-        return card + "it has no name.";
+        return card + "it holds nothing to name a contact by.";
     }
     return card;
 }
 
-VCardReader::VCardReader(InputSource& input) : m_input(input), m_buffer(kBlockSize) {}
+VCardReader::VCardReader(InputSource& input, PropertyFilter wanted)
+    : m_input(input), m_wanted(wanted), m_buffer(kBlockSize)
+{
+}
 
 bool VCardReader::fill()
 {
@@ -266,11 +306,11 @@ VCardReader::LineKind VCardReader::readContentLine()
         return m_lastKind = LineKind::End;
     }
     line.number = m_lineNumber;
-    if (line.number == 1 && line.text.starts_with("\xEF\xBB\xBF")) {
+    if (line.text.starts_with("\xEF\xBB\xBF")) {
         line.text.erase(0, 3);
     }
     bool tooLong = m_physicalTooLong;
-    line.binary = isBinaryName(leadingName(line.text));
+    line.binary = isBinaryValue(line);
     int quotedPrintable = -1; // not known until a line ends in "="
     const bool keepFoldingBlank = m_version == "2.1";
     for (;;) {
@@ -302,11 +342,10 @@ VCardReader::LineKind VCardReader::readContentLine()
     if (trimBlanks(line.text).empty()) {
         return m_lastKind = LineKind::Blank;
     }
-    const bool parsed = parseHead(line);
     if (tooLong && !line.binary) {
-        return m_lastKind = LineKind::TooLong;
+        dropCutCharacter(line.text); // and the value is kept as far as it was held
     }
-    return m_lastKind = parsed ? LineKind::Property : LineKind::NotAProperty;
+    return m_lastKind = parseHead(line) ? LineKind::Property : LineKind::NotAProperty;
 }
 
 bool VCardReader::parseHead(ContentLine& line) const
@@ -384,7 +423,7 @@ bool VCardReader::parseHead(ContentLine& line) const
                         const std::size_t comma = decoded.find(',', from);
                         const std::string_view one =
                             trimBlanks(std::string_view(decoded).substr(from, comma - from));
-                        if (!one.empty()) {
+                        if (!one.empty() && parameter.values.size() < kMaxParameters) {
                             parameter.values.emplace_back(one);
                         }
                         if (comma == std::string::npos) {
@@ -392,7 +431,7 @@ bool VCardReader::parseHead(ContentLine& line) const
                         }
                         from = comma + 1;
                     }
-                } else {
+                } else if (parameter.values.size() < kMaxParameters) {
                     parameter.values.push_back(std::move(decoded));
                 }
                 if (i < n && text[i] == ',') {
@@ -401,8 +440,10 @@ bool VCardReader::parseHead(ContentLine& line) const
                 }
                 break;
             }
-            line.parameters.push_back(std::move(parameter));
-        } else if (!paramName.empty()) {
+            if (line.parameters.size() < kMaxParameters) {
+                line.parameters.push_back(std::move(parameter));
+            }
+        } else if (!paramName.empty() && line.parameters.size() < kMaxParameters) {
             line.parameters.push_back(
                 {isBareEncoding(paramName) ? "ENCODING" : "TYPE", {std::string(paramName)}});
         }
@@ -422,6 +463,50 @@ bool VCardReader::isBegin() const
 bool VCardReader::isEnd() const
 {
     return m_line.name == "END" && equalsIgnoringCase(trimBlanks(m_line.rawValue()), "VCARD");
+}
+
+// PHOTO, LOGO, SOUND and KEY, and X- properties in base64 (a picture of
+// Outlook's, a megabyte on one line): judged on the line's first physical
+// line, so that the rest of the value need never be held.
+bool VCardReader::isBinaryValue(ContentLine& line) const
+{
+    const std::string_view name = leadingName(line.text);
+    if (isBinaryName(name)) {
+        return true;
+    }
+    return ascii::startsWithIgnoringCase(name, "X-") && parseHead(line) &&
+           (hasParameterValue(line.parameters, "ENCODING", {"B", "BASE64"}) ||
+            hasParameterValue(line.parameters, "VALUE", {"BINARY"}));
+}
+
+bool VCardReader::roomForAnother(const VCard& card, const std::string& name)
+{
+    if (card.properties.size() < kMaxPropertiesPerName) {
+        return true; // no name can have reached its limit yet
+    }
+    if (!m_countingNames) {
+        m_nameCounts.clear();
+        for (const VCardProperty& p : card.properties) {
+            ++m_nameCounts[p.name];
+        }
+        m_countingNames = true;
+    }
+    const auto found = m_nameCounts.find(name);
+    return found == m_nameCounts.end() || found->second < kMaxPropertiesPerName;
+}
+
+void VCardReader::keep(VCard& card, VCardProperty property)
+{
+    const std::size_t bytes = footprint(property);
+    if (m_cardBytes + bytes > kMaxCardBytes) {
+        ++card.losses.valuesDropped;
+        return;
+    }
+    m_cardBytes += bytes;
+    if (m_countingNames) {
+        ++m_nameCounts[property.name];
+    }
+    card.properties.push_back(std::move(property));
 }
 
 VCardProperty VCardReader::decodedProperty()
@@ -451,23 +536,6 @@ VCardReader::Next VCardReader::skip(SkipReason reason, std::size_t ordinal, std:
 {
     m_skipped = SkippedCard{reason, ordinal, line, faultLine};
     return Next::Skipped;
-}
-
-void VCardReader::skipRestOfCard()
-{
-    for (;;) {
-        const LineKind kind = readContentLine();
-        if (kind == LineKind::End) {
-            return;
-        }
-        if (kind == LineKind::Property && isEnd()) {
-            return;
-        }
-        if (kind == LineKind::Property && isBegin()) {
-            replayContentLine();
-            return;
-        }
-    }
 }
 
 void VCardReader::skipNestedCard()
@@ -521,6 +589,11 @@ VCardReader::Next VCardReader::next(VCard& card)
 
     card.ordinal = ++m_cardCount;
     card.line = m_line.number;
+    m_cardBytes = 0;
+    m_countingNames = false;
+    if (m_nameCounts.bucket_count() > 1024) {
+        m_nameCounts = {}; // after a huge card, no clearing of its buckets for every card after it
+    }
     bool afterBinary = false; // unindented base64 lines of a 2.1 binary value may follow
     bool afterAgent = false;  // a 2.1 AGENT's card follows on the next line
     for (;;) {
@@ -534,19 +607,11 @@ VCardReader::Next VCardReader::next(VCard& card)
         case LineKind::Blank:
             afterBinary = false;
             continue;
-        case LineKind::TooLong: {
-            const std::size_t fault = m_line.number;
-            skipRestOfCard();
-            return skip(SkipReason::LineTooLong, card.ordinal, card.line, fault);
-        }
-        case LineKind::NotAProperty: {
-            if (afterBinary) {
-                continue;
+        case LineKind::NotAProperty:
+            if (!afterBinary) {
+                ++card.losses.linesNotUnderstood;
             }
-            const std::size_t fault = m_line.number;
-            skipRestOfCard();
-            return skip(SkipReason::NotAProperty, card.ordinal, card.line, fault);
-        }
+            continue;
         case LineKind::Property:
             break;
         }
@@ -566,14 +631,21 @@ VCardReader::Next VCardReader::next(VCard& card)
         afterAgent = m_line.name == "AGENT" && trimBlanks(m_line.rawValue()).empty();
         if (m_line.binary) {
             afterBinary = true;
+            ++card.losses.binaryValues;
             continue;
         }
-        VCardProperty property = decodedProperty();
-        if (property.name == "VERSION") {
-            m_version = trimBlanks(property.value);
+        if (m_line.name == "VERSION") {
+            m_version = trimBlanks(m_line.rawValue());
             card.version = m_version;
         }
-        card.properties.push_back(std::move(property));
+        if (m_wanted && !m_wanted(m_line.name)) {
+            continue;
+        }
+        if (!roomForAnother(card, m_line.name)) {
+            ++card.losses.valuesDropped;
+            continue;
+        }
+        keep(card, decodedProperty());
     }
 }
 

@@ -12,41 +12,34 @@ std::string unescapeText(std::string_view raw)
             out.push_back(c);
             continue;
         }
-        const char escaped = raw[i + 1];
-        switch (escaped) {
-        case 'n':
-        case 'N':
-            out.push_back('\n');
-            ++i;
-            break;
-        case '\\':
-        case ',':
-        case ';':
-        case ':':
-            out.push_back(escaped);
-            ++i;
-            break;
-        default:
-            out.push_back(c);
-            break;
-        }
+        const char escaped = raw[++i];
+        out.push_back(escaped == 'n' || escaped == 'N' ? '\n' : escaped);
     }
     return out;
 }
 
-std::vector<std::string> splitValue(std::string_view raw, char separator)
+std::vector<std::string_view> splitRaw(std::string_view raw, char separator)
 {
-    std::vector<std::string> pieces;
+    std::vector<std::string_view> pieces;
     std::size_t start = 0;
     for (std::size_t i = 0; i < raw.size(); ++i) {
         if (raw[i] == '\\') {
             ++i;
         } else if (raw[i] == separator) {
-            pieces.push_back(unescapeText(raw.substr(start, i - start)));
+            pieces.push_back(raw.substr(start, i - start));
             start = i + 1;
         }
     }
-    pieces.push_back(unescapeText(raw.substr(std::min(start, raw.size()))));
+    pieces.push_back(raw.substr(std::min(start, raw.size())));
+    return pieces;
+}
+
+std::vector<std::string> splitValue(std::string_view raw, char separator)
+{
+    std::vector<std::string> pieces;
+    for (std::string_view piece : splitRaw(raw, separator)) {
+        pieces.push_back(unescapeText(piece));
+    }
     return pieces;
 }
 

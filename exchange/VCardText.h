@@ -7,10 +7,15 @@
 // The backslash escapes of vCard text values.
 namespace exchange {
 
-// Undoes "\n" and "\N" (a line feed), "\\", "\,", "\;" and "\:". Any other
-// backslash stays as it is, as older exporters write paths and the like
-// without escaping them.
+// Undoes "\n" and "\N" (a line feed); a backslash before any other
+// character is dropped and the character kept ("\\", "\,", "\;", and the
+// "\"" and "\:" some exporters write), as liberal readers do. A backslash at
+// the very end stays.
 std::string unescapeText(std::string_view raw);
+
+// Splits a raw value on each `separator` that no backslash escapes, leaving
+// the pieces escaped.
+std::vector<std::string_view> splitRaw(std::string_view raw, char separator);
 
 // Splits a raw value on each `separator` that no backslash escapes, and
 // unescapes every piece: ';' for the components of N, ADR and ORG, ',' for

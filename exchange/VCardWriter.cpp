@@ -41,7 +41,7 @@ struct PhoneProperty {
 constexpr PhoneProperty kPhones[] = {
     {Field::Phone1, "home,voice"},
     {Field::Phone2, "work,voice"},
-    {Field::Phone3, "work,fax"},
+    {Field::Phone3, "fax"},
     {Field::Cell, "cell"},
 };
 
@@ -66,7 +66,9 @@ void appendFolded(std::string& out, std::string_view line)
     } while (!line.empty());
 }
 
-VCardWriter::VCardWriter(book::OutputSink& out, const ExportOptions& options) : m_out(out), m_options(options) {}
+VCardWriter::VCardWriter(book::OutputSink& out, const ExportOptions& options) : m_out(out), m_options(options)
+{
+}
 
 book::IoStatus VCardWriter::write(const ContactTexts& contact)
 {
@@ -89,7 +91,8 @@ std::string VCardWriter::card(const ContactTexts& contact) const
     const Field addressFields[] = {Field::Address1, Field::City, Field::State, Field::Zip, Field::Country};
     if (std::any_of(std::begin(addressFields), std::end(addressFields),
                     [&](Field f) { return !contact[f].empty(); })) {
-        std::string adr = "ADR;TYPE=home:;;";
+        // The book does not know what kind of address it is.
+        std::string adr = "ADR:;;";
         for (Field f : addressFields) {
             adr += escaped(contact, f);
             if (f != Field::Country) {
@@ -112,7 +115,10 @@ std::string VCardWriter::card(const ContactTexts& contact) const
     const std::string_view birth = contact[Field::Birth];
     if (!isBlankBirthField(birth)) {
         if (const auto date = readBirthField(birth, m_options.dateOrder, m_options.currentYear)) {
-            appendFolded(out, "BDAY:" + isoDateText(*date, !v4));
+            // The book holds two digits of the year: a year never goes out,
+            // and the two digits only for this program to read back.
+            appendFolded(out, "BDAY:" + yearlessDateText(*date, !v4));
+            appendFolded(out, "X-ZVM97-BIRTH-YEAR:" + std::string(birth.substr(6, 2)));
         } else {
             appendFolded(out, "X-ZVM97-BIRTH:" + escaped(contact, Field::Birth));
         }

@@ -6,11 +6,14 @@
 
 namespace exchange {
 
-// One vCard (4.0, or 3.0 on request) per contact: N, FN, ORG, ADR, TEL with
-// its type, EMAIL, NOTE, BDAY when the date field reads as one date in the
-// user's order (else its text as X-ZVM97-BIRTH), CATEGORIES from the status.
-// Empty fields give no property. UTF-8, CR LF, every text escaped, lines
-// folded at 75 bytes without splitting a character.
+// One vCard (4.0, or 3.0 on request) per contact: N, FN, ORG, a plain ADR
+// (the book does not know its kind), TEL typed home,voice (Phone1),
+// work,voice (Phone2), fax (Phone3) and cell (Cell), EMAIL, NOTE, BDAY
+// without a year ("--0624", 3.0 "--06-24") and the two digits of the year
+// the book holds as X-ZVM97-BIRTH-YEAR when the date field reads as one
+// date in the user's order (else its text as X-ZVM97-BIRTH), CATEGORIES from
+// the status. Empty fields give no property. UTF-8, CR LF, every text
+// escaped, lines folded at 75 bytes without splitting a character.
 class VCardWriter : public ContactWriter {
 public:
     VCardWriter(book::OutputSink& out, const ExportOptions& options);

@@ -231,7 +231,8 @@ TEST_F(ExchangeActionsTest, AnImportStoresTheContactsAndTellsTheSummary)
     writeBook({fixtures::header(), fixtures::contact("Dupont", "Anne")});
     writeFile("cards.vcf", card("Dupont", "Anne") + card("Wu", "\xE4\xB8\xAD") +
                                card(std::string(40, 'L'), "Long") +
-                               "BEGIN:VCARD\r\nVERSION:3.0\r\nnot a property\r\nEND:VCARD\r\n");
+                               card("Kowalski", "Jan", "X-messaging/xmpp-All:jan@test.org\r\n") +
+                               "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Unfinished;;;;\r\n");
     start();
     boxes.clear();
     dialogs.importPath = path("cards.vcf");
@@ -243,13 +244,13 @@ TEST_F(ExchangeActionsTest, AnImportStoresTheContactsAndTellsTheSummary)
     EXPECT_EQ(
         boxes.shown()[0].text,
         QStringLiteral(
-            "Imported 2 contacts; 1 field shortened to fit; 1 character not representable replaced by ?; "
-            "1 duplicate skipped; 1 unusable card skipped\n\n"
-            "Card 4 (line 13) skipped: line 15 is not a property."));
+            "Imported 3 contacts; 1 field shortened to fit; 1 character not representable replaced by ?; "
+            "1 duplicate skipped; 1 line not understood; 1 unusable card skipped\n\n"
+            "Card 5 (line 18) skipped: the file ends inside it."));
     EXPECT_EQ(listEntries(),
-              (QStringList{QStringLiteral("Dupont Anne"),
+              (QStringList{QStringLiteral("Dupont Anne"), QStringLiteral("Kowalski Jan"),
                            QString(30, QLatin1Char('L')) + QStringLiteral(" Long"), QStringLiteral("Wu ?")}));
-    EXPECT_EQ(contactRecords(), 3u);
+    EXPECT_EQ(contactRecords(), 4u);
     EXPECT_EQ(list()->selectedRow(), 0) << "the contact shown before stays shown";
 
     // The same file again, in French: everything is in the book already.
@@ -258,10 +259,10 @@ TEST_F(ExchangeActionsTest, AnImportStoresTheContactsAndTellsTheSummary)
     choose("mnuImportVCard");
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(boxes.shown()[0].text,
-              QStringLiteral("0 contact importé ; 3 doublons ignorés ; 1 fiche inutilisable "
-                             "ignorée\n\nFiche 4 (ligne 13) ignorée : la ligne 15 n'est pas "
-                             "une propriété."));
-    EXPECT_EQ(contactRecords(), 3u);
+              QStringLiteral("0 contact importé ; 4 doublons ignorés ; 1 fiche inutilisable "
+                             "ignorée\n\nFiche 5 (ligne 18) ignorée : le fichier se termine au milieu de la "
+                             "fiche."));
+    EXPECT_EQ(contactRecords(), 4u);
 }
 
 TEST_F(ExchangeActionsTest, AnImportIntoAnEmptyBookShowsTheFirstContactAndEnablesPrint)

@@ -12,6 +12,7 @@ using exchange::MappedContact;
 using fixtures::crlf;
 using fixtures::imported;
 using fixtures::win;
+using namespace std::literals;
 
 namespace {
 
@@ -57,6 +58,10 @@ TEST(CardMapping, TheNameComesFromNThenFnThenTheGivenNameThenOrg)
         {{"ORG:Acme;Sales"}, "Acme", ""},
         {{"N:@~;Anne;;;", "FN:Anne Real"}, "Real", "Anne"}, // the deleted-slot mark is no name
         {{"N:Line\\nBreak;;;;"}, "Line, Break", ""},
+        // A component's list of names is one name.
+        {{"N:Public;John,Quinlan;;;"}, "Public", "John Quinlan"},
+        {{"N:Garcia,Lopez;Maria,,Jose;;;"}, "Garcia Lopez", "Maria Jose"},
+        {{"N:Dupont;Jean\\, Jr.;;;"}, "Dupont", "Jean, Jr."},
         // A name of characters the code page drops is no name once stored.
         {{"N:\xE2\x80\x8B;Anne;;;", "ORG:Acme"}, "Anne", ""},
         {{"FN:\xEF\xBB\xBF\x01", "ORG:Acme"}, "Acme", ""},
@@ -68,9 +73,41 @@ TEST(CardMapping, TheNameComesFromNThenFnThenTheGivenNameThenOrg)
     }
 }
 
-TEST(CardMapping, ACardThatNamesNoOneGivesNoContact)
+TEST(CardMapping, ACardThatNamesNoOneIsNamedAfterWhatItHas)
 {
-    EXPECT_FALSE(mapped({"TEL:555 0100", "EMAIL:x@example.org"}).has_value());
+    struct Case {
+        std::initializer_list<std::string_view> lines;
+        const char* last;
+        const char* comment;
+    } cases[] = {
+        {{"NICKNAME:Bibi,Bib", "EMAIL:b@example.org", "TEL:1"}, "Bibi", ""},
+        {{"EMAIL:second@example.org", "EMAIL;TYPE=pref:first@example.org", "TEL:1"},
+         "first@example.org",
+         "E-mail: second@example.org"},
+        {{"TEL;TYPE=cell:+1 555 0100"}, "+1 555 0100", ""},
+        {{"IMPP:xmpp:one@test.org"}, "xmpp:one@test.org", "IM: xmpp:one@test.org"},
+        {{"URL:https://example.org"}, "https://example.org", "URL: https://example.org"},
+        {{"ADR;TYPE=home:;;1 Main St;Town;;;"}, "1 Main St, Town", ""},
+        {{"TITLE:Caretaker"}, "Caretaker", "Title: Caretaker"},
+        {{"NOTE:  Met at the fair\\nin May"}, "Met at the fair", "  Met at the fair\r\nin May"},
+        {{"NICKNAME:\xE2\x80\x8B", "EMAIL:z@example.org"}, "z@example.org", ""},
+    };
+    for (const Case& c : cases) {
+        const book::ContactRecord record = recordOf(c.lines);
+        EXPECT_EQ(record[Field::LastName], c.last) << *c.lines.begin();
+        EXPECT_EQ(record[Field::FirstName], "") << *c.lines.begin();
+        EXPECT_EQ(record[Field::Comment], c.comment) << *c.lines.begin();
+    }
+    // What named the card is still filed in its own field.
+    const book::ContactRecord record = recordOf({"EMAIL:x@example.org", "TEL:555"});
+    EXPECT_EQ(record[Field::Email], "x@example.org");
+    EXPECT_EQ(record[Field::Phone1], "555");
+}
+
+TEST(CardMapping, ACardThatHoldsNothingToNameItByGivesNoContact)
+{
+    EXPECT_FALSE(mapped({}).has_value());
+    EXPECT_FALSE(mapped({"BDAY:1961-06-24", "CATEGORIES:Friends"}).has_value());
     EXPECT_FALSE(mapped({"N:@~;;;;", "FN: @~ "}).has_value());
     EXPECT_FALSE(mapped({"FN:\xEF\xBB\xBF\xE2\x80\x8B"}).has_value()) << "only characters that are dropped";
 }
@@ -89,14 +126,15 @@ TEST(CardMapping, TheAddressPreferredThenHomeThenFirst)
     EXPECT_EQ(recordOf({"N:A;;;;", "ADR;PREF=2:;;Two;;;;", "ADR;PREF=1:;;One;;;;"})[Field::Address1], "One");
     EXPECT_EQ(recordOf({"N:A;;;;", "ADR;TYPE=home,pref:;; ;;;;", "ADR:;;Real St;;;;"})[Field::Address1],
               "Real St");
-    // The extended address and the street address are joined; a short ADR leaves the rest empty.
+    // The post office box, the extended address and the street address are
+    // joined; a short ADR leaves the rest empty.
     const book::ContactRecord record = recordOf({"N:A;;;;", "ADR:PO Box 7;Bldg B;1 Main St;Town"});
-    EXPECT_EQ(record[Field::Address1], "Bldg B, 1 Main St");
+    EXPECT_EQ(record[Field::Address1], "PO Box 7, Bldg B, 1 Main St");
     EXPECT_EQ(record[Field::City], "Town");
     EXPECT_EQ(record[Field::Country], "");
 }
 
-TEST(CardMapping, PhonesGoToTheirFieldOrTheNextFreeOne)
+TEST(CardMapping, EachNumberGoesToItsOwnKindsFieldOrToTheRemarks)
 {
     struct Case {
         const char* what;
@@ -108,31 +146,42 @@ TEST(CardMapping, PhonesGoToTheirFieldOrTheNextFreeOne)
          {"N:A;;;;", "TEL;TYPE=cell:C", "TEL;TYPE=fax:F", "TEL;TYPE=work:W", "TEL;TYPE=home:H"},
          {"H", "W", "F", "C"},
          ""},
-        {"a fax at work or home is a fax",
-         {"N:A;;;;", "TEL;TYPE=work,fax:WF", "TEL;TYPE=home,fax:HF"},
-         {"", "", "WF", "HF"},
-         ""},
-        {"no type, a pager, a voice line",
-         {"N:A;;;;", "TEL:N", "TEL;TYPE=pager:P", "TEL;TYPE=voice:V"},
-         {"P", "V", "", "N"},
-         ""},
-        {"a second home number moves on",
-         {"N:A;;;;", "TEL;TYPE=home:H1", "TEL;TYPE=home:H2", "TEL;TYPE=home:H3"},
-         {"H1", "H2", "H3", ""},
-         ""},
-        {"a taken cell wraps round to the first field",
+        {"a mobile never takes the free home field",
          {"N:A;;;;", "TEL;TYPE=cell:C1", "TEL;TYPE=cell:C2"},
-         {"C2", "", "", "C1"},
+         {"", "", "", "C1"},
+         "Mobile: C2"},
+        {"an untyped number never takes the free mobile field",
+         {"N:A;;;;", "TEL:N1", "TEL;TYPE=voice:N2", "TEL;TYPE=pref:N3"},
+         {"N3", "N1", "", ""},
+         "Phone: N2"},
+        {"typed numbers choose first, whatever their order",
+         {"N:A;;;;", "TEL:N", "TEL;TYPE=home:H"},
+         {"H", "N", "", ""},
          ""},
+        {"a fax at work or home is a fax; a data line files as one too",
+         {"N:A;;;;", "TEL;TYPE=work,fax:WF", "TEL;TYPE=home,fax:HF", "TEL;TYPE=modem:M"},
+         {"", "", "WF", ""},
+         "Fax: HF\r\nData phone: M"},
+        {"a mobile at work is a mobile",
+         {"N:A;;;;", "TEL;TYPE=work,cell:WC", "TEL;TYPE=iphone:I"},
+         {"", "", "", "WC"},
+         "Mobile: I"},
+        {"kinds without a field of their own",
+         {"N:A;;;;", "TEL;TYPE=pager:P", "TEL;TYPE=car:CA", "TEL;TYPE=video:V", "TEL;TYPE=textphone:T"},
+         {"", "", "", ""},
+         "Pager: P\r\nCar phone: CA\r\nVideo phone: V\r\nText phone: T"},
+        {"a second home number",
+         {"N:A;;;;", "TEL;TYPE=home:H1", "TEL;TYPE=home:H2"},
+         {"H1", "", "", ""},
+         "Home phone: H2"},
         {"the preferred number chooses first",
-         {"N:A;;;;", "TEL;TYPE=home:H1", "TEL;TYPE=home,pref:H2"},
-         {"H2", "H1", "", ""},
-         ""},
-        {"a fifth number goes to the remarks",
-         {"N:A;;;;", "TEL;TYPE=home:1", "TEL;TYPE=home:2", "TEL;TYPE=home:3", "TEL;TYPE=home:4",
-          "TEL;TYPE=home:5", "NOTE:Note"},
-         {"1", "2", "3", "4"},
-         "Note\r\nPhone: 5"},
+         {"N:A;;;;", "TEL;TYPE=work:W1", "TEL;TYPE=work,pref:W2"},
+         {"", "W2", "", ""},
+         "Work phone: W1"},
+        {"after the remarks",
+         {"N:A;;;;", "TEL;TYPE=home:1", "TEL;TYPE=home:2", "NOTE:Note"},
+         {"1", "", "", ""},
+         "Note\r\nHome phone: 2"},
         {"an empty number is no number",
          {"N:A;;;;", "TEL;TYPE=home:", "TEL;TYPE=home:H"},
          {"H", "", "", ""},
@@ -155,8 +204,8 @@ TEST(CardMapping, ThePreferredEmailIsKeptAndTheOthersNoted)
         recordOf({"N:A;;;;", "EMAIL:first@example.org", "EMAIL;TYPE=pref:preferred@example.org",
                   "EMAIL:third@example.org", "URL:http://example.org"});
     EXPECT_EQ(record[Field::Email], "preferred@example.org");
-    EXPECT_EQ(record[Field::Comment],
-              "E-mail: first@example.org\r\nE-mail: third@example.org\r\nURL: http://example.org");
+    EXPECT_EQ(record[Field::Comment], "E-mail: first@example.org\r\nE-mail: third@example.org\r\nURL: "
+                                      "http://example.org");
 }
 
 TEST(CardMapping, BirthdaysInTheUsersOrder)
@@ -238,6 +287,23 @@ TEST(CardMapping, TextsAreFittedAndEveryChangeCounted)
          Field::LastName,
          "Nguye??n",
          {0, 2, 0}},
+        // Control characters no field can hold are dropped and counted.
+        {"a NUL in a name", {"N:Nu\0ll;;;;"sv}, Field::LastName, "Null", {.droppedCharacters = 1}},
+        {"a NUL in a number",
+         {"N:A;;;;", "TEL;TYPE=home:12\0 34"sv},
+         Field::Phone1,
+         "12 34",
+         {.droppedCharacters = 1}},
+        {"controls in the remarks, line breaks and tabs kept",
+         {"N:A;;;;", "NOTE:x\0y\x1B[0m\\n\tz\x7F"sv},
+         Field::Comment,
+         "xy[0m\r\n\tz",
+         {.droppedCharacters = 3}},
+        {"a control before an accent",
+         {"N:A;;;;", "ORG:e\x01\xCC\x81"},
+         Field::Organisation,
+         "e?",
+         {.replacedCharacters = 1, .droppedCharacters = 1}},
         {"only what is kept is counted",
          {"N:Abcdefghijklmnopqrstuvwxyz0123\xC5\x81\xC5\x81;;;;"},
          Field::LastName,
@@ -273,4 +339,36 @@ TEST(CardMapping, TheRemarksTakeWhatFitsAndCountTheRest)
 
     contact = mapped({"N:A;;;;", "NOTE:first\\nsecond", "NOTE:third"});
     EXPECT_EQ(contact->record[Field::Comment], "first\r\nsecond\r\nthird");
+}
+
+TEST(CardMapping, ValuesWithoutAFieldAreNotedInTheRemarks)
+{
+    const auto contact = mapped({
+        "N:Schmidt;Lena;;;",
+        "NICKNAME:Leni,Lenchen",
+        "TITLE:Chief",
+        "ROLE:Buyer",
+        "ORG:Acme;Sales;East",
+        "ADR;TYPE=home:;;1 Home St;Town;;;",
+        "ADR;TYPE=work:;;2 Work Rd;City;;;",
+        "ADR:PO 3;;;;;;",
+        "IMPP:xmpp:lena@test.org",
+        "X-JABBER:lena@jabber.test",
+        "ANNIVERSARY:20010915",
+        "URL:http://lena.test",
+    });
+    ASSERT_TRUE(contact.has_value());
+    EXPECT_EQ(contact->record[Field::Organisation], "Acme");
+    EXPECT_EQ(contact->record[Field::Address1], "1 Home St");
+    EXPECT_EQ(contact->record[Field::Comment], "Work address: 2 Work Rd, City\r\n"
+                                               "Address: PO 3\r\n"
+                                               "IM: xmpp:lena@test.org\r\n"
+                                               "Jabber: lena@jabber.test\r\n"
+                                               "URL: http://lena.test\r\n"
+                                               "Anniversary: 2001-09-15\r\n"
+                                               "Nickname: Leni, Lenchen\r\n"
+                                               "Title: Chief\r\n"
+                                               "Role: Buyer");
+    // "Department: Sales, East" finds no room: it is counted.
+    EXPECT_EQ(contact->fit, (FitCounts{.leftOut = 1}));
 }

@@ -76,3 +76,51 @@ TEST(Duplicates, TheFilterKnowsTheBooksContactsFromTheIndex)
     filter.add(ContactTexts::of(a));
     EXPECT_FALSE(filter.contains(ContactTexts::of(b)));
 }
+
+TEST(Duplicates, ACardIsADuplicateOnlyWhenItBringsNothingTheBookLacks)
+{
+    struct Case {
+        const char* what;
+        Field field;
+        const char* text;
+        bool duplicate;
+    } cases[] = {
+        {"the same contact", Field::City, "Lyon", true},
+        {"an empty field the book fills", Field::City, "", true},
+        {"a blank date field", Field::Birth, "  -  -  ", true},
+        {"an address the book lacks", Field::Address1, "12 rue Haute", false},
+        {"another city", Field::City, "Paris", false},
+        {"remarks the book lacks", Field::Comment, "Met in 2001", false},
+        {"a birthday the book lacks", Field::Birth, "24-06-61", false},
+        {"an organisation the book lacks", Field::Organisation, "Acme", false},
+        {"a status the book lacks", Field::Filter, "Amis", false},
+        {"another person", Field::FirstName, "Annie", false},
+    };
+    exchange::DuplicateFilter filter;
+    filter.add(ContactTexts::of(anne()));
+    for (const Case& c : cases) {
+        book::ContactRecord card = anne();
+        card[c.field] = c.text;
+        EXPECT_EQ(filter.contains(ContactTexts::of(card)), c.duplicate) << c.what;
+        EXPECT_EQ(exchange::bringsNothingNew(ContactTexts::of(card), ContactTexts::of(anne())), c.duplicate)
+            << c.what;
+    }
+}
+
+TEST(Duplicates, ACardThatBringsNothingToOneOfTwoNamesakesIsADuplicate)
+{
+    book::ContactRecord inParis = anne();
+    inParis[Field::City] = "Paris";
+    book::ContactRecord withAddress = anne();
+    withAddress[Field::Address1] = "12 rue Haute";
+    withAddress[Field::City] = "";
+    exchange::DuplicateFilter filter;
+    filter.add(ContactTexts::of(inParis));
+    filter.add(ContactTexts::of(withAddress));
+    EXPECT_TRUE(filter.contains(ContactTexts::of(withAddress)));
+    book::ContactRecord noCity = anne();
+    noCity[Field::City] = "";
+    EXPECT_TRUE(filter.contains(ContactTexts::of(noCity)));
+    EXPECT_FALSE(filter.contains(ContactTexts::of(anne()))) << "Lyon is in neither";
+    EXPECT_EQ(filter.size(), 2u);
+}

@@ -2,6 +2,8 @@
 
 #include "book/Cp1252.h"
 
+#include <cerrno>
+
 namespace fixtures {
 
 std::string win(std::string_view utf8)
@@ -57,6 +59,35 @@ std::string crlf(std::initializer_list<std::string_view> lines)
         text += "\r\n";
     }
     return text;
+}
+
+book::IoStatus RecordingStore::store(const book::ContactRecord& contact)
+{
+    if (++m_calls == m_failAt) {
+        return book::IoError{book::IoOperation::Write, "ZVM97.NAM", ENOSPC};
+    }
+    records.push_back(contact);
+    return std::nullopt;
+}
+
+ImportRun importInto(exchange::InputSource& input, exchange::DuplicateFilter& duplicates,
+                     exchange::DateOrder order)
+{
+    exchange::VCardImporter importer(input, {order});
+    RecordingStore store;
+    ImportRun run;
+    exchange::ImportHooks hooks;
+    hooks.skipped = [&run](const exchange::SkippedCard& card) { run.skipped.push_back(card); };
+    run.result = exchange::importContacts(importer, duplicates, store, hooks);
+    run.records = std::move(store.records);
+    return run;
+}
+
+ImportRun importText(std::string_view vcf, exchange::DateOrder order)
+{
+    exchange::MemoryInput input(vcf);
+    exchange::DuplicateFilter duplicates;
+    return importInto(input, duplicates, order);
 }
 
 } // namespace fixtures

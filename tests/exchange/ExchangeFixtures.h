@@ -2,6 +2,7 @@
 
 #include "book/ContactRecord.h"
 #include "exchange/BirthDate.h"
+#include "exchange/VCardImporter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +26,31 @@ book::ContactRecord imported(std::initializer_list<std::pair<book::Field, std::s
 
 // vCard lines joined with CR LF, the last one too.
 std::string crlf(std::initializer_list<std::string_view> lines);
+
+// Stores into a vector, as the book would into the contact file; the store
+// numbered `failAt` (from 1) fails as a full disk would.
+class RecordingStore : public exchange::ContactStore {
+public:
+    explicit RecordingStore(int failAt = 0) : m_failAt(failAt) {}
+    book::IoStatus store(const book::ContactRecord& contact) override;
+    std::vector<book::ContactRecord> records;
+
+private:
+    int m_failAt;
+    int m_calls = 0;
+};
+
+// What importing a text gave.
+struct ImportRun {
+    exchange::ImportResult result;
+    std::vector<book::ContactRecord> records;
+    std::vector<exchange::SkippedCard> skipped;
+};
+
+// Imports `input` into a store, judging duplicates against `duplicates`.
+ImportRun importInto(exchange::InputSource& input, exchange::DuplicateFilter& duplicates,
+                     exchange::DateOrder order = exchange::DateOrder::DayMonth);
+ImportRun importText(std::string_view vcf, exchange::DateOrder order = exchange::DateOrder::DayMonth);
 
 // Varied contacts as a user's book holds them: every field now and then
 // empty or full to the last byte, the characters vCard escapes, accented

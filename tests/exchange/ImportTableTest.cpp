@@ -124,7 +124,8 @@ std::vector<Case> cases()
                     {Field::Phone1, "+49 30 7654321"},
                     {Field::Phone2, "+49 30 1234567"},
                     {Field::Phone3, "+49 30 1234568"},
-                    {Field::Email, "j.mueller@example.de"}})}},
+                    {Field::Email, "j.mueller@example.de"},
+                    {Field::Comment, "Department: Vertrieb"}})}},
 
         {"phone, vCard 3.0 with groups and folded lines",
          crlf({
@@ -163,6 +164,7 @@ std::vector<Case> cases()
               {Field::Email, "minh@example.com"},
               {Field::Comment, "Met at the trade fair in Lyon, booth 12. Prefers e-mail to phone calls.\r\n"
                                "E-mail: minh.nguyen@acme.example\r\n"
+                               "Work address: 1 Infinite Loop, Cupertino, CA, 95014, United States\r\n"
                                "Birthday: 15-03"}})}},
 
         {"web mail, vCard 3.0",
@@ -218,10 +220,10 @@ std::vector<Case> cases()
                     {Field::Zip, "30314"},
                     {Field::Country, "United States of America"},
                     {Field::Phone1, "+1-555-555-4444"},
-                    {Field::Phone2, "+1-555-555-5555 ext. 5555"},
-                    {Field::Phone3, "+1-555-555-3333"},
+                    {Field::Phone2, "+1-555-555-3333"},
                     {Field::Email, "jqp@home.example"},
-                    {Field::Comment, "E-mail: jqp@work.example\r\nURL: https://example.com/jqp"},
+                    {Field::Comment, "Home phone: +1-555-555-5555 ext. 5555\r\nE-mail: jqp@work.example\r\n"
+                                     "URL: https://example.com/jqp\r\nAnniversary: 1996-04-15"},
                     {Field::Birth, "15-04-53"}})}},
 
         {"desktop address book, vCard 4.0 with a 100 KB photo",
@@ -257,7 +259,7 @@ std::vector<Case> cases()
                "TEL;WORK:555 0123",
                "END:VCARD"}),
          "CCCC",
-         {imported({{Field::LastName, "Cher"}, {Field::Cell, "+1 555 0100"}}),
+         {imported({{Field::LastName, "Cher"}, {Field::Phone1, "+1 555 0100"}}),
           imported({{Field::LastName, "Dupont"}, {Field::FirstName, "Anne Marie"}}),
           imported({{Field::LastName, "Acme, Inc."},
                     {Field::Organisation, "Acme, Inc."},
@@ -266,10 +268,10 @@ std::vector<Case> cases()
                     {Field::Organisation, "Plumbing Services"},
                     {Field::Phone2, "555 0123"}})}},
 
-        {"a malformed card between two good ones",
+        {"a card without its END between two good ones",
          crlf({"BEGIN:VCARD", "VERSION:3.0", "N:Avant;Alice;;;", "END:VCARD", "BEGIN:VCARD", "VERSION:3.0",
-               "N:Broken;Bob;;;", "NOTE;ENCODING=QUOTED-PRINTABLE:no soft", "line break here", "END:VCARD",
-               "BEGIN:VCARD", "VERSION:3.0", "N:Apres;Carole;;;", "END:VCARD"}),
+               "N:Broken;Bob;;;", "NOTE:no end", "BEGIN:VCARD", "VERSION:3.0", "N:Apres;Carole;;;",
+               "END:VCARD"}),
          "CSC",
          {imported({{Field::LastName, "Avant"}, {Field::FirstName, "Alice"}}),
           imported({{Field::LastName, "Apres"}, {Field::FirstName, "Carole"}})}},
@@ -292,8 +294,8 @@ TEST(ImportTable, TheMalformedCardIsReportedByItsPosition)
 {
     const Imported result = importAll(cases().back().vcf);
     ASSERT_EQ(result.skipped.size(), 1u);
-    EXPECT_EQ(result.skipped[0].reason, SkipReason::NotAProperty);
-    EXPECT_EQ(result.skipped[0].describe(), "Card 2 (line 5) skipped: line 9 is not a property.");
+    EXPECT_EQ(result.skipped[0].reason, SkipReason::MissingEnd);
+    EXPECT_EQ(result.skipped[0].describe(), "Card 2 (line 5) skipped: it has no END:VCARD before line 9.");
 }
 
 TEST(ImportTable, DatesFollowTheUsersOrder)

@@ -17,24 +17,7 @@ using fixtures::imported;
 
 namespace {
 
-// Stores into a vector; the store numbered `failAt` (from 1) fails as a full disk would.
-class TestStore : public exchange::ContactStore {
-public:
-    explicit TestStore(int failAt = 0) : m_failAt(failAt) {}
-    book::IoStatus store(const book::ContactRecord& contact) override
-    {
-        if (++m_calls == m_failAt) {
-            return book::IoError{book::IoOperation::Write, "ZVM97.NAM", ENOSPC};
-        }
-        records.push_back(contact);
-        return std::nullopt;
-    }
-    std::vector<book::ContactRecord> records;
-
-private:
-    int m_failAt;
-    int m_calls = 0;
-};
+using TestStore = fixtures::RecordingStore;
 
 std::string card(std::string_view last, std::string_view first, std::string_view tel = "")
 {
@@ -67,7 +50,7 @@ TEST(Import, ContactsAlreadyInTheBookAndRepeatedCardsAreSkippedAndCounted)
                             card("Martin", "Paul") + card("Martin", "Paul");
     const exchange::ImportResult result = run(vcf, duplicates, store);
     EXPECT_FALSE(result.error.has_value());
-    EXPECT_EQ(result.summary, (ImportSummary{2, 2, 0, {}, false}));
+    EXPECT_EQ(result.summary, (ImportSummary{.imported = 2, .duplicates = 2}));
     ASSERT_EQ(store.records.size(), 2u);
     EXPECT_EQ(store.records[0][Field::Phone1], "556");
     EXPECT_EQ(store.records[1][Field::LastName], "Martin");
@@ -80,7 +63,10 @@ TEST(Import, OnlyStoredContactsCountTheirFitting)
     const std::string longName(40, 'L');
     const std::string vcf = card(longName, "\xC5\x81") + card(longName, "\xC5\x81");
     const exchange::ImportResult result = run(vcf, duplicates, store);
-    EXPECT_EQ(result.summary, (ImportSummary{1, 1, 0, FitCounts{1, 1, 0}, false}));
+    EXPECT_EQ(result.summary,
+              (ImportSummary{.imported = 1,
+                             .duplicates = 1,
+                             .fit = FitCounts{.shortenedFields = 1, .replacedCharacters = 1}}));
 }
 
 TEST(Import, AStoreFailurePartwayStopsAndSaysHowManyWereStored)
@@ -109,7 +95,7 @@ TEST(Import, CancellingKeepsWhatIsStored)
     const std::string vcf = card("A", "") + card("B", "") + card("C", "");
     const exchange::ImportResult result = run(vcf, duplicates, store, hooks);
     EXPECT_FALSE(result.error.has_value());
-    EXPECT_EQ(result.summary, (ImportSummary{2, 0, 0, {}, true}));
+    EXPECT_EQ(result.summary, (ImportSummary{.imported = 2, .cancelled = true}));
     EXPECT_EQ(progress.size(), 2u);
 }
 
@@ -120,10 +106,13 @@ TEST(Import, SkippedCardsAreToldAsTheyAreMet)
     std::vector<std::string> told;
     exchange::ImportHooks hooks;
     hooks.skipped = [&](const exchange::SkippedCard& card) { told.push_back(card.describe()); };
-    const std::string vcf = card("A", "") + crlf({"BEGIN:VCARD", "TEL:555", "END:VCARD"}) + card("B", "");
+    const std::string vcf = card("A", "") + crlf({"BEGIN:VCARD", "VERSION:4.0", "END:VCARD"}) +
+                            card("B", "") + crlf({"BEGIN:VCARD", "N:C;;;;"});
     const exchange::ImportResult result = run(vcf, duplicates, store, hooks);
-    EXPECT_EQ(result.summary, (ImportSummary{2, 0, 1, {}, false}));
-    EXPECT_EQ(told, (std::vector<std::string>{"Card 2 (line 5) skipped: it has no name."}));
+    EXPECT_EQ(result.summary, (ImportSummary{.imported = 2, .skippedCards = 2}));
+    EXPECT_EQ(told,
+              (std::vector<std::string>{"Card 2 (line 5) skipped: it holds nothing to name a contact by.",
+                                        "Card 4 (line 12) skipped: the file ends inside it."}));
 }
 
 TEST(ImportSummary, TheSentence)
@@ -133,27 +122,55 @@ TEST(ImportSummary, TheSentence)
         SummaryLanguage language;
         const char* sentence;
     } cases[] = {
-        {{1234, 2, 0, FitCounts{12, 3, 0}, false},
+        {{.imported = 1234, .duplicates = 2, .fit = {.shortenedFields = 12, .replacedCharacters = 3}},
          SummaryLanguage::English,
          "Imported 1234 contacts; 12 fields shortened to fit; 3 characters not representable replaced by ?; "
          "2 duplicates skipped"},
-        {{0, 0, 0, {}, false}, SummaryLanguage::English, "Imported 0 contacts"},
-        {{1, 1, 1, FitCounts{1, 1, 1}, false},
+        {{}, SummaryLanguage::English, "Imported 0 contacts"},
+        {{.imported = 1,
+          .duplicates = 1,
+          .skippedCards = 1,
+          .fit = {.shortenedFields = 1, .replacedCharacters = 1, .leftOut = 1},
+          .linesNotUnderstood = 1,
+          .binaryValues = 1,
+          .tooLargeCards = 1,
+          .fileGrew = true},
          SummaryLanguage::English,
          "Imported 1 contact; 1 field shortened to fit; 1 character not representable replaced by ?; "
-         "1 duplicate skipped; 1 value left out for lack of room; 1 unusable card skipped"},
-        {{120, 0, 4, FitCounts{0, 0, 2}, true},
+         "1 duplicate skipped; 1 value left out for lack of room; 1 line not understood; "
+         "1 photo, sound or key not imported; 1 card too large, cut short; 1 unusable card skipped; "
+         "the file grew during the import: only what it held at the start was read"},
+        {{.imported = 120, .skippedCards = 4, .fit = {.leftOut = 2}, .cancelled = true},
          SummaryLanguage::English,
          "Imported 120 contacts before the import was cancelled; 2 values left out for lack of room; "
          "4 unusable cards skipped"},
-        {{1234, 2, 0, FitCounts{12, 3, 0}, false},
+        {{.imported = 2, .fit = {.droppedCharacters = 3}},
+         SummaryLanguage::English,
+         "Imported 2 contacts; 3 characters not representable dropped"},
+        {{.imported = 2, .fit = {.replacedCharacters = 1, .droppedCharacters = 1}},
+         SummaryLanguage::English,
+         "Imported 2 contacts; 2 characters not representable replaced by ? or dropped"},
+        {{.imported = 1234, .duplicates = 2, .fit = {.shortenedFields = 12, .replacedCharacters = 3}},
          SummaryLanguage::French,
          "1234 contacts importés ; 12 champs raccourcis ; 3 caractères non représentables remplacés par ? ; "
          "2 doublons ignorés"},
-        {{1, 0, 1, FitCounts{0, 0, 1}, true},
+        {{.imported = 1, .skippedCards = 1, .fit = {.leftOut = 1}, .cancelled = true},
          SummaryLanguage::French,
          "Importation annulée après 1 contact importé ; 1 valeur omise faute de place ; 1 fiche inutilisable "
          "ignorée"},
+        {{.imported = 3,
+          .fit = {.replacedCharacters = 2, .droppedCharacters = 1},
+          .linesNotUnderstood = 2,
+          .binaryValues = 3,
+          .tooLargeCards = 2,
+          .fileGrew = true},
+         SummaryLanguage::French,
+         "3 contacts importés ; 3 caractères non représentables remplacés par ? ou supprimés ; "
+         "2 lignes non comprises ; 3 photos, sons ou clés non importés ; 2 fiches trop grandes, tronquées ; "
+         "le fichier a grandi pendant l'importation : seul ce qu'il contenait au début a été lu"},
+        {{.fit = {.droppedCharacters = 1}},
+         SummaryLanguage::French,
+         "0 contact importé ; 1 caractère non représentable supprimé"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(exchange::summarySentence(c.summary, c.language), c.sentence);

@@ -6,26 +6,9 @@
 
 #include <gtest/gtest.h>
 
-
 using book::Field;
 using exchange::DateOrder;
 using exchange::VCardVersion;
-
-namespace {
-
-// Stores into a vector, as the book would into the contact file.
-class RecordingStore : public exchange::ContactStore {
-public:
-    book::IoStatus store(const book::ContactRecord& contact) override
-    {
-        records.push_back(contact);
-        return std::nullopt;
-    }
-    std::vector<book::ContactRecord> records;
-};
-
-
-} // namespace
 
 TEST(RoundTrip, VariedContactsComeBackTheSameFromVersion4And3)
 {
@@ -48,10 +31,10 @@ TEST(RoundTrip, VariedContactsComeBackTheSameFromVersion4And3)
             exchange::MemoryInput input(out.text());
             exchange::VCardImporter importer(input, {order});
             exchange::DuplicateFilter duplicates;
-            RecordingStore store;
+            fixtures::RecordingStore store;
             const exchange::ImportResult result = exchange::importContacts(importer, duplicates, store);
             EXPECT_FALSE(result.error.has_value());
-            EXPECT_EQ(result.summary, (exchange::ImportSummary{300, 0, 0, {}, false}));
+            EXPECT_EQ(result.summary, (exchange::ImportSummary{.imported = 300}));
             ASSERT_EQ(store.records.size(), book.size());
             for (std::size_t i = 0; i < book.size(); ++i) {
                 EXPECT_EQ(store.records[i], book[i]) << i;

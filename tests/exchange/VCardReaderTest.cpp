@@ -168,14 +168,16 @@ TEST(VCardReader, EscapesAreUndoneByWhatTheyProtect)
         "BEGIN:VCARD",
         "VERSION:3.0",
         R"(N:O\;Brien;Jean\, Jr.;;;)",
-        R"(NOTE:Line one\nLine two\NLine three\, with \\ and \; and C:\Temp)",
+        R"(NOTE:Line one\nLine two\NLine three\, with \\ and \; and \"quotes\" \: C:\Temp)",
         R"(CATEGORIES:Friends\, old,Work)",
         "END:VCARD",
     }));
     ASSERT_EQ(result.order, "C");
     const VCard& card = result.cards[0];
     EXPECT_EQ(only(card, "N").components(), (std::vector<std::string>{"O;Brien", "Jean, Jr.", "", "", ""}));
-    EXPECT_EQ(only(card, "NOTE").text(), "Line one\nLine two\nLine three, with \\ and ; and C:\\Temp");
+    // A backslash before any other character goes, as liberal readers have it.
+    EXPECT_EQ(only(card, "NOTE").text(),
+              "Line one\nLine two\nLine three, with \\ and ; and \"quotes\" : C:Temp");
     EXPECT_EQ(only(card, "CATEGORIES").listValues(), (std::vector<std::string>{"Friends, old", "Work"}));
 }
 
@@ -338,13 +340,6 @@ TEST(VCardReader, BrokenCardsAreReportedByPositionAndTheRestRead)
         SkippedCard skipped;  // of the first skip
         const char* lastName; // of the last card read
     } cases[] = {
-        {"a line that is no property",
-         crlf({"BEGIN:VCARD", "N:One;;;;", "END:VCARD",                           // lines 1-3
-               "BEGIN:VCARD", "N:Two;;;;", "this line has no colon", "END:VCARD", // lines 4-7
-               "BEGIN:VCARD", "N:Three;;;;", "END:VCARD"}),
-         "CSC",
-         {SkipReason::NotAProperty, 2, 4, 6},
-         "Three"},
         {"no END before the next BEGIN",
          crlf({"BEGIN:VCARD", "N:One;;;;", "END:VCARD", "BEGIN:VCARD", "N:Two;;;;", "BEGIN:VCARD",
                "N:Three;;;;", "END:VCARD"}),
@@ -362,13 +357,6 @@ TEST(VCardReader, BrokenCardsAreReportedByPositionAndTheRestRead)
          "CSC",
          {SkipReason::TextOutsideCard, 0, 4, 4},
          "Two"},
-        {"a line too long to hold",
-         crlf({"BEGIN:VCARD", "N:One;;;;", "END:VCARD", "BEGIN:VCARD", "N:Two;;;;"}) +
-             "NOTE:" + std::string(VCardReader::kMaxLineBytes, 'x') + "\r\n" +
-             crlf({"END:VCARD", "BEGIN:VCARD", "N:Three;;;;", "END:VCARD"}),
-         "CSC",
-         {SkipReason::LineTooLong, 2, 4, 6},
-         "Three"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -385,8 +373,8 @@ TEST(VCardReader, BrokenCardsAreReportedByPositionAndTheRestRead)
 
 TEST(VCardReader, SkippedCardsDescribeWhereTheyAre)
 {
-    EXPECT_EQ((SkippedCard{SkipReason::NotAProperty, 2, 4, 6}).describe(),
-              "Card 2 (line 4) skipped: line 6 is not a property.");
+    EXPECT_EQ((SkippedCard{SkipReason::MissingEnd, 2, 4, 6}).describe(),
+              "Card 2 (line 4) skipped: it has no END:VCARD before line 6.");
     EXPECT_EQ((SkippedCard{SkipReason::TextOutsideCard, 0, 12, 12}).describe(),
               "Line 12 skipped: text outside any card.");
 }
@@ -518,4 +506,138 @@ TEST(FileInput, AReadErrorPartwayReachesTheReader)
     EXPECT_TRUE(result.failed);
     EXPECT_GT(result.cards.size(), 0u);
     EXPECT_LT(result.cards.size(), 3000u);
+}
+
+TEST(VCardReader, ALineNotUnderstoodIsPassedOverAndCountedAndItsCardKept)
+{
+    struct Case {
+        const char* what;
+        const char* line;
+    } cases[] = {
+        {"a name with a slash, as older KDE exports write", "X-messaging/xmpp-All:one@test.org"},
+        {"a bare name without a colon", "FN"},
+        {"text without a colon", "this line has no colon"},
+        {"an unclosed quote in a parameter", "ADR;LABEL=\"1 Main St:;;1 Main St;;;;"},
+        {"a value that should have been folded", "line break here"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReadResult result = readAll(crlf({"BEGIN:VCARD", "VERSION:3.0", "N:One;;;;", c.line, "TEL:1",
+                                                "END:VCARD", "BEGIN:VCARD", "N:Two;;;;", "END:VCARD"}));
+        ASSERT_EQ(result.order, "CC");
+        EXPECT_EQ(namesOf(result.cards[0]), (std::vector<std::string>{"VERSION", "N", "TEL"}));
+        EXPECT_EQ(result.cards[0].losses, (exchange::ReadLosses{.linesNotUnderstood = 1}));
+        EXPECT_EQ(result.cards[1].losses, exchange::ReadLosses{});
+    }
+}
+
+TEST(VCardReader, ALineTooLongToHoldIsCutAndItsCardKept)
+{
+    // "NOTE:" and the x's leave room for one byte of the two-byte "é", which
+    // goes whole.
+    const std::string xs(VCardReader::kMaxLineBytes - 6, 'x');
+    const ReadResult result = readAll(crlf({"BEGIN:VCARD", "N:One;;;;"}) + "NOTE:" + xs +
+                                      "\xC3\xA9\xC3\xA9\r\n" + crlf({"TEL:1", "END:VCARD"}));
+    ASSERT_EQ(result.order, "C");
+    EXPECT_EQ(namesOf(result.cards[0]), (std::vector<std::string>{"N", "NOTE", "TEL"}));
+    const std::string& kept = only(result.cards[0], "NOTE").value;
+    EXPECT_EQ(kept.size(), xs.size());
+    EXPECT_TRUE(kept == xs);
+}
+
+TEST(VCardReader, AnUnknownBase64ValueIsCountedAsBinaryAndNeverHeld)
+{
+    // Outlook's vCard 2.1: a 1.2 MB picture under a name of its own, folded,
+    // then a blank line; and the same unfolded, on one line.
+    std::string base64;
+    while (base64.size() < 1200 * 1024) {
+        base64 += "/9j/4AAQSkZJRgABAQEAYABgAAD/2wBDAAgGBgcGBQgHBwcJCQgKDBQNDAsLDBkSEw8UHRofHh0a";
+    }
+    std::string folded;
+    for (std::size_t i = 0; i < base64.size(); i += 76) {
+        folded += "  " + base64.substr(i, 76) + "\r\n";
+    }
+    const std::string text =
+        crlf({"BEGIN:VCARD", "VERSION:2.1", "N:Folded;;;;", "X-MS-CARDPICTURE;TYPE=JPEG;ENCODING=BASE64:"}) +
+        folded + crlf({"", "TEL;WORK;VOICE:1", "END:VCARD"}) +
+        crlf({"BEGIN:VCARD", "VERSION:3.0", "N:OneLine;;;;"}) +
+        "X-MS-CARDPICTURE;ENCODING=b;TYPE=JPEG:" + base64 + "\r\n" +
+        crlf({"TEL:2", "X-CUSTOM;VALUE=binary:AAAA", "END:VCARD"});
+    const ReadResult result = readAll(text);
+    ASSERT_EQ(result.order, "CC");
+    EXPECT_EQ(namesOf(result.cards[0]), (std::vector<std::string>{"VERSION", "N", "TEL"}));
+    EXPECT_EQ(namesOf(result.cards[1]), (std::vector<std::string>{"VERSION", "N", "TEL"}));
+    EXPECT_EQ(result.cards[0].losses, (exchange::ReadLosses{.binaryValues = 1}));
+    EXPECT_EQ(result.cards[1].losses, (exchange::ReadLosses{.binaryValues = 2}));
+}
+
+TEST(VCardReader, AByteOrderMarkAtTheStartOfAnyLineIsDropped)
+{
+    // Three files joined with cat, each with its own mark.
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string text = bom + crlf({"BEGIN:VCARD", "VERSION:3.0", "N:One;;;;", "END:VCARD"}) + bom +
+                             crlf({"BEGIN:VCARD", "VERSION:3.0", "N:Two;;;;", "END:VCARD"}) + bom +
+                             crlf({"BEGIN:VCARD", "VERSION:3.0", "N:Three;;;;", "END:VCARD"});
+    const ReadResult result = readAll(text);
+    ASSERT_EQ(result.order, "CCC");
+    EXPECT_EQ(only(result.cards[1], "N").components()[0], "Two");
+    EXPECT_EQ(result.cards[1].line, 5u);
+}
+
+namespace {
+
+// One card of 300,000 properties, numbers and names of their own by turns,
+// an e-mail address after them; then a small card.
+constexpr std::size_t kHugeCardLines = 300000;
+
+std::string hugeCard()
+{
+    std::string text = crlf({"BEGIN:VCARD", "VERSION:3.0", "N:Huge;;;;"});
+    text.reserve(kHugeCardLines * 16);
+    for (std::size_t i = 0; i < kHugeCardLines; ++i) {
+        text += i % 2 ? "TEL:" + std::to_string(i) + "\r\n" : "X-" + std::to_string(i) + ":v\r\n";
+    }
+    return text + crlf({"EMAIL:huge@example.org", "END:VCARD", "BEGIN:VCARD", "N:Small;;;;", "END:VCARD"});
+}
+
+bool onlyNumbersAndNames(std::string_view name)
+{
+    return name == "N" || name == "TEL" || name == "EMAIL";
+}
+
+} // namespace
+
+TEST(VCardReader, ACardOfMillionsOfLinesIsHeldInBoundedMemory)
+{
+    const std::string text = hugeCard();
+    MemoryInput input(text);
+    VCardReader reader(input);
+    VCard card;
+    ASSERT_EQ(reader.next(card), VCardReader::Next::Card);
+    std::size_t numbers = 0;
+    std::size_t bytes = 0;
+    for (const VCardProperty& p : card.properties) {
+        numbers += p.name == "TEL";
+        bytes += sizeof p + p.name.size() + p.value.size();
+    }
+    EXPECT_EQ(numbers, VCardReader::kMaxPropertiesPerName);
+    EXPECT_LE(bytes, VCardReader::kMaxCardBytes);
+    EXPECT_EQ(card.properties.size() + card.losses.valuesDropped, kHugeCardLines + 3);
+    EXPECT_EQ(card.version, "3.0");
+    ASSERT_EQ(reader.next(card), VCardReader::Next::Card);
+    EXPECT_EQ(card.properties.size(), 1u);
+    EXPECT_EQ(card.losses, exchange::ReadLosses{});
+}
+
+TEST(VCardReader, PropertiesNoOneAsksForAreNeitherKeptNorCounted)
+{
+    const std::string text = hugeCard();
+    MemoryInput input(text);
+    VCardReader reader(input, &onlyNumbersAndNames);
+    VCard card;
+    ASSERT_EQ(reader.next(card), VCardReader::Next::Card);
+    EXPECT_EQ(namesOf(card).size(), 2 + VCardReader::kMaxPropertiesPerName);
+    EXPECT_EQ(card.version, "3.0") << "the version is read all the same";
+    ASSERT_NE(card.first("EMAIL"), nullptr);
+    EXPECT_EQ(card.losses, (exchange::ReadLosses{.valuesDropped = kHugeCardLines / 2 - 100}));
 }

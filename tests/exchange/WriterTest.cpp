@@ -60,14 +60,15 @@ TEST(VCardWriter, Version4CardOfAFullContact)
                               "N:Lefèvre;Élodie;;;",
                               "FN:Élodie Lefèvre",
                               "ORG:Café\\; Bar\\, Co",
-                              "ADR;TYPE=home:;;12 rue de l'Église;Montréal;QC;H2X 1Y4;Canada",
+                              "ADR:;;12 rue de l'Église;Montréal;QC;H2X 1Y4;Canada",
                               "TEL;TYPE=home,voice:01 23",
                               "TEL;TYPE=work,voice:02 34",
-                              "TEL;TYPE=work,fax:03 45",
+                              "TEL;TYPE=fax:03 45",
                               "TEL;TYPE=cell:06 78",
                               "EMAIL:elodie@example.fr",
                               "NOTE:Line one\\nLine two \\\\ end",
-                              "BDAY:19610624",
+                              "BDAY:--0624",
+                              "X-ZVM97-BIRTH-YEAR:61",
                               "CATEGORIES:Amis",
                               "END:VCARD",
                           }));
@@ -83,7 +84,8 @@ TEST(VCardWriter, Version3CardOfASparseContact)
                                              "N:Cher;;;;",
                                              "FN:Cher",
                                              "EMAIL;TYPE=internet:cher@example.org",
-                                             "BDAY:2004-03-15",
+                                             "BDAY:--03-15",
+                                             "X-ZVM97-BIRTH-YEAR:04",
                                              "END:VCARD",
                                          }));
 }
@@ -95,13 +97,13 @@ TEST(VCardWriter, TheBirthdayOnlyWhenItReadsAsOneDate)
         DateOrder order;
         const char* line; // nullptr: no line at all
     } cases[] = {
-        {"24-06-61", DateOrder::DayMonth, "BDAY:19610624"},
-        {"06-24-61", DateOrder::MonthDay, "BDAY:19610624"},
+        {"24-06-61", DateOrder::DayMonth, "BDAY:--0624\r\nX-ZVM97-BIRTH-YEAR:61"},
+        {"06-24-61", DateOrder::MonthDay, "BDAY:--0624\r\nX-ZVM97-BIRTH-YEAR:61"},
         {"24-06-61", DateOrder::MonthDay, "X-ZVM97-BIRTH:24-06-61"},
-        {" 5- 6-24", DateOrder::DayMonth, "BDAY:20240605"},
-        {"01-01-25", DateOrder::DayMonth, "BDAY:19250101"}, // not after the current year, 2024
+        {" 5- 6-24", DateOrder::DayMonth, "BDAY:--0605\r\nX-ZVM97-BIRTH-YEAR:24"},
+        {"01-01-25", DateOrder::DayMonth, "BDAY:--0101\r\nX-ZVM97-BIRTH-YEAR:25"},
         {"29-02-23", DateOrder::DayMonth, "X-ZVM97-BIRTH:29-02-23"},
-        {"29-02-24", DateOrder::DayMonth, "BDAY:20240229"},
+        {"29-02-24", DateOrder::DayMonth, "BDAY:--0229\r\nX-ZVM97-BIRTH-YEAR:24"},
         {"31-04-61", DateOrder::DayMonth, "X-ZVM97-BIRTH:31-04-61"},
         {"  -06-61", DateOrder::DayMonth, "X-ZVM97-BIRTH:  -06-61"},
         {"24-06-6 ", DateOrder::DayMonth, "X-ZVM97-BIRTH:24-06-6 "},
@@ -178,10 +180,11 @@ TEST(CsvWriter, HeaderAndQuoting)
     ASSERT_FALSE(writer.write(ContactTexts::of(plain)));
     EXPECT_EQ(
         out.text(),
-        "First Name,Last Name,Company,Home Street,Home City,Home State,Home Postal Code,Home Country,"
-        "Home Phone,Business Phone,Business Fax,Mobile Phone,E-mail Address,Notes,Birthday,Categories\r\n"
+        "First Name,Last Name,Company,Other Street,Other City,Other State,Other Postal Code,"
+        "Other Country/Region,Home Phone,Business Phone,Other Fax,Mobile Phone,E-mail Address,Notes,Birthday,"
+        "Categories\r\n"
         "Élodie,Lefèvre,\"Café; Bar, Co\",12 rue de l'Église,Montréal,QC,H2X 1Y4,Canada,"
-        "01 23,02 34,03 45,06 78,elodie@example.fr,\"Line one\r\nLine two \\ end\",1961-06-24,Amis\r\n"
+        "01 23,02 34,03 45,06 78,elodie@example.fr,\"Line one\r\nLine two \\ end\",--06-24,Amis\r\n"
         ",Smith,,,,,,,,,,,,,31-02-61,\r\n");
 }
 
@@ -204,6 +207,81 @@ TEST(CsvWriter, ValuesAreQuotedOnlyWhenTheyMustBe)
     for (const Case& c : cases) {
         EXPECT_EQ(exchange::csvValue(c.value), c.written) << c.value;
     }
+}
+
+TEST(ContactWriter, NoYearTheBookDoesNotHoldIsWritten)
+{
+    // The book keeps two digits: 10 March 1922, 1961 and 2008, and no date.
+    struct Case {
+        const char* stored;
+        const char* version4;
+        const char* version3;
+        const char* csv;
+    } cases[] = {
+        {"10-03-22", "BDAY:--0310\r\nX-ZVM97-BIRTH-YEAR:22", "BDAY:--03-10\r\nX-ZVM97-BIRTH-YEAR:22",
+         "--03-10"},
+        {"10-03-61", "BDAY:--0310\r\nX-ZVM97-BIRTH-YEAR:61", "BDAY:--03-10\r\nX-ZVM97-BIRTH-YEAR:61",
+         "--03-10"},
+        {"10-03-08", "BDAY:--0310\r\nX-ZVM97-BIRTH-YEAR:08", "BDAY:--03-10\r\nX-ZVM97-BIRTH-YEAR:08",
+         "--03-10"},
+        {"  -  -  ", nullptr, nullptr, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const book::ContactRecord record = imported({{Field::LastName, "A"}, {Field::Birth, c.stored}});
+        for (const auto& [options, line] :
+             {std::pair{kVersion4, c.version4}, std::pair{kVersion3, c.version3}}) {
+            const std::string card = cardOf(record, options);
+            for (const char* year : {"1922", "2022", "1961", "2061", "1908", "2008", "BDAY:19", "BDAY:20"}) {
+                EXPECT_EQ(card.find(year), std::string::npos) << card;
+            }
+            if (line) {
+                EXPECT_NE(card.find(std::string("\r\n") + line + "\r\n"), std::string::npos) << card;
+            } else {
+                EXPECT_EQ(card.find("BDAY"), std::string::npos) << card;
+            }
+        }
+        book::StringOutput out;
+        exchange::CsvWriter writer(out, kVersion4);
+        ASSERT_FALSE(writer.write(ContactTexts::of(record)));
+        EXPECT_EQ(out.text(), std::string(",A,,,,,,,,,,,,,") + c.csv + ",\r\n");
+    }
+}
+
+TEST(CsvWriter, NoCellRunsAsAFormulaInASpreadsheet)
+{
+    struct Case {
+        const char* value;
+        const char* written;
+    } cases[] = {
+        {"=1+1", "'=1+1"},
+        {"@SUM(1+1)", "'@SUM(1+1)"},
+        {"\tindented", "'\tindented"},
+        {"\rreturn", "'\rreturn"},
+        {"+1+cmd", "'+1+cmd"},
+        {"-2+3", "'-2+3"},
+        {"-", "'-"},
+        {"+33 (0)1 23.45/67-89", "+33 (0)1 23.45/67-89"},
+        {"+1 514 555 0100", "+1 514 555 0100"},
+        {"-5", "-5"},
+        {"a=1", "a=1"},
+        {" =1", " =1"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(exchange::spreadsheetSafe(c.value), c.written) << c.value;
+    }
+
+    const book::ContactRecord hostile =
+        imported({{Field::LastName, "Mallory"},
+                  {Field::Organisation, "@SUM(1+1)*cmd|' /C calc'!A0"},
+                  {Field::Phone1, "+1 514 555 0100"},
+                  {Field::Comment, "=HYPERLINK(\"http://evil.example/\",\"click\")"}});
+    book::StringOutput out;
+    exchange::CsvWriter writer(out, kVersion4);
+    ASSERT_FALSE(writer.write(ContactTexts::of(hostile)));
+    EXPECT_EQ(out.text(), ",Mallory,'@SUM(1+1)*cmd|' /C calc'!A0,,,,,,+1 514 555 0100,,,,,"
+                          "\"'=HYPERLINK(\"\"http://evil.example/\"\",\"\"click\"\")\",,\r\n");
 }
 
 TEST(ContactWriter, TheFileNameChoosesTheFormat)

@@ -1,6 +1,7 @@
 // The vCard reader and the mapping to contact records over any bytes: no
 // crash, no hang, no sanitizer report; every contact it makes fits the
-// record's fields and bears a last name.
+// record's fields, bears a last name and holds no control character but a
+// tab and the remarks' line breaks.
 #include "exchange/InputSource.h"
 #include "exchange/VCardImporter.h"
 
@@ -22,6 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (int i = 0; i < book::kFieldCount; ++i) {
                 if (record.fields[i].size() > static_cast<std::size_t>(book::kContactLayout[i].capacity)) {
                     std::abort();
+                }
+                for (const char c : record.fields[i]) {
+                    const auto byte = static_cast<unsigned char>(c);
+                    const bool lineBreak =
+                        (c == '\r' || c == '\n') && i == static_cast<int>(book::Field::Comment);
+                    if ((byte < 0x20 && c != '\t' && !lineBreak) || byte == 0x7F) {
+                        std::abort();
+                    }
                 }
             }
             if (record[book::Field::LastName].empty() || record.isDeleted()) {

@@ -86,7 +86,7 @@ TEST_F(ExchangeCommandTest, ImportThenExportInAFreshFolder)
     EXPECT_EQ(out, "Exported 2 contacts to all.vcf\n");
     const std::string vcf = readFile("all.vcf");
     EXPECT_EQ(vcf.rfind("BEGIN:VCARD\r\nVERSION:4.0\r\nN:Dupont;Anne;;;\r\n", 0), 0u) << vcf;
-    EXPECT_NE(vcf.find("BDAY:19610624\r\n"), std::string::npos) << vcf;
+    EXPECT_NE(vcf.find("BDAY:--0624\r\nX-ZVM97-BIRTH-YEAR:61\r\n"), std::string::npos) << vcf;
 
     ASSERT_EQ(run({"--export=old.vcf", "--vcard3"}), zvmexchange::kSuccess) << err;
     EXPECT_NE(readFile("old.vcf").find("VERSION:3.0\r\n"), std::string::npos);
@@ -108,12 +108,13 @@ TEST_F(ExchangeCommandTest, TheSummaryLineCountsWhatDidNotFitAndUnreadableCardsA
     writeFile("cards.vcf", card("Dupont", "Anne") + card("Dupont", "Anne") +
                                card("Wu", "\xE4\xB8\xAD") +         // a character outside Windows-1252
                                card(std::string(40, 'L'), "Long") + // a last name over 30 characters
-                               "BEGIN:VCARD\r\nVERSION:3.0\r\nthis is no property\r\nEND:VCARD\r\n");
+                               card("Berg", "Eva", "FN\r\n") +      // a line that is no property
+                               "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Broken;;;;\r\n" + card("After", ""));
     ASSERT_EQ(run({"--import", "cards.vcf"}), zvmexchange::kSuccess) << err;
     EXPECT_EQ(out,
-              "Imported 3 contacts; 1 field shortened to fit; 1 character not representable replaced by ?; "
-              "1 duplicate skipped; 1 unusable card skipped\n");
-    EXPECT_EQ(err, "zvmexchange: cards.vcf: Card 5 (line 17) skipped: line 19 is not a property.\n");
+              "Imported 5 contacts; 1 field shortened to fit; 1 character not representable replaced by ?; "
+              "1 duplicate skipped; 1 line not understood; 1 unusable card skipped\n");
+    EXPECT_EQ(err, "zvmexchange: cards.vcf: Card 6 (line 22) skipped: it has no END:VCARD before line 25.\n");
 }
 
 TEST_F(ExchangeCommandTest, ExitStatusesOfACommandLineNotUnderstood)
