@@ -1,6 +1,6 @@
 #include "about/UrlLabel.h"
 
-#include "platform/Desktop.h"
+#include "widgets/Desktop.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

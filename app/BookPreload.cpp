@@ -1,6 +1,6 @@
 #include "app/BookPreload.h"
 
-#include "platform/ListOrder.h"
+#include "locale/ListOrder.h"
 
 #include <new>
 

@@ -2,12 +2,12 @@
 
 #include "app/ExchangeTexts.h"
 #include "app/MainTexts.h"
-#include "app/zvm.h"
+#include "app/MainWindow.h"
 #include "exchange/BookExchange.h"
-#include "platform/ContactListBox.h"
-#include "platform/MessageBoxes.h"
-#include "platform/Text.h"
-#include "zvmexchange/LocaleConventions.h"
+#include "widgets/ContactListBox.h"
+#include "widgets/MessageBoxes.h"
+#include "locale/CodePage.h"
+#include "locale/LocaleConventions.h"
 
 #include <QDir>
 #include <QDragMoveEvent>

@@ -2,7 +2,7 @@
 
 #include "book/IoError.h"
 #include "book/MainView.h"
-#include "platform/FileErrorText.h"
+#include "locale/FileErrorText.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // The address book: one window over the contact file of the current folder,
 // or of the folder its command line names.
 #include "app/Program.h"
-#include "platform/Application.h"
+#include "widgets/Application.h"
 
 int main(int argc, char** argv)
 {

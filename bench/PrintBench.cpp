@@ -3,7 +3,7 @@
 // PDF file. Run on Qt's offscreen platform (make bench sets it).
 #include "RecordingPrinter.h"
 #include "SampleBook.h"
-#include "platform/QtPrinter.h"
+#include "printer/QtPrinter.h"
 #include "print/PageList.h"
 #include "print/PrintEngine.h"
 #include "print/WalletBook.h"

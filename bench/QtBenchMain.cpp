@@ -1,4 +1,4 @@
-#include "platform/Application.h"
+#include "widgets/Application.h"
 
 #include <benchmark/benchmark.h>
 

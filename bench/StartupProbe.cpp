@@ -5,8 +5,8 @@
 // Prints one line: the CLOCK_MONOTONIC time of the first paint in
 // nanoseconds, and the list's row count.
 #include "app/Program.h"
-#include "app/zvm.h"
-#include "platform/ContactListBox.h"
+#include "app/MainWindow.h"
+#include "widgets/ContactListBox.h"
 
 #include <QEvent>
 

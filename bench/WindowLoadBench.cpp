@@ -5,9 +5,9 @@
 //
 // Targets at 100,000 contacts: showing any contact under 1 ms; adding,
 // renaming and deleting under 2 ms each plus the one sync (left out here).
-#include "app/zvm.h"
+#include "app/MainWindow.h"
 #include "bench/BookGenerator.h"
-#include "platform/ContactListBox.h"
+#include "widgets/ContactListBox.h"
 #include "ScriptedMessageBoxes.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "platform/Application.h"
-#include "convert/ConvertZvm97.h"
-#include "platform/MessageBoxes.h"
+#include "widgets/Application.h"
+#include "convert/ConverterWindow.h"
+#include "widgets/MessageBoxes.h"
 
 int main(int argc, char** argv)
 {

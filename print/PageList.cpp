@@ -2,7 +2,7 @@
 
 #include "book/ContactIndex.h"
 #include "book/ShortString.h"
-#include "platform/Text.h"
+#include "locale/CodePage.h"
 #include "print/PrintEngine.h"
 
 namespace print {

@@ -1,6 +1,6 @@
 #include "print/PrintEngine.h"
 
-#include "platform/Printer.h"
+#include "printer/Printer.h"
 
 #include <stdexcept>
 

@@ -1,8 +1,8 @@
 #include "print/WalletBook.h"
 
 #include "book/ContactIndex.h"
-#include "platform/Printer.h"
-#include "platform/Text.h"
+#include "printer/Printer.h"
+#include "locale/CodePage.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/RegAppC.h"
+#include "settings/RegistryComponent.h"
 
 namespace settings {
 

@@ -1,7 +1,7 @@
 #include "settings/SettingsFileTexts.h"
 
 #include "book/IoError.h"
-#include "platform/Registry.h"
+#include "settings/Registry.h"
 
 namespace settings {
 

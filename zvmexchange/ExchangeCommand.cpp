@@ -5,7 +5,7 @@
 #include "book/ContactLoader.h"
 #include "exchange/BookExchange.h"
 #include "exchange/ImportSummary.h"
-#include "settings/AccessCheck.h"
+#include "settings/PasswordFields.h"
 #include "settings/Scrambler.h"
 #include "zvmexchange/ConsoleView.h"
 

@@ -1,8 +1,8 @@
 // The exchange's command line: imports a vCard file into the contact file of
 // the current folder, or exports the book as vCard or CSV. No display needed.
-#include "platform/ListOrder.h"
+#include "locale/ListOrder.h"
 #include "zvmexchange/ExchangeCommand.h"
-#include "zvmexchange/LocaleConventions.h"
+#include "locale/LocaleConventions.h"
 
 #include <QLocale>
 

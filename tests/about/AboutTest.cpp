@@ -1,8 +1,8 @@
 // The About window and its link label, offscreen.
-#include "about/about.h"
+#include "about/AboutDialog.h"
 #include "RecordingDesktop.h"
 #include "about/UrlLabel.h"
-#include "platform/Desktop.h"
+#include "widgets/Desktop.h"
 
 #include <QAction>
 #include <QClipboard>

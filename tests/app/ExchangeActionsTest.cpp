@@ -10,8 +10,8 @@
 #include "UserInput.h"
 
 #include "app/ExchangeActions.h"
-#include "app/zvm.h"
-#include "platform/ContactListBox.h"
+#include "app/MainWindow.h"
+#include "widgets/ContactListBox.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

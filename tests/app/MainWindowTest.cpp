@@ -3,11 +3,11 @@
 #include "ScriptedMessageBoxes.h"
 #include "SettingsText.h"
 #include "TempDir.h"
-#include "app/zvm.h"
-#include "platform/ContactListBox.h"
-#include "platform/ExplorerButton.h"
-#include "platform/MemoEdit.h"
-#include "platform/SortedComboBox.h"
+#include "app/MainWindow.h"
+#include "widgets/ContactListBox.h"
+#include "widgets/ExplorerButton.h"
+#include "widgets/MemoEdit.h"
+#include "widgets/SortedComboBox.h"
 
 #include <QAccessible>
 #include <QLabel>

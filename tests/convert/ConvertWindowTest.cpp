@@ -1,5 +1,5 @@
 #include "ConvertFixtures.h"
-#include "convert/ConvertZvm97.h"
+#include "convert/ConverterWindow.h"
 #include "Fixtures.h"
 #include "OldFixtures.h"
 #include "ScriptedMessageBoxes.h"

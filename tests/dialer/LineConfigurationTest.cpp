@@ -1,11 +1,11 @@
-#include "platform/LineConfiguration.h"
+#include "telephony/LineConfiguration.h"
 #include "FakeModem.h"
 #include "LineMessages.h"
 #include "TelLinks.h"
 #include "TempDir.h"
 #include "WaitFor.h"
-#include "dialer/Callform.h"
-#include "platform/DesktopTelHandler.h"
+#include "dialer/DialerWindow.h"
+#include "telephony/DesktopTelHandler.h"
 
 #include <QLabel>
 #include <QPushButton>

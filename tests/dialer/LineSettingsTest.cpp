@@ -7,11 +7,11 @@
 #include "SimulatedLine.h"
 #include "TempDir.h"
 #include "WaitFor.h"
-#include "app/zvm.h"
-#include "dialer/Callform.h"
-#include "platform/Application.h"
-#include "platform/LineConfiguration.h"
-#include "platform/Registry.h"
+#include "app/MainWindow.h"
+#include "dialer/DialerWindow.h"
+#include "widgets/Application.h"
+#include "telephony/LineConfiguration.h"
+#include "settings/Registry.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -4,8 +4,8 @@
 #include "SimulatedLine.h"
 #include "TempDir.h"
 #include "UserInput.h"
-#include "app/zvm.h"
-#include "dialer/Callform.h"
+#include "app/MainWindow.h"
+#include "dialer/DialerWindow.h"
 
 #include <QLineEdit>
 #include <QTest>

@@ -1,7 +1,7 @@
 // The settings file's reader over any bytes: no crash, no hang, no sanitizer
 // report; a file it takes is written back as it was read, and that writing
 // reads back to the same settings.
-#include "platform/RegistryFile.h"
+#include "settings/RegistryFile.h"
 
 #include <cstdlib>
 #include <string_view>

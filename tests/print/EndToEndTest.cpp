@@ -7,11 +7,11 @@
 #include "SampleBook.h"
 #include "ScriptedMessageBoxes.h"
 #include "TempDir.h"
-#include "app/zvm.h"
-#include "platform/Application.h"
-#include "platform/QtPrinter.h"
-#include "platform/Text.h"
-#include "print/fPrint.h"
+#include "app/MainWindow.h"
+#include "widgets/Application.h"
+#include "printer/QtPrinter.h"
+#include "locale/CodePage.h"
+#include "print/PrintDialog.h"
 
 #include <QListWidget>
 #include <QPushButton>

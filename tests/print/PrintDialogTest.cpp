@@ -6,10 +6,10 @@
 #include "ScriptedMessageBoxes.h"
 #include "TempDir.h"
 #include "UserInput.h"
-#include "app/zvm.h"
-#include "platform/Application.h"
-#include "platform/Text.h"
-#include "print/fPrint.h"
+#include "app/MainWindow.h"
+#include "widgets/Application.h"
+#include "locale/CodePage.h"
+#include "print/PrintDialog.h"
 
 #include <QApplication>
 #include <QLabel>

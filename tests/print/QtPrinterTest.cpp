@@ -1,13 +1,13 @@
 // The printer on Qt, printing to PDF files in a temporary folder; the files
 // are read back with poppler's tools.
-#include "platform/QtPrinter.h"
+#include "printer/QtPrinter.h"
 #include "FaultyFileSystem.h"
 #include "FileSizeLimit.h"
 #include "NonRegularFiles.h"
 #include "PdfText.h"
 #include "QtPrinting.h"
 #include "TempDir.h"
-#include "platform/PrinterFonts.h"
+#include "printer/PrinterFonts.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

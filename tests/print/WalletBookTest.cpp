@@ -6,7 +6,7 @@
 #include "QtPrinting.h"
 #include "RecordingPrinter.h"
 #include "SampleBook.h"
-#include "platform/Text.h"
+#include "locale/CodePage.h"
 
 #include <gtest/gtest.h>
 

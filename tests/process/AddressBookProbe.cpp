@@ -9,7 +9,7 @@
 #include "ScriptedMessageBoxes.h"
 
 #include "app/Program.h"
-#include "app/zvm.h"
+#include "app/MainWindow.h"
 
 #include <QCoreApplication>
 #include <QThread>

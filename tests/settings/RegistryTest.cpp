@@ -1,11 +1,11 @@
 // The settings store: the REGEDIT4 file behind the registry accessor.
-#include "platform/Registry.h"
+#include "settings/Registry.h"
 #include "LockHolder.h"
 #include "NonRegularFiles.h"
 #include "ScopedEnvironment.h"
 #include "SettingsText.h"
 #include "TempDir.h"
-#include "platform/RegistryFile.h"
+#include "settings/RegistryFile.h"
 
 #include <gtest/gtest.h>
 

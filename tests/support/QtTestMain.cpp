@@ -1,7 +1,7 @@
 // The main of every test program that needs widgets: one application object,
 // the program's own with its general error handler, on the platform the test
 // registration chose.
-#include "platform/Application.h"
+#include "widgets/Application.h"
 
 #include <gtest/gtest.h>
 

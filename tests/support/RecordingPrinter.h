@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Printer.h"
+#include "printer/Printer.h"
 
 #include <QRect>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Registry.h"
+#include "settings/Registry.h"
 
 #include <functional>
 #include <initializer_list>

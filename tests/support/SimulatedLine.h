@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Telephony.h"
+#include "telephony/Telephony.h"
 
 #include <string>
 #include <vector>

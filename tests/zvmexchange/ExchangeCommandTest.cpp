@@ -8,7 +8,7 @@
 
 #include "settings/Scrambler.h"
 #include "zvmexchange/ExchangeCommand.h"
-#include "zvmexchange/LocaleConventions.h"
+#include "locale/LocaleConventions.h"
 
 #include <QLocale>
 

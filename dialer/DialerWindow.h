@@ -1,0 +1,91 @@
+#pragma once
+
+#include "telephony/Telephony.h"
+
+#include <QWidget>
+
+#include <cstdint>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace dialer {
+
+// The quick dialer: a small tool window that stays on top, holds its own
+// telephony line connection (a registration with the service and one open
+// line, made anew each time the window opens without a call going on),
+// places a voice call to the number in its field, hangs it up and shows the
+// call's progress in its status line. Closing it destroys it; Cancel only
+// hides it, and a call goes on.
+class TfrmTAPICall : public QWidget {
+    Q_OBJECT
+public:
+    // `language` is the program's language code, read at each showing.
+    TfrmTAPICall(platform::Telephony& telephony, const int& language, QWidget* owner);
+    ~TfrmTAPICall() override; // FormDestroy
+
+    void ChooseLanguage(int code);
+    // The number to call, as it was typed.
+    void setNumber(const QString& number);
+
+    void btnCallClick();
+    void btnDropCallClick();
+    void Button1Click();
+
+    // The line callback. It is handed no window: it reaches the dialer window
+    // through the program-wide reference.
+    static void LineCallback(std::uint32_t hDevice, std::uint32_t dwMessage, std::uint32_t dwCallbackInstance,
+                             std::uint32_t dwParam1, std::uint32_t dwParam2, std::uint32_t dwParam3);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    // The line connection: a registration with the service and one open line.
+    void openLineConnection();
+    void closeLineConnection();
+    void readLinesAgain();
+    void callStateChanged(platform::HCALL hCall, std::uint32_t state, std::uint32_t mode);
+    QString connectedText(platform::HCALL hCall);
+
+    platform::Telephony& m_telephony;
+    const int& m_language;
+
+    platform::HLINEAPP LineAppHandle = 0;
+    platform::HLINE LineHandle = 0;
+    platform::HCALL CallHandle = 0; // the call, until it is deallocated
+    bool m_opened = false;          // shown at least once
+    platform::LINECALLPARAMS CallParams{};
+
+    QLabel* lblNumber = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* lblStatus = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QPushButton* btnCall = nullptr;
+    QPushButton* btnDropCall = nullptr;
+    QPushButton* Button1 = nullptr;
+};
+
+// The program's dialer window: designated by the reference while
+// DialerCreated holds; the first dial request creates it, its destruction
+// clears both.
+extern TfrmTAPICall* frmTAPICall;
+extern bool DialerCreated;
+
+// What every dial button does with its field's text: the dialer window (made
+// now, owned by `owner`, when there is none) takes the number unchanged and
+// comes to the front.
+void OpenDialer(QWidget* owner, platform::Telephony& telephony, const int& language, const QString& number);
+
+// Where the dialer window goes, from outer window sizes: centred vertically
+// on the main window, its left edge a third of its own width and 10 pixels
+// more left of the main window's centre line.
+QPoint dialerPosition(const QRect& mainWindow, const QSize& dialer);
+
+} // namespace dialer

@@ -1,0 +1,331 @@
+#include "print/PrintDialog.h"
+
+#include "book/ContactBook.h"
+#include "widgets/Application.h"
+#include "locale/FileErrorText.h"
+#include "widgets/MessageBoxes.h"
+#include "printer/Printer.h"
+#include "printer/PrinterFonts.h"
+#include "print/PageList.h"
+#include "print/WalletBook.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace print {
+
+namespace {
+
+constexpr int kFrench = 1;
+constexpr QSize kClientSize(401, 188);
+
+enum LayoutRow { kWalletBook = 0, kPageList = 1 };
+
+struct DialogTexts {
+    const char* lblSelect;
+    const char* btnPrint;
+    const char* btnCancel;
+    const char* btnPrintConfig;
+    const char* TabSheet1;
+    const char* strConfirm;
+    const char* printedToFile;
+};
+
+const DialogTexts kEnglish = {
+    "Select print format",
+    "&Print",
+    "&Cancel",
+    "P&rinter Setup",
+    "Print Velmarindo",
+    "Do you really want to print ?",
+    "The book was printed to the file\n%1",
+};
+const DialogTexts kFrenchTexts = {
+    "Selection du format d'impression",
+    "&Imprimer",
+    "&Annuler",
+    "&Configuration imprimante",
+    "Impression du Velmarindo",
+    "Voulez-vous vraiment imprimer ?",
+    "Le carnet a \u00e9t\u00e9 imprim\u00e9 dans le fichier\n%1",
+};
+
+// While the book prints: the busy cursor, shown at once; the normal cursor
+// again afterwards, also when printing fails.
+class BusyCursor {
+public:
+    BusyCursor()
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    ~BusyCursor()
+    {
+        QApplication::restoreOverrideCursor();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+// One of the diagram's arrows, a character of the symbol font.
+QLabel* makeArrow(QWidget* parent, const char* name, char16_t code)
+{
+    QLabel* arrow = makeLabel(parent, name, platform::symbolText(QString(QChar(code))));
+    arrow->setAlignment(Qt::AlignCenter);
+    return arrow;
+}
+
+} // namespace
+
+TfrmPrint::TfrmPrint(const book::ContactBook& book, platform::Printer& printer,
+                     platform::MessageBoxes& messages, const int& language, QWidget* mainWindow)
+    : QDialog(mainWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint),
+      m_book(book), m_printer(printer), m_messages(messages), m_language(language), m_engine(printer)
+{
+    setObjectName(QStringLiteral("frmPrint"));
+    setWindowTitle(QStringLiteral("Zembrin Velmarindo 97"));
+    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    font.setStyleHint(QFont::SansSerif);
+    setFont(font);
+
+    auto* layout = new QVBoxLayout(this);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setFocusPolicy(Qt::NoFocus);
+    PageControl1->addTab(buildTabSheet(), QStringLiteral("Impression du Velmarindo"));
+    layout->addWidget(PageControl1, 1);
+    buildButtons();
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnPrint);
+    buttons->addWidget(btnPrintConfig);
+    buttons->addWidget(btnCancel);
+    layout->addLayout(buttons);
+
+    QWidget::setTabOrder(btnCancel, btnPrint);
+    QWidget::setTabOrder(btnPrint, btnPrintConfig);
+    QWidget::setTabOrder(btnPrintConfig, lstPrint);
+    fitSize();
+}
+
+void TfrmPrint::buildButtons()
+{
+    struct ButtonSetup {
+        QPushButton** button;
+        const char* name;
+        const char* text;
+        void (TfrmPrint::*click)();
+    };
+    const ButtonSetup setups[] = {
+        {&btnCancel, "btnCancel", "&Annuler", &TfrmPrint::btnCancelClick},
+        {&btnPrint, "btnPrint", "&Imprimer", &TfrmPrint::btnPrintClick},
+        {&btnPrintConfig, "btnPrintConfig", "&Configuration imprimante", &TfrmPrint::btnPrintConfigClick},
+    };
+    for (const ButtonSetup& setup : setups) {
+        auto* button = new QPushButton(QString::fromUtf8(setup.text), this);
+        button->setObjectName(QLatin1String(setup.name));
+        connect(button, &QPushButton::clicked, this, setup.click);
+        *setup.button = button;
+    }
+    btnCancel->setDefault(true);
+}
+
+QWidget* TfrmPrint::buildTabSheet()
+{
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+
+    lblSelect = makeLabel(TabSheet1, "lblSelect", QStringLiteral("Selection du format d'impression"));
+    lblSelect->setAlignment(Qt::AlignCenter);
+    lstPrint = new QListWidget(TabSheet1);
+    lstPrint->setObjectName(QStringLiteral("lstPrint"));
+    lstPrint->addItems({QStringLiteral("Wallet Book"), QStringLiteral("Page List")});
+    lstPrint->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstPrint->setCurrentRow(-1);
+    lstPrint->setMaximumHeight(lstPrint->sizeHintForRow(0) * 4 + 2 * lstPrint->frameWidth());
+    lblSelect->setBuddy(lstPrint);
+
+    auto* list = new QVBoxLayout;
+    list->addWidget(lblSelect);
+    list->addWidget(lstPrint);
+    list->addStretch(1);
+
+    auto* sheet = new QHBoxLayout(TabSheet1);
+    sheet->addLayout(list, 1);
+    sheet->addWidget(buildCardDiagram());
+    return TabSheet1;
+}
+
+// The wallet-book card, 4 1/2 by 3 1/2 inches with its fold, greyed.
+QWidget* TfrmPrint::buildCardDiagram()
+{
+    auto* diagram = new QWidget(TabSheet1);
+    diagram->setObjectName(QStringLiteral("CardDiagram"));
+
+    auto* Shape1 = new QFrame(diagram);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Shape1->setMinimumSize(126, 98);
+    auto* Shape2 = new QFrame(Shape1);
+    Shape2->setObjectName(QStringLiteral("Shape2"));
+    Shape2->setFrameStyle(QFrame::VLine | QFrame::Plain);
+    auto* fold = new QHBoxLayout(Shape1);
+    fold->setContentsMargins(0, 0, 0, 0);
+    fold->addWidget(Shape2, 0, Qt::AlignHCenter);
+
+    QLabel* lblWidth = makeLabel(diagram, "lblWidth", QStringLiteral("4 \u00bd \""));
+    QFont widthFont = lblWidth->font();
+    widthFont.setPixelSize(13);
+    lblWidth->setFont(widthFont);
+    lblWidth->setAlignment(Qt::AlignCenter);
+    auto* width = new QHBoxLayout;
+    width->addWidget(makeArrow(diagram, "Label3", 0xDF));
+    width->addStretch(1);
+    width->addWidget(lblWidth);
+    width->addStretch(1);
+    width->addWidget(makeArrow(diagram, "Label1", 0xE0));
+
+    QLabel* lblHeight = makeLabel(diagram, "lblHeight", QStringLiteral("3 \u00bd\""));
+    lblHeight->setAlignment(Qt::AlignCenter);
+    auto* height = new QVBoxLayout;
+    height->addWidget(makeArrow(diagram, "Label2", 0xE1));
+    height->addStretch(1);
+    height->addWidget(lblHeight);
+    height->addStretch(1);
+    height->addWidget(makeArrow(diagram, "Label4", 0xE2));
+
+    lblDesc = makeLabel(diagram, "lblDesc", QStringLiteral("Description"));
+    lblDesc->setAlignment(Qt::AlignCenter);
+    lblDesc->setWordWrap(true);
+
+    auto* grid = new QGridLayout(diagram);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(2);
+    grid->addLayout(width, 0, 1);
+    grid->addLayout(height, 1, 0);
+    grid->addWidget(Shape1, 1, 1);
+    grid->addWidget(lblDesc, 2, 1);
+    diagram->setEnabled(false);
+    return diagram;
+}
+
+void TfrmPrint::fitSize()
+{
+    setFixedSize(sizeHint().expandedTo(kClientSize));
+}
+
+void TfrmPrint::ChooseLanguage(int language)
+{
+    const DialogTexts& texts = language == kFrench ? kFrenchTexts : kEnglish;
+    lblSelect->setText(QString::fromUtf8(texts.lblSelect));
+    btnPrint->setText(QString::fromUtf8(texts.btnPrint));
+    btnCancel->setText(QString::fromUtf8(texts.btnCancel));
+    btnPrintConfig->setText(QString::fromUtf8(texts.btnPrintConfig));
+    PageControl1->setTabText(0, QString::fromUtf8(texts.TabSheet1));
+    strConfirm = QString::fromUtf8(texts.strConfirm);
+    m_printedToFile = QString::fromUtf8(texts.printedToFile);
+    fitSize();
+}
+
+void TfrmPrint::showEvent(QShowEvent* event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TfrmPrint::FormShow()
+{
+    // The texts first, so that the dialog is centred at the size they give it.
+    ChooseLanguage(m_language);
+    if (const QWidget* main = parentWidget()) {
+        const QRect outer = main->frameGeometry();
+        const QSize size = frameGeometry().size();
+        move(outer.left() + outer.width() / 2 - size.width() / 2,
+             outer.top() + outer.height() / 2 - size.height() / 2);
+    }
+}
+
+void TfrmPrint::keyPressEvent(QKeyEvent* event)
+{
+    // No button answers Escape.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+int TfrmPrint::selectedLayout() const
+{
+    const QList<QListWidgetItem*> selected = lstPrint->selectedItems();
+    return selected.isEmpty() ? -1 : lstPrint->row(selected.front());
+}
+
+void TfrmPrint::btnPrintClick()
+{
+    if (!m_book.flags().PrintEnabled) {
+        return;
+    }
+    if (!m_messages.confirm(this, strConfirm)) {
+        return;
+    }
+    // An error of the printer ends the print command and goes to the general
+    // error handler from here: unwinding through Qt's event delivery is not
+    // safe. A failure of the job's file is worded here, in the dialog's language.
+    try {
+        BusyCursor busy;
+        switch (selectedLayout()) {
+        case kWalletBook:
+            PrintWalletBook(m_printer, m_book.index().head());
+            break;
+        case kPageList:
+            PrintPageList(m_engine, m_book.index().head());
+            break;
+        default:
+            break;
+        }
+    } catch (const platform::PrinterError& error) {
+        if (const std::optional<book::IoError>& failure = error.fileError()) {
+            // What happened to the job's file, in the dialog's language.
+            m_messages.error(this, platform::ioErrorText(*failure, m_language == kFrench));
+        } else {
+            platform::Application::handleException();
+        }
+        return;
+    } catch (...) {
+        platform::Application::handleException();
+        return;
+    }
+    const QString file = m_printer.takeOutputFile();
+    if (!file.isEmpty()) {
+        m_messages.information(this, m_printedToFile.arg(file));
+    }
+}
+
+void TfrmPrint::btnPrintConfigClick()
+{
+    m_printer.setupDialog(this);
+}
+
+void TfrmPrint::btnCancelClick()
+{
+    reject();
+}
+
+} // namespace print

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "book/ContactIndex.h"
+#include "locale/ListOrder.h"
+
+#include <QAbstractScrollArea>
+#include <QElapsedTimer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The contact list: a single-selection list box whose entries are the contact
+// index's nodes, each showing its Key, kept in list order (ListOrder). Each
+// entry stands for its own node, so entries of the same text are still
+// different contacts.
+//
+// Built for large books: the entries are one array of node pointers, only the
+// rows in sight are drawn (their texts decoded as they are drawn), and
+// adding, finding or removing an entry takes a binary search; nothing walks
+// every entry but the sort that fills the list.
+//
+// `entryChosen` reports what the user does: a click on an entry (also on the
+// one already selected), a move to an entry with the keyboard, or Space on the
+// selected entry. The program's own changes stay silent.
+class ContactListBox : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit ContactListBox(QWidget* parent = nullptr);
+    ~ContactListBox() override;
+
+    // Replaces every entry by `nodes`, in any order; nothing is selected.
+    void setNodes(std::vector<const book::IndexNode*> nodes);
+    // The same with nodes already in list order, sorted on another thread.
+    void setSortedNodes(std::vector<const book::IndexNode*> nodes);
+    // Adds an entry for `node` at its place; returns its row.
+    int insert(const book::IndexNode& node);
+    // Removes the entry of `node`; a selected entry takes the selection with it.
+    void remove(const book::IndexNode& node);
+    void clear();
+
+    int count() const { return static_cast<int>(m_rows.size()); }
+    const book::IndexNode* nodeAt(int row) const;
+    // The row of `node`'s entry, or -1.
+    int rowOf(const book::IndexNode& node) const;
+    QString itemText(int row) const;
+
+    int selectedRow() const { return m_selected; } // -1 when nothing is selected
+    const book::IndexNode* selectedNode() const { return nodeAt(m_selected); }
+    // Selects `row` (none when -1) and brings it into sight, without a signal.
+    void selectRow(int row);
+    // The first row in sight.
+    int topRow() const;
+    // Where `row` is drawn in the viewport; empty when it is above the rows in sight.
+    QRect rowRect(int row) const;
+
+    const ListOrder& order() const { return *m_order; }
+    QSize sizeHint() const override;
+
+signals:
+    void entryChosen(int row);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    int rowHeight() const;
+    int rowsInSight() const;
+    int rowAt(int y) const;
+    void updateScrollRange();
+    void bringIntoSight(int row);
+    void choose(int row);
+    void typeAhead(const QString& text);
+
+    std::unique_ptr<ListOrder> m_order;
+    std::vector<const book::IndexNode*> m_rows;
+    int m_selected = -1;
+    std::string m_typed; // what was typed to find an entry, in Windows-1252
+    QElapsedTimer m_lastTyped;
+};
+
+} // namespace platform
