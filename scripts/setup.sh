@@ -12,6 +12,9 @@ packages=(
     xvfb xdotool imagemagick
     xdg-utils
     ccache
+    qtkeychain-qt6-dev
+    radicale xandikos vdirsyncer python3 openssl
+    dbus dbus-x11 gnome-keyring
 )
 
 # `setup.sh fuzz` also installs what the fuzzing build needs.
