@@ -149,7 +149,9 @@ void SyncEngine::syncReport(QByteArray token, bool retried)
             fail(*reply.error);
             return;
         }
-        if (reply.status == 401 || reply.status == 403 || reply.status >= 500) {
+        // A server that does not know the report answers 501, 405, 400 or
+        // 403; 403 and 409 also tell a token that no longer holds.
+        if (reply.status == 401 || (reply.status >= 500 && reply.status != 501)) {
             fail(*errorOf(reply));
             return;
         }
