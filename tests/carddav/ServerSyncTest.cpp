@@ -7,8 +7,10 @@
 #include "carddav/Discovery.h"
 #include "carddav/SyncState.h"
 
+#include <QCryptographicHash>
 #include <QEventLoop>
 #include <QFile>
+#include <QSslCertificate>
 
 #include <gtest/gtest.h>
 
@@ -378,4 +380,45 @@ TEST(Transport, ThePasswordTravelsEncryptedOrStaysOnThisMachine)
                 [&](carddav::DavReply r) { reply = r; });
     ASSERT_TRUE(reply && reply->error);
     EXPECT_EQ(reply->error->kind, SyncError::Kind::InsecureConnection);
+}
+
+// HTTPS with a certificate the system does not trust: refused with its
+// fingerprint, so that the user can look at it; accepted only when that very
+// certificate was.
+TEST(ServerCertificate, AnUntrustedCertificateIsRefusedUnlessThatOneWasAccepted)
+{
+    if (auto why = DavServer::missing(Kind::Radicale)) {
+        GTEST_SKIP() << why->toStdString();
+    }
+    DavServer server(Kind::Radicale, true);
+    QString error;
+    ASSERT_TRUE(server.useTls(&error)) << error.toStdString();
+    ASSERT_TRUE(server.start(DavFaults(), &error)) << error.toStdString();
+    ASSERT_EQ(server.addressBook().scheme(), "https");
+    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(server.certificate());
+    ASSERT_EQ(certificates.size(), 1);
+    const QByteArray fingerprint = certificates[0].digest(QCryptographicHash::Sha256).toHex();
+    TempDir dir;
+    SyncedBook book(dir.file("ZVM97.NAM"));
+    book.add("Adams", "Ann");
+
+    const carddav::SyncResult refused = runSync(book, server);
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->kind, SyncError::Kind::UntrustedCertificate);
+    EXPECT_EQ(refused.error->certificate.fingerprint, fingerprint);
+    EXPECT_EQ(refused.error->certificate.subject, "127.0.0.1");
+    EXPECT_FALSE(refused.error->certificate.problems.isEmpty());
+
+    SyncRun another;
+    another.acceptedCertificate = QByteArray(64, 'a');
+    const carddav::SyncResult stillRefused = runSync(book, server, another);
+    ASSERT_TRUE(stillRefused.error);
+    EXPECT_EQ(stillRefused.error->kind, SyncError::Kind::UntrustedCertificate);
+
+    SyncRun accepted;
+    accepted.acceptedCertificate = fingerprint.toUpper();
+    const carddav::SyncResult done = runSync(book, server, accepted);
+    EXPECT_FALSE(done.error) << done.error->describe().toStdString();
+    EXPECT_EQ(done.summary.sent, 1u);
+    EXPECT_FALSE(runSync(book, server, accepted).error) << "and the next time too";
 }

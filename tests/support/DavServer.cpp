@@ -79,7 +79,34 @@ DavServer::~DavServer()
 
 QUrl DavServer::root() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_frontPort));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2/")
+                    .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
+                    .arg(m_frontPort));
+}
+
+bool DavServer::useTls(QString* error)
+{
+    if (!m_direct) {
+        return false;
+    }
+    QProcess openssl;
+    openssl.setProcessChannelMode(QProcess::MergedChannels);
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                   m_dir.path() + QStringLiteral("/key.pem"), QStringLiteral("-out"), certificate(),
+                   QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                   QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                   QStringLiteral("subjectAltName=IP:127.0.0.1")});
+    openssl.closeWriteChannel();
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
+        if (error) {
+            *error = QStringLiteral("openssl: ") + QString::fromUtf8(openssl.readAll());
+        }
+        return false;
+    }
+    m_tls = true;
+    return true;
 }
 
 QUrl DavServer::addressBook() const
@@ -120,16 +147,21 @@ bool DavServer::startServer(QString* error)
             }
             return false;
         }
-        const QByteArray config = QStringLiteral("[server]\nhosts = 127.0.0.1:%1\n"
-                                                 "[auth]\ntype = htpasswd\nhtpasswd_filename = %2/users\n"
-                                                 "htpasswd_encryption = plain\ndelay = 0\n"
-                                                 "[storage]\nfilesystem_folder = %2/collections\n"
-                                                 "[rights]\ntype = owner_only\n"
-                                                 "[web]\ntype = none\n"
-                                                 "[logging]\nlevel = error\n")
-                                      .arg(m_serverPort)
-                                      .arg(dir)
-                                      .toUtf8();
+        const QByteArray config =
+            QStringLiteral("[server]\nhosts = 127.0.0.1:%1\n%3"
+                           "[auth]\ntype = htpasswd\nhtpasswd_filename = %2/users\n"
+                           "htpasswd_encryption = plain\ndelay = 0\n"
+                           "[storage]\nfilesystem_folder = %2/collections\n"
+                           "[rights]\ntype = owner_only\n"
+                           "[web]\ntype = none\n"
+                           "[logging]\nlevel = error\n")
+                .arg(m_serverPort)
+                .arg(dir)
+                .arg(
+                    m_tls
+                        ? QStringLiteral("ssl = True\ncertificate = %1/cert.pem\nkey = %1/key.pem\n").arg(dir)
+                        : QString())
+                .toUtf8();
         writeText(dir + QStringLiteral("/config"), config);
         m_server->start(QStringLiteral("radicale"),
                         {QStringLiteral("--config"), dir + QStringLiteral("/config")});
@@ -141,9 +173,12 @@ bool DavServer::startServer(QString* error)
     }
     if (!m_server->waitForStarted(10000) || !waitForPort(m_serverPort, 20000)) {
         if (error) {
-            *error = QStringLiteral("%1 did not start on port %2")
+            QFile log(dir + QStringLiteral("/server.log"));
+            log.open(QIODevice::ReadOnly);
+            *error = QStringLiteral("%1 did not start on port %2: %3")
                          .arg(QLatin1String(name(m_kind)))
-                         .arg(m_serverPort);
+                         .arg(m_serverPort)
+                         .arg(QString::fromUtf8(log.readAll()));
         }
         return false;
     }

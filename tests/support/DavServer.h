@@ -37,6 +37,12 @@ public:
     DavServer(const DavServer&) = delete;
     DavServer& operator=(const DavServer&) = delete;
 
+    // Serves HTTPS with a self-signed certificate for 127.0.0.1, made now
+    // (Radicale reached directly only); false when it could not be made.
+    bool useTls(QString* error = nullptr);
+    // The certificate's file, PEM.
+    QString certificate() const { return m_dir.path() + QStringLiteral("/cert.pem"); }
+
     // Starts the server, with its address book, and the proxy when needed;
     // false with `error` set when it did not come up.
     bool start(const DavFaults& faults = DavFaults(), QString* error = nullptr);
@@ -61,6 +67,7 @@ private:
     int m_serverPort = 0;
     int m_frontPort = 0;
     bool m_direct = false;
+    bool m_tls = false;
     std::unique_ptr<QProcess> m_server;
     std::unique_ptr<QProcess> m_proxy;
 };
