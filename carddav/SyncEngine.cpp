@@ -412,7 +412,65 @@ void SyncEngine::bookApplied(AppliedChanges applied)
         m_error =
             SyncError{SyncError::Kind::BookFailed, 0, QString::fromLocal8Bit(applied.error->describe()), {}};
     }
-    finish();
+    confirmOwnChanges();
+}
+
+void SyncEngine::confirmOwnChanges()
+{
+    // The token learnt before sending comes before this sync's own changes.
+    // A server may leave out of a later report a card made after a token and
+    // deleted since (Xandikos does), so the token only moves past this sync's
+    // changes once a report shows them alone; else the old one stays.
+    bool sent = false;
+    for (std::size_t i = 0; i < m_plan.items.size(); ++i) {
+        sent = sent || (m_plan.items[i].server != ServerStep::None && m_server[i] == StepState::Done);
+    }
+    if (!sent || m_newToken.isEmpty() || m_cancelled || m_error) {
+        finish();
+        return;
+    }
+    DavRequest r = request("REPORT", m_account.addressBook, body::syncCollection(m_newToken));
+    r.headers.emplace_back("Depth", "0");
+    m_client->send(std::move(r), [this](DavReply reply) {
+        const std::optional<Multistatus> answer =
+            !reply.error && reply.status == 207 ? parseMultistatus(reply.body, reply.url) : std::nullopt;
+        std::map<std::string, std::size_t> own;
+        for (std::size_t i = 0; i < m_plan.items.size(); ++i) {
+            if (m_plan.items[i].server != ServerStep::None && m_server[i] == StepState::Done) {
+                own[m_plan.items[i].href] = i;
+            }
+        }
+        bool onlyOwn = answer && !answer->syncToken.isEmpty() && !answer->truncated;
+        const QString collection = decodedPath(m_account.addressBook);
+        std::vector<std::pair<std::size_t, std::string>> learnt;
+        if (onlyOwn) {
+            for (const DavResource& resource : answer->resources) {
+                if (resource.path == collection || resource.isCollection) {
+                    continue;
+                }
+                const auto mine = own.find(resource.path.toStdString());
+                const std::string etag = resource.etag.toStdString();
+                if (mine == own.end()) {
+                    onlyOwn = false;
+                } else if (m_plan.items[mine->second].server == ServerStep::Delete) {
+                    onlyOwn = onlyOwn && (resource.status == 404 || resource.status == 410);
+                } else if (m_etags[mine->second].empty()) {
+                    learnt.emplace_back(mine->second, etag);
+                } else {
+                    onlyOwn = onlyOwn && m_etags[mine->second] == etag;
+                }
+            }
+        }
+        if (onlyOwn) {
+            m_newToken = answer->syncToken;
+            for (auto& [item, etag] : learnt) {
+                m_etags[item] = std::move(etag);
+            }
+        } else {
+            m_newToken = QByteArray::fromStdString(m_state.syncToken);
+        }
+        finish();
+    });
 }
 
 SyncState SyncEngine::stateNow(bool bookDone) const

@@ -62,6 +62,7 @@ private:
     void sendSteps();
     void stepAnswered(std::size_t item, const DavReply& reply);
     void applyToBook();
+    void confirmOwnChanges();
     void finish();
     void fail(SyncError error);
     SyncState stateNow(bool bookDone) const;
