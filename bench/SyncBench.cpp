@@ -1,7 +1,12 @@
-// Syncing a book of 10,000 contacts with Radicale, started on a loopback port:
-// the first sync into an empty address book, the first sync of that address
-// book into an empty book, and a sync of 10 changes (5 on each side) on the
-// 10,000-card address book.
+// Syncing with Radicale, started on a loopback port: the first sync of a
+// book into an empty address book, the first sync of a 10,000-card address
+// book into an empty book, and a sync of 10 changes (5 on each side) on those
+// 10,000 cards.
+//
+// Radicale itself takes longer for each card it stores as its address book
+// grows (its storage checks the collection on every PUT), so the first sync
+// into an empty address book is timed with 1,000 contacts; the 10,000-card
+// address book is put into Radicale's storage folder before it starts.
 //
 // Target: the sync of 10 changes takes under 1 s, and fetches only the cards
 // that changed (the sync-collection report, then a multiget of those).
@@ -9,6 +14,7 @@
 #include "bench/BookGenerator.h"
 #include "book/ContactBook.h"
 #include "book/WindowlessView.h"
+#include "carddav/CardMerge.h"
 #include "carddav/DavClient.h"
 #include "carddav/SyncSession.h"
 
@@ -42,8 +48,7 @@ public:
 struct Fixture {
     QTemporaryDir dir;
     std::unique_ptr<DavServer> server;
-    std::string fullBook;  // synced first into the empty address book
-    std::string emptyBook; // synced from the full address book
+    std::string emptyBook; // the book the 10,000 cards come into
 };
 
 Fixture& fixture()
@@ -81,26 +86,25 @@ void report(benchmark::State& state, const carddav::SyncResult& result, double s
 
 void BM_FirstSyncIntoAnEmptyServer(benchmark::State& state)
 {
-    Fixture& f = fixture();
     if (auto why = DavServer::missing(DavServer::Kind::Radicale)) {
         state.SkipWithError(why->toStdString().c_str());
         return;
     }
-    f.server = std::make_unique<DavServer>(DavServer::Kind::Radicale, true);
-    QString error;
-    if (!f.server->start(DavFaults(), &error)) {
-        state.SkipWithError(error.toStdString().c_str());
-        return;
-    }
-    f.fullBook = f.dir.filePath(QStringLiteral("full/ZVM97.NAM")).toStdString();
-    QDir().mkpath(f.dir.filePath(QStringLiteral("full")));
-    bench::writeGeneratedBook(f.fullBook, kContacts);
     for (auto _ : state) {
+        QTemporaryDir dir;
+        DavServer server(DavServer::Kind::Radicale, true);
+        QString error;
+        if (!server.start(DavFaults(), &error)) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+        const std::string path = dir.filePath(QStringLiteral("ZVM97.NAM")).toStdString();
+        bench::writeGeneratedBook(path, static_cast<int>(state.range(0)));
         QuietView view;
         book::ContactBook book(view);
-        book.OpenFile(f.fullBook);
+        book.OpenFile(path);
         const auto start = std::chrono::steady_clock::now();
-        const carddav::SyncResult result = sync(book, *f.server);
+        const carddav::SyncResult result = sync(book, server);
         report(state, result,
                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         book.CloseAll();
@@ -110,9 +114,34 @@ void BM_FirstSyncIntoAnEmptyServer(benchmark::State& state)
 void BM_FirstSyncIntoAnEmptyBook(benchmark::State& state)
 {
     Fixture& f = fixture();
-    if (!f.server) {
-        state.SkipWithError("no server");
+    if (auto why = DavServer::missing(DavServer::Kind::Radicale)) {
+        state.SkipWithError(why->toStdString().c_str());
         return;
+    }
+    f.server = std::make_unique<DavServer>(DavServer::Kind::Radicale, true);
+    const bench::GeneratedBook generated = bench::generateBook(kContacts);
+    std::vector<QByteArray> cards;
+    for (std::size_t i = 1; i < generated.records.size(); ++i) {
+        if (!generated.records[i].isDeleted()) {
+            cards.push_back(QByteArray::fromStdString(
+                carddav::cardForContact(generated.records[i], {}, "preloaded-" + std::to_string(i), {})));
+        }
+    }
+    QString error;
+    if (!f.server->preload(cards) || !f.server->start(DavFaults(), &error)) {
+        state.SkipWithError(("no server: " + error.toStdString()).c_str());
+        f.server.reset();
+        return;
+    }
+    {
+        // Radicale reads and checks every card of a folder it has not seen
+        // before on the first request: that is the server's, not timed.
+        carddav::DavClient warmUp(carddav::Credentials{f.server->user(), f.server->password(), {}});
+        warmUp.setTimeout(3600000);
+        QEventLoop loop;
+        warmUp.send({"PROPFIND", f.server->addressBook(), {}, {}, {{"Depth", "1"}}},
+                    [&](carddav::DavReply) { loop.quit(); });
+        loop.exec();
     }
     QDir().mkpath(f.dir.filePath(QStringLiteral("empty")));
     f.emptyBook = f.dir.filePath(QStringLiteral("empty/ZVM97.NAM")).toStdString();
@@ -181,7 +210,7 @@ void BM_TenChangesOnTenThousandCards(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_FirstSyncIntoAnEmptyServer)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_FirstSyncIntoAnEmptyServer)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_FirstSyncIntoAnEmptyBook)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_TenChangesOnTenThousandCards)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -39,7 +39,10 @@ SyncError networkError(QNetworkReply& reply)
 {
     SyncError error;
     error.kind = SyncError::Kind::Network;
-    error.detail = reply.errorString();
+    // A transfer timeout ends the request as an abort would.
+    error.detail = reply.error() == QNetworkReply::OperationCanceledError
+                       ? QStringLiteral("no answer in time")
+                       : reply.errorString();
     return error;
 }
 
@@ -129,7 +132,7 @@ void DavClient::finished(QNetworkReply* reply, DavRequest request, std::function
     DavReply answer;
     answer.url = request.url;
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (m_cancelling || reply->error() == QNetworkReply::OperationCanceledError) {
+    if (m_cancelling) {
         answer.status = 0;
         answer.error = SyncError{SyncError::Kind::Cancelled, 0, {}, {}};
         done(std::move(answer));

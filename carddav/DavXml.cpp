@@ -238,6 +238,20 @@ QByteArray discoveryProperties()
     return w.finish();
 }
 
+QByteArray addressBookProperties()
+{
+    Writer w;
+    QXmlStreamWriter& xml = w.xml();
+    xml.writeStartElement(kDav, QStringLiteral("propfind"));
+    xml.writeStartElement(kDav, QStringLiteral("prop"));
+    xml.writeEmptyElement(kDav, QStringLiteral("resourcetype"));
+    xml.writeEmptyElement(kDav, QStringLiteral("supported-report-set"));
+    xml.writeEmptyElement(kCardDav, QStringLiteral("supported-address-data"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    return w.finish();
+}
+
 QByteArray memberEtags()
 {
     Writer w;

@@ -47,6 +47,10 @@ QString decodedPath(const QUrl& url);
 namespace body {
 // PROPFIND for what discovery needs to know of any resource.
 QByteArray discoveryProperties();
+// PROPFIND for what a sync needs to know of its address book: its type, its
+// reports and card versions (not its sync token, which some servers compute
+// from every card).
+QByteArray addressBookProperties();
 // PROPFIND for the ETag and type of each member of a collection.
 QByteArray memberEtags();
 // REPORT sync-collection from `token` (empty: everything), with ETags.

@@ -107,7 +107,7 @@ void SyncEngine::start(BookContacts contacts)
 
 void SyncEngine::askCollection()
 {
-    DavRequest r = request("PROPFIND", m_account.addressBook, body::discoveryProperties());
+    DavRequest r = request("PROPFIND", m_account.addressBook, body::addressBookProperties());
     r.headers.emplace_back("Depth", "0");
     m_client->send(std::move(r), [this](DavReply reply) {
         if (auto error = errorOf(reply)) {
@@ -419,13 +419,14 @@ void SyncEngine::confirmOwnChanges()
 {
     // The token learnt before sending comes before this sync's own changes.
     // A server may leave out of a later report a card made after a token and
-    // deleted since (Xandikos does), so the token only moves past this sync's
-    // changes once a report shows them alone; else the old one stays.
-    bool sent = false;
+    // deleted since (Xandikos does), so after making cards the token only
+    // moves past this sync's changes once a report shows them alone; else
+    // the old one stays. Changes to cards older than the token are reported.
+    bool made = false;
     for (std::size_t i = 0; i < m_plan.items.size(); ++i) {
-        sent = sent || (m_plan.items[i].server != ServerStep::None && m_server[i] == StepState::Done);
+        made = made || (m_plan.items[i].server == ServerStep::Create && m_server[i] == StepState::Done);
     }
-    if (!sent || m_newToken.isEmpty() || m_cancelled || m_error) {
+    if (!made || m_newToken.isEmpty() || m_cancelled || m_error) {
         finish();
         return;
     }

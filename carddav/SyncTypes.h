@@ -27,7 +27,9 @@ struct SyncOptions {
     // Put first in the remarks of the server's version of a contact changed
     // on both sides, in the user's language (UTF-8).
     QString conflictMark = QStringLiteral("Server version, kept when both sides changed this contact");
-    int timeoutMilliseconds = 60000;
+    // A request with no answer for this long fails (a large address book's
+    // first report may take a server minutes).
+    int timeoutMilliseconds = 180000;
     // Requests under way at once while sending.
     int parallelRequests = 4;
     // Cards asked for in one multiget report.

@@ -122,6 +122,20 @@ QUrl DavServer::directAddressBook() const
     return url;
 }
 
+bool DavServer::preload(const std::vector<QByteArray>& cards)
+{
+    const QString book = m_dir.path() + QStringLiteral("/collections/collection-root/anne/contacts");
+    if (m_kind != Kind::Radicale || !QDir().mkpath(book)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        if (!writeText(book + QStringLiteral("/preloaded-%1.vcf").arg(i), cards[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool DavServer::start(const DavFaults& faults, QString* error)
 {
     stop();

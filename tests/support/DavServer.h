@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 // How a test server misbehaves, through its proxy.
 struct DavFaults {
@@ -42,6 +43,10 @@ public:
     bool useTls(QString* error = nullptr);
     // The certificate's file, PEM.
     QString certificate() const { return m_dir.path() + QStringLiteral("/cert.pem"); }
+
+    // Puts cards straight into Radicale's storage folder, before start(), as
+    // if they had been sent earlier (a large address book in no time).
+    bool preload(const std::vector<QByteArray>& cards);
 
     // Starts the server, with its address book, and the proxy when needed;
     // false with `error` set when it did not come up.
