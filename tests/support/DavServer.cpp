@@ -22,11 +22,15 @@ bool writeText(const QString& path, const QByteArray& text)
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
-void kill(std::unique_ptr<QProcess>& process)
+// Asks the process to stop, as a service manager would, then makes sure.
+void stopProcess(std::unique_ptr<QProcess>& process)
 {
     if (process) {
-        process->kill();
-        process->waitForFinished(5000);
+        process->terminate();
+        if (!process->waitForFinished(5000)) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
         process.reset();
     }
 }
@@ -231,6 +235,6 @@ bool DavServer::startProxy(const DavFaults& faults, QString* error)
 
 void DavServer::stop()
 {
-    kill(m_proxy);
-    kill(m_server);
+    stopProcess(m_proxy);
+    stopProcess(m_server);
 }

@@ -51,8 +51,8 @@ public:
     // Starts the server, with its address book, and the proxy when needed;
     // false with `error` set when it did not come up.
     bool start(const DavFaults& faults = DavFaults(), QString* error = nullptr);
-    // Stops the server and its proxy at once, as a crash or a network cut
-    // would; start() again serves the same address book at the same address.
+    // Stops the proxy and the server (SIGTERM, as a service manager stops
+    // it); start() again serves the same address book at the same address.
     void stop();
 
     QString user() const { return QStringLiteral("anne"); }
