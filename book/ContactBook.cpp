@@ -21,9 +21,8 @@ constexpr std::array<Field, 14> kTextFields = {
 
 // The order FillTextBox fills the fields in.
 constexpr std::array<Field, kContactFieldCount> kShowOrder = {
-    Field::LastName, Field::FirstName, Field::Organisation, Field::Address1,
-    Field::City,     Field::Zip,       Field::State,        Field::Country,
-    Field::Phone1,   Field::Phone2,    Field::Cell,         Field::Phone3,
+    Field::LastName, Field::FirstName, Field::Organisation, Field::Address1, Field::City, Field::Zip,
+    Field::State,    Field::Country,   Field::Phone1,       Field::Phone2,   Field::Cell, Field::Phone3,
     Field::Email,    Field::Comment,   Field::Birth,        Field::Filter,
 };
 
@@ -105,8 +104,8 @@ bool ContactBook::OpenFile(OpenedBook opened)
     case Outcome::OutOfMemory:
         // Not ours to repair: close it untouched.
         m_view.showNotice(loaded.outcome == Outcome::WrongFormat ? Notice::WrongFormat
-                              : loaded.outcome == Outcome::TooLarge ? Notice::TooLarge
-                                                                    : Notice::OutOfMemory,
+                          : loaded.outcome == Outcome::TooLarge  ? Notice::TooLarge
+                                                                 : Notice::OutOfMemory,
                           m_path);
         closeFile();
         CloseAll();
@@ -454,6 +453,11 @@ ContactBook::Batch ContactBook::AddContacts()
     return Batch(*this);
 }
 
+ContactBook::Batch ContactBook::ChangeContacts()
+{
+    return Batch(*this);
+}
+
 ContactBook::Batch::Batch(ContactBook& book) : m_book(book), m_insertion(book.m_index)
 {
     if (!m_book.m_writable) {
@@ -468,9 +472,9 @@ ContactBook::Batch::~Batch()
     finish();
 }
 
-ContactBook::Batch::Added ContactBook::Batch::add(const ContactRecord& record)
+ContactBook::Batch::Added ContactBook::Batch::add(const ContactRecord& record, std::int32_t* storedAt)
 {
-    if (!m_accepted || m_stopped || m_finished) {
+    if (!open()) {
         return Added::Failed;
     }
     if (!isStorableLastName(record[Field::LastName])) {
@@ -504,6 +508,103 @@ ContactBook::Batch::Added ContactBook::Batch::add(const ContactRecord& record)
         book.m_recordCount = recNo + 1;
     }
     m_insertion.add(NodeImage::fromRecord(recNo, stored));
+    ++m_stored;
+    if (storedAt) {
+        *storedAt = recNo;
+    }
+    return Added::Stored;
+}
+
+IndexNode* ContactBook::Batch::liveNode(std::int32_t recNo)
+{
+    if (!m_indexedByRecord) {
+        m_indexedByRecord = true;
+        m_byRecord.reserve(m_book.m_index.size());
+        for (IndexNode* node : m_book.m_index.nodes()) {
+            m_byRecord.emplace(node->RecNo, node);
+        }
+    }
+    const auto found = m_byRecord.find(recNo);
+    return found == m_byRecord.end() ? nullptr : found->second;
+}
+
+const IndexNode* ContactBook::Batch::contact(std::int32_t recNo)
+{
+    return liveNode(recNo);
+}
+
+bool ContactBook::Batch::writeLater(std::int32_t recNo, const ContactRecord& record)
+{
+    RecordBytes bytes = record.encode();
+    const WriteResult result = m_book.m_file->writeRecord(recNo, bytes, Sync::Later);
+    if (m_book.failedWrite(result)) {
+        m_stopped = true;
+        m_result.error = result.error;
+        return false;
+    }
+    m_rewritten.emplace_back(recNo, bytes);
+    return true;
+}
+
+void ContactBook::Batch::unlist(IndexNode* node)
+{
+    MainView& view = m_book.m_view;
+    if (view.selectedListEntry() == node) {
+        m_shownRemovedAt = view.listPosition(*node);
+        view.selectListEntry(nullptr);
+    }
+    view.removeListEntry(*node);
+    m_byRecord.erase(node->RecNo);
+    m_book.m_index.remove(node);
+}
+
+ContactBook::Batch::Added ContactBook::Batch::replace(std::int32_t recNo, const ContactRecord& record)
+{
+    if (!open()) {
+        return Added::Failed;
+    }
+    IndexNode* node = liveNode(recNo);
+    if (!node || !isStorableLastName(record[Field::LastName])) {
+        return Added::Refused;
+    }
+    ContactRecord stored;
+    std::copy_n(record.fields.begin(), kContactFieldCount, stored.fields.begin());
+    if (!writeLater(recNo, stored)) {
+        return Added::Failed;
+    }
+    ++m_result.replaced;
+    NodeImage updated = NodeImage::fromRecord(recNo, stored);
+    const bool shown = m_book.m_view.selectedListEntry() == node;
+    if (updated.Key() == node->Key()) {
+        m_book.m_index.replaceFields(*node, updated.fields);
+        m_shownChanged = m_shownChanged || shown;
+        return Added::Stored;
+    }
+    // Under another name the contact takes its new place when the batch ends.
+    unlist(node);
+    const IndexNode& moved = m_insertion.add(updated);
+    if (shown) {
+        m_shownRemovedAt = -1;
+        m_shownMoved = &moved;
+    }
+    return Added::Stored;
+}
+
+ContactBook::Batch::Added ContactBook::Batch::remove(std::int32_t recNo)
+{
+    if (!open()) {
+        return Added::Failed;
+    }
+    IndexNode* node = liveNode(recNo);
+    if (!node) {
+        return Added::Refused;
+    }
+    if (!writeLater(recNo, ContactRecord::deletedSlot())) {
+        return Added::Failed;
+    }
+    ++m_result.removed;
+    m_book.m_deletedSlots.insert(recNo);
+    unlist(node);
     return Added::Stored;
 }
 
@@ -514,8 +615,14 @@ IoStatus ContactBook::Batch::syncWritten()
     if (!error) {
         return std::nullopt;
     }
-    // A failed sync may have dropped the written pages: write them again, as
-    // their nodes hold them, and sync once more before calling them safe.
+    // A failed sync may have dropped the written pages: write them again, in
+    // the order they were written (a deleted slot may have taken a new
+    // contact since), and sync once more before calling them safe.
+    for (const auto& [recNo, bytes] : m_rewritten) {
+        if (!file.writeRecord(recNo, bytes, Sync::Later).inFile()) {
+            return error;
+        }
+    }
     for (const IndexNode* node : m_insertion.added()) {
         ContactRecord record;
         for (int i = 0; i < kContactFieldCount; ++i) {
@@ -531,19 +638,37 @@ IoStatus ContactBook::Batch::syncWritten()
     return error;
 }
 
-void ContactBook::Batch::showAdded()
+void ContactBook::Batch::showChanges()
 {
     ContactBook& book = m_book;
-    const IndexNode* selected = book.selectedNode();
+    MainView& view = book.m_view;
+    const IndexNode* selected = m_shownMoved ? m_shownMoved : book.selectedNode();
     m_insertion.finish();
-    book.m_view.showContacts(book.m_index);
-    book.m_view.setListEnabled(true);
+    view.showContacts(book.m_index);
+    const bool shownRemoved = m_shownRemovedAt >= 0;
+    if (book.m_index.empty()) {
+        // The batch deleted every contact, as Delete of the last one does.
+        if (shownRemoved && !book.m_adding) {
+            book.clearDetailFields();
+            book.setSave(false);
+        }
+        view.setListEnabled(false);
+        book.setTrash(false);
+        book.setPrint(false);
+        return;
+    }
+    view.setListEnabled(true);
     book.setPrint(true);
     if (selected) {
         book.SetPosListe(*selected);
+        if ((m_shownMoved || m_shownChanged) && !book.m_adding) {
+            book.FillTextBox();
+        }
     } else if (!book.m_adding) {
-        // Nothing was shown: show the first contact, as when the book is opened.
-        book.m_view.selectListEntry(book.m_view.listEntry(0));
+        // Nothing is shown: the entry before the one deleted, else the first,
+        // as when the book is opened.
+        const int before = std::max(m_shownRemovedAt - 1, 0);
+        view.selectListEntry(view.listEntry(std::min(before, view.listCount() - 1)));
         book.FillTextBox();
     }
 }
@@ -554,16 +679,15 @@ ContactBook::Batch::Result ContactBook::Batch::finish()
         return m_result;
     }
     m_finished = true;
-    const std::size_t written = m_insertion.added().size();
-    if (!m_accepted || written == 0) {
+    if (!m_accepted || (m_stored == 0 && m_rewritten.empty())) {
         return m_result;
     }
     ContactBook& book = m_book;
-    m_result.stored = written;
+    m_result.stored = m_stored;
     IoStatus unsafe;
     try {
         unsafe = syncWritten();
-        showAdded();
+        showChanges();
     } catch (const std::bad_alloc&) {
         // The contacts are in the file, but the index or the list could not
         // take them: no more changes until the book is opened again.

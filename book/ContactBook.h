@@ -10,6 +10,9 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace book {
 
@@ -73,6 +76,9 @@ public:
     // Starts adding many contacts at once, as an import does; see Batch.
     class Batch;
     Batch AddContacts();
+    // The same batch, for a program that also changes and removes contacts by
+    // their record number, as a sync with a server does.
+    Batch ChangeContacts();
     bool ModifyItem();
     bool RemoveItem(bool Write);
 
@@ -142,6 +148,13 @@ bool isStorableLastName(std::string_view lastName);
 // it and stops the batch; what was written before it is kept. A disk that
 // cannot confirm the contacts makes the book read-only, as after Save.
 //
+// The same batch also rewrites and deletes contacts given by their record
+// number (replace(), remove()); those are forced to the disk with the rest at
+// finish(). The index and the list follow each at once. The contact shown
+// stays shown, with its new fields when it was rewritten; when it was deleted
+// the entry before it is shown, as after Delete. A contact being typed into a
+// new entry is left alone.
+//
 // A batch dropped unfinished finishes, so the file, the index and the list
 // stay in step whatever ends it.
 class ContactBook::Batch {
@@ -152,8 +165,10 @@ public:
         Failed,  // nothing more can be added: the book refused the batch, or a write failed
     };
     struct Result {
-        std::size_t stored = 0; // contacts written to the file, and so in the index and the list
-        IoStatus error;         // the failure that stopped the batch, or that left it unsafe
+        std::size_t stored = 0;   // contacts written to the file, and so in the index and the list
+        std::size_t replaced = 0; // contacts rewritten
+        std::size_t removed = 0;  // contacts deleted
+        IoStatus error;           // the failure that stopped the batch, or that left it unsafe
     };
 
     ~Batch();
@@ -162,12 +177,22 @@ public:
 
     // False when the book was not writable (reported when the batch began).
     bool accepted() const { return m_accepted; }
-    Added add(const ContactRecord& record);
+    // `storedAt`, when given, receives the record number the contact went to.
+    Added add(const ContactRecord& record, std::int32_t* storedAt = nullptr);
+    // Writes the sixteen fields of `record` over the live contact of record
+    // `recNo`. Refused when there is none, or for a name Save refuses.
+    Added replace(std::int32_t recNo, const ContactRecord& record);
+    // Deletes the live contact of record `recNo`, as Delete does; its slot
+    // takes the next contact added. Refused when there is none.
+    Added remove(std::int32_t recNo);
+    // The live contact of record `recNo`, or null. Contacts this batch adds,
+    // or rewrites under another name, join the index when it finishes.
+    const IndexNode* contact(std::int32_t recNo);
     // Forces what was written to the disk, then updates the index and the
     // list. Once only; later calls give the same result.
     Result finish();
-    // Contacts written so far.
-    std::size_t written() const { return m_finished ? m_result.stored : m_insertion.added().size(); }
+    // Contacts added so far.
+    std::size_t written() const { return m_stored; }
     const IoStatus& error() const { return m_result.error; }
 
 private:
@@ -176,13 +201,31 @@ private:
     // Forces the contacts written to the disk, writing them once more when a
     // first sync fails; the sync's error when the disk could not confirm them.
     IoStatus syncWritten();
-    void showAdded();
+    void showChanges();
+    // False when the batch takes no more changes.
+    bool open() const { return m_accepted && !m_stopped && !m_finished; }
+    // Writes `record` into slot `recNo` for the sync at finish(); false, the
+    // batch stopped, when it did not reach the file.
+    bool writeLater(std::int32_t recNo, const ContactRecord& record);
+    IndexNode* liveNode(std::int32_t recNo);
+    // Takes `node` out of the list and the index, keeping track of the entry shown.
+    void unlist(IndexNode* node);
 
     ContactBook& m_book;
     ContactIndex::Insertion m_insertion;
+    // Records rewritten or deleted, written again should the sync fail.
+    std::vector<std::pair<std::int32_t, RecordBytes>> m_rewritten;
+    // The live contacts by record number, made at the first replace or remove.
+    std::unordered_map<std::int32_t, IndexNode*> m_byRecord;
+    bool m_indexedByRecord = false;
+    // What the entry shown became: null when it was not touched.
+    const IndexNode* m_shownMoved = nullptr;
+    bool m_shownChanged = false;
+    int m_shownRemovedAt = -1; // its list position when it was deleted
     bool m_accepted = false;
     bool m_stopped = false;
     bool m_finished = false;
+    std::size_t m_stored = 0; // contacts added
     Result m_result;
 };
 

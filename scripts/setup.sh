@@ -13,6 +13,9 @@ packages=(
     xdg-utils
     ccache
     desktop-file-utils appstream lintian man-db dpkg-dev file
+    qtkeychain-qt6-dev
+    radicale xandikos vdirsyncer python3 openssl
+    dbus dbus-x11 gnome-keyring
 )
 
 # `setup.sh fuzz` also installs what the fuzzing build needs, `setup.sh icons`

@@ -1,0 +1,269 @@
+// What a sync decides for a contact, from where each side stands: every pair
+// of a change here (none, edited, deleted, slot taken by another person) and
+// a change there (none, deleted, touched beyond the book, edited, edited the
+// same way), and what the first sync of two filled sides joins.
+#include "carddav/SyncPlan.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using book::Field;
+using carddav::BookStep;
+using carddav::ItemKind;
+using carddav::ServerStep;
+
+namespace {
+
+book::ContactRecord contact(const std::string& last, const std::string& first, const std::string& phone = {})
+{
+    book::ContactRecord record;
+    record[Field::LastName] = last;
+    record[Field::FirstName] = first;
+    record[Field::Phone1] = phone;
+    record[Field::Birth] = std::string(book::kBlankBirth);
+    return record;
+}
+
+std::string cardOf(const book::ContactRecord& c, const std::string& extra = {})
+{
+    std::string card = carddav::cardForContact(c, {}, "uid-" + c[Field::LastName], {});
+    if (!extra.empty()) {
+        card.insert(card.find("END:VCARD"), extra + "\r\n");
+    }
+    return card;
+}
+
+const char* kindName(ItemKind kind)
+{
+    switch (kind) {
+    case ItemKind::Unchanged:
+        return "Unchanged";
+    case ItemKind::Received:
+        return "Received";
+    case ItemKind::ReceivedChange:
+        return "ReceivedChange";
+    case ItemKind::DeletedHere:
+        return "DeletedHere";
+    case ItemKind::Sent:
+        return "Sent";
+    case ItemKind::SentChange:
+        return "SentChange";
+    case ItemKind::DeletedThere:
+        return "DeletedThere";
+    case ItemKind::ConflictOwn:
+        return "ConflictOwn";
+    case ItemKind::ConflictCopy:
+        return "ConflictCopy";
+    case ItemKind::RestoredHere:
+        return "RestoredHere";
+    case ItemKind::RestoredThere:
+        return "RestoredThere";
+    case ItemKind::Matched:
+        return "Matched";
+    case ItemKind::Merged:
+        return "Merged";
+    case ItemKind::Forgotten:
+        return "Forgotten";
+    }
+    return "?";
+}
+
+// "Kind server-step(If-Match) book-step", one per item.
+std::string describe(const carddav::PlanItem& item)
+{
+    static const char* servers[] = {"-", "Create", "Update", "Delete"};
+    static const char* books[] = {"-", "Add", "Replace", "Remove"};
+    std::string text = std::string(kindName(item.kind)) + " " + servers[static_cast<int>(item.server)];
+    if (!item.ifMatch.empty()) {
+        text += "(" + item.ifMatch + ")";
+    }
+    return text + " " + books[static_cast<int>(item.book)];
+}
+
+carddav::PlanOptions options()
+{
+    carddav::PlanOptions o;
+    o.collectionPath = "/anne/contacts/";
+    o.conflictMark = "Server version";
+    o.newUid = [n = 0]() mutable { return "new-" + std::to_string(++n); };
+    return o;
+}
+
+const book::ContactRecord kSynced = contact("Dupont", "Anne", "01");
+const book::ContactRecord kEditedHere = contact("Dupont", "Anne", "02");
+const book::ContactRecord kEditedThere = contact("Dupont", "Anne", "03");
+const std::string kHref = "/anne/contacts/a.vcf";
+
+carddav::SyncState stateWithOne()
+{
+    carddav::SyncState state;
+    state.contacts.push_back({1, kHref, "e1", kSynced, cardOf(kSynced)});
+    return state;
+}
+
+} // namespace
+
+TEST(SyncPlan, EachChangeHereMeetsEachChangeThere)
+{
+    enum class Here { Same, Edited, Deleted, AnotherPerson };
+    enum class There { Same, Gone, Touched, Edited, EditedAlike };
+    struct Case {
+        Here here;
+        There there;
+        std::vector<std::string> plan;
+    };
+    const std::vector<Case> cases = {
+        {Here::Same, There::Same, {"Unchanged - -"}},
+        {Here::Same, There::Gone, {"DeletedHere - Remove"}},
+        {Here::Same, There::Touched, {"Unchanged - -"}},
+        {Here::Same, There::Edited, {"ReceivedChange - Replace"}},
+        {Here::Edited, There::Same, {"SentChange Update(e1) -"}},
+        {Here::Edited, There::Gone, {"RestoredThere Create -"}},
+        {Here::Edited, There::Touched, {"SentChange Update(e2) -"}},
+        {Here::Edited, There::Edited, {"ConflictCopy Create Add", "ConflictOwn Update(e2) -"}},
+        {Here::Edited, There::EditedAlike, {"Unchanged - -"}},
+        {Here::Deleted, There::Same, {"DeletedThere Delete(e1) -"}},
+        {Here::Deleted, There::Gone, {"Forgotten - -"}},
+        {Here::Deleted, There::Touched, {"DeletedThere Delete(e2) -"}},
+        {Here::Deleted, There::Edited, {"RestoredHere - Add"}},
+        {Here::AnotherPerson, There::Same, {"DeletedThere Delete(e1) -", "Sent Create -"}},
+    };
+    for (const bool complete : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE("here " + std::to_string(static_cast<int>(c.here)) + ", there " +
+                         std::to_string(static_cast<int>(c.there)) +
+                         (complete ? ", full listing" : ", changes only"));
+            carddav::BookContacts book;
+            if (c.here == Here::Same) {
+                book[1] = kSynced;
+            } else if (c.here == Here::Edited) {
+                book[1] = kEditedHere;
+            } else if (c.here == Here::AnotherPerson) {
+                book[1] = contact("Martin", "Paul");
+            }
+            carddav::ServerListing listing;
+            listing.complete = complete;
+            std::map<std::string, carddav::FetchedCard> fetched;
+            switch (c.there) {
+            case There::Same:
+                if (complete) {
+                    listing.cards[kHref] = "e1";
+                }
+                break;
+            case There::Gone:
+                if (!complete) {
+                    listing.deleted.insert(kHref);
+                }
+                break;
+            case There::Touched:
+                listing.cards[kHref] = "e2";
+                fetched[kHref] = {"e2", cardOf(kSynced, "PHOTO;ENCODING=b;TYPE=JPEG:AAAA")};
+                break;
+            case There::Edited:
+                listing.cards[kHref] = "e2";
+                fetched[kHref] = {"e2", cardOf(kEditedThere, "NICKNAME:Nanou")};
+                break;
+            case There::EditedAlike:
+                listing.cards[kHref] = "e2";
+                fetched[kHref] = {"e2", cardOf(kEditedHere)};
+                break;
+            }
+            const carddav::SyncState state = stateWithOne();
+            const std::vector<std::string> toFetch = carddav::cardsToFetch(state, listing);
+            EXPECT_EQ(toFetch.size(), fetched.size()) << "only the cards whose ETag changed are fetched";
+            const carddav::SyncPlan plan = carddav::planSync(state, book, listing, fetched, options());
+            std::vector<std::string> got;
+            for (const carddav::PlanItem& item : plan.items) {
+                got.push_back(describe(item));
+            }
+            EXPECT_EQ(got, c.plan);
+
+            for (const carddav::PlanItem& item : plan.items) {
+                if (item.book == BookStep::Replace || item.book == BookStep::Remove) {
+                    EXPECT_EQ(item.recNo, 1);
+                    EXPECT_TRUE(carddav::sameContact(item.expected, book[1]))
+                        << "checked against the book as read";
+                }
+                if (item.kind == ItemKind::ConflictCopy) {
+                    EXPECT_EQ(item.href, "/anne/contacts/new-1.vcf");
+                    EXPECT_EQ(item.contact[Field::Phone1], "03") << "the server's version";
+                    EXPECT_EQ(item.contact[Field::Comment], "Server version") << "marked in its remarks";
+                    EXPECT_NE(item.card.find("NICKNAME:Nanou"), std::string::npos);
+                }
+                if (item.kind == ItemKind::ConflictOwn) {
+                    EXPECT_EQ(item.dependsOn, 0) << "the second card is made before the first is overwritten";
+                    ASSERT_TRUE(item.afterServerFailure);
+                    EXPECT_EQ(item.afterServerFailure->etag, "e2");
+                    EXPECT_EQ(carddav::contactOfCard(item.card, {})->fields[static_cast<int>(Field::Phone1)],
+                              "02");
+                }
+                if (item.kind == ItemKind::SentChange && c.there == There::Touched) {
+                    EXPECT_NE(item.card.find("PHOTO;ENCODING=b;TYPE=JPEG:AAAA"), std::string::npos)
+                        << "the photo added there stays";
+                }
+                if (item.kind == ItemKind::ReceivedChange) {
+                    EXPECT_TRUE(carddav::sameContact(item.contact, kEditedThere));
+                    ASSERT_TRUE(item.after);
+                    EXPECT_EQ(item.after->etag, "e2");
+                }
+            }
+        }
+    }
+}
+
+TEST(SyncPlan, TheFirstSyncJoinsEqualContactsAndCompletesTheSamePerson)
+{
+    carddav::BookContacts book;
+    book[1] = contact("Equal", "Anne", "01");
+    book[2] = contact("Partial", "Bob", "02");
+    book[2][Field::City] = "Lyon";
+    book[3] = contact("Clash", "Carl", "03");
+    book[3][Field::City] = "Lyon";
+    book[4] = contact("OnlyHere", "Dan");
+
+    book::ContactRecord partialThere = contact("Partial", "Bob", "02");
+    partialThere[Field::Email] = "bob@example.org"; // another key: not the same person
+    book::ContactRecord partialSame = contact("Partial", "Bob", "02");
+    partialSame[Field::Comment] = "from the phone";
+    book::ContactRecord clash = contact("Clash", "Carl", "03");
+    clash[Field::City] = "Paris";
+
+    std::map<std::string, book::ContactRecord> server = {{"/c/equal.vcf", book[1]},
+                                                         {"/c/partial.vcf", partialSame},
+                                                         {"/c/clash.vcf", clash},
+                                                         {"/c/other.vcf", partialThere},
+                                                         {"/c/only.vcf", contact("OnlyThere", "Eve")}};
+    carddav::ServerListing listing;
+    std::map<std::string, carddav::FetchedCard> fetched;
+    for (const auto& [href, c] : server) {
+        listing.cards[href] = "t-" + href;
+        fetched[href] = {"t-" + href, cardOf(c)};
+    }
+    fetched["/c/nameless.vcf"] = {"t", "BEGIN:VCARD\r\nVERSION:4.0\r\nNOTE:no name\r\nEND:VCARD\r\n"};
+    listing.cards["/c/nameless.vcf"] = "t";
+
+    const carddav::SyncPlan plan = carddav::planSync({}, book, listing, fetched, options());
+    std::multiset<std::string> got;
+    for (const carddav::PlanItem& item : plan.items) {
+        got.insert(describe(item) + " " + (item.after ? item.after->href : std::string("none")));
+        if (item.kind == ItemKind::Merged) {
+            EXPECT_EQ(item.contact[Field::City], "Lyon");
+            EXPECT_EQ(item.contact[Field::Comment], "from the phone");
+            EXPECT_EQ(item.ifMatch, "t-/c/partial.vcf");
+            EXPECT_EQ(carddav::contactOfCard(item.card, {})->fields[static_cast<int>(Field::City)], "Lyon");
+        }
+    }
+    const std::multiset<std::string> expected = {
+        "Matched - - /c/equal.vcf",
+        "Merged Update(t-/c/partial.vcf) Replace /c/partial.vcf",
+        "Sent Create - /anne/contacts/new-1.vcf", // Clash Carl, Lyon
+        "Sent Create - /anne/contacts/new-2.vcf", // OnlyHere
+        "Received - Add /c/clash.vcf",            // Clash Carl, Paris: both kept
+        "Received - Add /c/other.vcf",
+        "Received - Add /c/only.vcf",
+    };
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(plan.unreadable, 1u);
+}
