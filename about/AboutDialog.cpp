@@ -71,7 +71,7 @@ QLabel* centredLabel(QWidget* parent, const char* name, const QString& text)
 
 } // namespace
 
-TfrmAbout::TfrmAbout(const settings::ProgramSettings& settings, platform::Desktop& desktop,
+AboutDialog::AboutDialog(const settings::ProgramSettings& settings, widgets::Desktop& desktop,
                      QWidget& mainWindow)
     : QDialog(&mainWindow,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
@@ -97,7 +97,7 @@ TfrmAbout::TfrmAbout(const settings::ProgramSettings& settings, platform::Deskto
     Button1 = new QPushButton(QStringLiteral("&Ok"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &TfrmAbout::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, &AboutDialog::Button1Click);
 
     Label8 = centredLabel(this, "Label8", QStringLiteral("Version 1.0 Beta 3"));
     QFont bold = Label8->font();
@@ -116,7 +116,7 @@ TfrmAbout::TfrmAbout(const settings::ProgramSettings& settings, platform::Deskto
     framed->setContentsMargins(2, 2, 2, 2);
     framed->addWidget(Image1);
 
-    UrlLabel1 = new TUrlLabel(desktop, this);
+    UrlLabel1 = new UrlLabel(desktop, this);
     UrlLabel1->setObjectName(QStringLiteral("UrlLabel1"));
     UrlLabel1->setText(QString::fromLatin1(kWebAddress));
     UrlLabel1->setURL(QString::fromLatin1(kWebAddress));
@@ -151,25 +151,25 @@ TfrmAbout::TfrmAbout(const settings::ProgramSettings& settings, platform::Deskto
     ChooseLanguage(m_settings.Language);
 }
 
-void TfrmAbout::showEvent(QShowEvent* event)
+void AboutDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     FormShow();
 }
 
-void TfrmAbout::FormShow()
+void AboutDialog::FormShow()
 {
-    platform::centreWindow(*this, &m_mainWindow);
+    widgets::centreWindow(*this, &m_mainWindow);
     ChooseLanguage(m_settings.Language);
 }
 
-void TfrmAbout::ChooseLanguage(int code)
+void AboutDialog::ChooseLanguage(int code)
 {
     setWindowTitle(code == kFrench ? QStringLiteral("A propos de Zembrin Velmarindo 97")
                                    : QStringLiteral("About Zembrin Velmarindo 97"));
 }
 
-void TfrmAbout::Button1Click()
+void AboutDialog::Button1Click()
 {
     reject();
 }

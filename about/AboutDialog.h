@@ -8,13 +8,13 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
-namespace platform {
+namespace widgets {
 class Desktop;
-}
+} // namespace widgets
 
 namespace about {
 
-class TUrlLabel;
+class UrlLabel;
 
 // The maker's web address the About window shows and opens.
 inline constexpr const char* kWebAddress = "https://www.example.com/zembrin-velmarindo/";
@@ -22,10 +22,10 @@ inline constexpr const char* kWebAddress = "https://www.example.com/zembrin-velm
 // The About window: the logo, the version, the credits, a notice and the
 // maker's web address. It centres itself on the main window each time it is
 // shown; only its caption follows the language.
-class TfrmAbout : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    TfrmAbout(const settings::ProgramSettings& settings, platform::Desktop& desktop, QWidget& mainWindow);
+    AboutDialog(const settings::ProgramSettings& settings, widgets::Desktop& desktop, QWidget& mainWindow);
 
     void FormShow();
     void ChooseLanguage(int code);
@@ -45,7 +45,7 @@ private:
     QLabel* Label8 = nullptr;
     QLabel* Image1 = nullptr;
     QFrame* Bevel1 = nullptr;
-    TUrlLabel* UrlLabel1 = nullptr;
+    UrlLabel* UrlLabel1 = nullptr;
 };
 
 } // namespace about

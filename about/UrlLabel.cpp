@@ -23,16 +23,16 @@ bool isBlank(const QString& text)
 
 } // namespace
 
-TUrlLabel::TUrlLabel(platform::Desktop& desktop, QWidget* owner) : QLabel(owner), m_desktop(desktop)
+UrlLabel::UrlLabel(widgets::Desktop& desktop, QWidget* owner) : QLabel(owner), m_desktop(desktop)
 {
     setCursor(Qt::PointingHandCursor);
     m_menu = new QMenu(this);
     m_copy = m_menu->addAction(QStringLiteral("Copy"));
     m_copy->setObjectName(QStringLiteral("CopyItem"));
-    connect(m_copy, &QAction::triggered, this, &TUrlLabel::CopyClick);
+    connect(m_copy, &QAction::triggered, this, &UrlLabel::CopyClick);
 }
 
-void TUrlLabel::Click()
+void UrlLabel::Click()
 {
     emit clicked();
     // The address as stored is handed over, outer blanks and all.
@@ -42,18 +42,18 @@ void TUrlLabel::Click()
     }
 }
 
-void TUrlLabel::CopyClick()
+void UrlLabel::CopyClick()
 {
     m_desktop.copyText(text());
 }
 
-void TUrlLabel::mousePressEvent(QMouseEvent* event)
+void UrlLabel::mousePressEvent(QMouseEvent* event)
 {
     m_pressed = event->button() == Qt::LeftButton;
     QLabel::mousePressEvent(event);
 }
 
-void TUrlLabel::mouseReleaseEvent(QMouseEvent* event)
+void UrlLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     const bool click =
         m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
@@ -64,7 +64,7 @@ void TUrlLabel::mouseReleaseEvent(QMouseEvent* event)
     }
 }
 
-void TUrlLabel::contextMenuEvent(QContextMenuEvent* event)
+void UrlLabel::contextMenuEvent(QContextMenuEvent* event)
 {
     m_menu->popup(event->globalPos());
     event->accept();

@@ -5,19 +5,19 @@
 class QAction;
 class QMenu;
 
-namespace platform {
+namespace widgets {
 class Desktop;
-}
+} // namespace widgets
 
 namespace about {
 
 // A text label that opens its address when clicked: its URL, or its caption
 // when URL is blank. It shows the pointing-hand cursor and offers a
 // one-item context menu, "Copy", that puts the caption on the clipboard.
-class TUrlLabel : public QLabel {
+class UrlLabel : public QLabel {
     Q_OBJECT
 public:
-    TUrlLabel(platform::Desktop& desktop, QWidget* owner = nullptr);
+    UrlLabel(widgets::Desktop& desktop, QWidget* owner = nullptr);
 
     const QString& URL() const { return m_url; }
     void setURL(const QString& url) { m_url = url; }
@@ -39,7 +39,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    platform::Desktop& m_desktop;
+    widgets::Desktop& m_desktop;
     QString m_url;
     QMenu* m_menu = nullptr;
     QAction* m_copy = nullptr;

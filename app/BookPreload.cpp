@@ -17,7 +17,7 @@ BookPreload::Prepared prepare(const std::string& path, const std::string& collat
     }
     try {
         std::vector<const book::IndexNode*> nodes(index.nodes().begin(), index.nodes().end());
-        platform::ListOrder(collationLocale).sort(nodes);
+        locale::ListOrder(collationLocale).sort(nodes);
         prepared.listOrder = std::move(nodes);
     } catch (const std::bad_alloc&) {
         // The window sorts the list itself, and says so if memory runs out again.

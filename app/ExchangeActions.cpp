@@ -90,13 +90,13 @@ QString QtExchangeFileDialogs::exportFileName(QWidget* parent, const QString& ca
 
 // ---- ExchangeActions ----
 
-ExchangeActions::ExchangeActions(TfrmMain& window, ProgramSettings& settings,
-                                 platform::MessageBoxes& messages)
+ExchangeActions::ExchangeActions(MainWindow& window, ProgramSettings& settings,
+                                 widgets::MessageBoxes& messages)
     : QObject(&window), m_window(window), m_settings(settings), m_messages(messages),
-      m_dateOrder(zvmexchange::dateOrderOf(QLocale()))
+      m_dateOrder(locale::dateOrderOf(QLocale()))
 {
     setObjectName(QStringLiteral("ExchangeActions"));
-    m_list = window.findChild<platform::ContactListBox*>(QStringLiteral("lstList"));
+    m_list = window.findChild<widgets::ContactListBox*>(QStringLiteral("lstList"));
     if (m_list) {
         m_list->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(m_list, &QWidget::customContextMenuRequested, this, &ExchangeActions::showContextMenu);
@@ -253,7 +253,7 @@ void ExchangeActions::exportContactAsVCard()
         return;
     }
     // The entry's text names the file, without what a file name cannot hold.
-    QString name = platform::fromCp1252(contact->Key()).simplified();
+    QString name = locale::fromCp1252(contact->Key()).simplified();
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     if (name.isEmpty() || name.startsWith(QLatin1Char('.'))) {
         name.prepend(QStringLiteral("contact"));

@@ -16,14 +16,14 @@ class QMimeData;
 class QPoint;
 class QWidget;
 
-namespace platform {
+namespace widgets {
 class ContactListBox;
 class MessageBoxes;
-} // namespace platform
+} // namespace widgets
 
 namespace app {
 
-class TfrmMain;
+class MainWindow;
 
 // Where the user picks the files of an import or an export: the toolkit's
 // file dialogs in the program, a script in the tests.
@@ -57,7 +57,7 @@ class ExchangeActions : public QObject {
     Q_OBJECT
 public:
     // Attaches itself to `window`, which owns it.
-    ExchangeActions(TfrmMain& window, ProgramSettings& settings, platform::MessageBoxes& messages);
+    ExchangeActions(MainWindow& window, ProgramSettings& settings, widgets::MessageBoxes& messages);
     ~ExchangeActions() override;
 
     void setFileDialogs(ExchangeFileDialogs& dialogs) { m_dialogs = &dialogs; }
@@ -93,10 +93,10 @@ private:
     static QStringList vcardFiles(const QMimeData* data);
     int language() const { return m_settings.Language; }
 
-    TfrmMain& m_window;
+    MainWindow& m_window;
     ProgramSettings& m_settings;
-    platform::MessageBoxes& m_messages;
-    platform::ContactListBox* m_list = nullptr;
+    widgets::MessageBoxes& m_messages;
+    widgets::ContactListBox* m_list = nullptr;
     QtExchangeFileDialogs m_qtDialogs;
     ExchangeFileDialogs* m_dialogs = &m_qtDialogs;
     int m_progressDelay = 500;

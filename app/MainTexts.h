@@ -36,7 +36,7 @@ QString noticeText(book::Notice notice, const QString& path, int language);
 // A failed file operation in the user's language.
 inline QString ioErrorText(const book::IoError& error, int language)
 {
-    return platform::ioErrorText(error, language == kFrench);
+    return locale::ioErrorText(error, language == kFrench);
 }
 
 inline QString pick(const ControlText& text, int language)

@@ -43,8 +43,8 @@ static void initPictures()
 namespace app {
 
 using book::Field;
-using platform::fromCp1252;
-using platform::toCp1252;
+using locale::fromCp1252;
+using locale::toCp1252;
 
 namespace {
 
@@ -79,7 +79,7 @@ QFrame* makeBevel(QWidget* parent, const char* name, QRect geometry)
 
 } // namespace
 
-TfrmMain::TfrmMain(ProgramSettings& settings, platform::MessageBoxes& messages, QWidget* parent)
+MainWindow::MainWindow(ProgramSettings& settings, widgets::MessageBoxes& messages, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_settings(settings), m_messages(messages)
@@ -99,7 +99,7 @@ TfrmMain::TfrmMain(ProgramSettings& settings, platform::MessageBoxes& messages, 
     buildRings(); // over the bevels' edges
     setTabOrder();
 
-    RegAppDefaultUserConfig1 = new ::settings::TRegAppDefaultUserConfig(this);
+    RegAppDefaultUserConfig1 = new ::settings::DefaultUserRegistryComponent(this);
     RegAppDefaultUserConfig1->setObjectName(QStringLiteral("RegAppDefaultUserConfig1"));
     ::settings::useProgramKey(*RegAppDefaultUserConfig1);
 
@@ -108,19 +108,19 @@ TfrmMain::TfrmMain(ProgramSettings& settings, platform::MessageBoxes& messages, 
     // shown and the window is still made, with the settings read before it.
     try {
         ReadZvmReg();
-    } catch (const platform::ERegistryException& error) {
+    } catch (const settings::RegistryError& error) {
         showRegistryError(error);
     } catch (...) {
-        platform::Application::handleException();
+        widgets::Application::handleException();
     }
     LoadFilter();
     ChooseLanguage(m_settings.Language);
     new ExchangeActions(*this, m_settings, m_messages); // the contact list's menu and dropped vCard files
 }
 
-TfrmMain::~TfrmMain() = default;
+MainWindow::~MainWindow() = default;
 
-void TfrmMain::buildToolbar()
+void MainWindow::buildToolbar()
 {
     Panel2 = new QFrame(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -128,24 +128,24 @@ void TfrmMain::buildToolbar()
     Panel2->setGeometry(0, 0, 74, kClientHeight);
 
     struct ButtonSetup {
-        platform::ExplorerButton** button;
+        widgets::ExplorerButton** button;
         const char* name;
         const char* picture;
         bool enabled;
-        void (TfrmMain::*click)();
+        void (MainWindow::*click)();
     };
     const ButtonSetup buttons[] = {
-        {&NewBut, "NewBut", ":/pictures/new.png", true, &TfrmMain::NewButClick},
-        {&SaveBut, "SaveBut", ":/pictures/save.png", false, &TfrmMain::SaveButClick},
-        {&TrashBut, "TrashBut", ":/pictures/delete.png", false, &TfrmMain::TrashButClick},
+        {&NewBut, "NewBut", ":/pictures/new.png", true, &MainWindow::NewButClick},
+        {&SaveBut, "SaveBut", ":/pictures/save.png", false, &MainWindow::SaveButClick},
+        {&TrashBut, "TrashBut", ":/pictures/delete.png", false, &MainWindow::TrashButClick},
         // Options opens its dialog once that is handed over (setOptionsDialog).
-        {&PrintBut, "PrintBut", ":/pictures/print.png", false, &TfrmMain::PrintButClick},
+        {&PrintBut, "PrintBut", ":/pictures/print.png", false, &MainWindow::PrintButClick},
         {&ConfigBut, "ConfigBut", ":/pictures/options.png", true, nullptr},
-        {&ExitBut, "ExitBut", ":/pictures/quit.png", true, &TfrmMain::ExitButClick},
+        {&ExitBut, "ExitBut", ":/pictures/quit.png", true, &MainWindow::ExitButClick},
     };
     int y = 6;
     for (const ButtonSetup& setup : buttons) {
-        auto* button = new platform::ExplorerButton(Panel2);
+        auto* button = new widgets::ExplorerButton(Panel2);
         button->setObjectName(QLatin1String(setup.name));
         button->setPicture(QPixmap(QLatin1String(setup.picture)));
         button->setGeometry(4, y, 66, 68);
@@ -158,16 +158,16 @@ void TfrmMain::buildToolbar()
     }
 }
 
-void TfrmMain::buildList()
+void MainWindow::buildList()
 {
     makeBevel(this, "Bevel1", QRect(80, 6, 178, 441));
-    lstList = new platform::ContactListBox(this);
+    lstList = new widgets::ContactListBox(this);
     lstList->setObjectName(QStringLiteral("lstList"));
     lstList->setGeometry(86, 12, 158, 429);
-    connect(lstList, &platform::ContactListBox::entryChosen, this, &TfrmMain::lstListClick);
+    connect(lstList, &widgets::ContactListBox::entryChosen, this, &MainWindow::lstListClick);
 }
 
-void TfrmMain::buildRings()
+void MainWindow::buildRings()
 {
     const int heights[] = {60, 222, 384};
     int shape = 1;
@@ -185,7 +185,7 @@ void TfrmMain::buildRings()
     }
 }
 
-QLabel* TfrmMain::makeLabel(const char* name, QWidget* buddy, QRect geometry, Qt::Alignment alignment)
+QLabel* MainWindow::makeLabel(const char* name, QWidget* buddy, QRect geometry, Qt::Alignment alignment)
 {
     auto* label = new QLabel(this);
     label->setObjectName(QLatin1String(name));
@@ -196,17 +196,17 @@ QLabel* TfrmMain::makeLabel(const char* name, QWidget* buddy, QRect geometry, Qt
     return label;
 }
 
-QLineEdit* TfrmMain::makeEdit(const char* name, int maxLength, QRect geometry, bool upperCase)
+QLineEdit* MainWindow::makeEdit(const char* name, int maxLength, QRect geometry, bool upperCase)
 {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QLatin1String(name));
     edit->setMaxLength(maxLength);
-    edit->setValidator(new platform::Cp1252Validator(upperCase, edit));
+    edit->setValidator(new widgets::Cp1252Validator(upperCase, edit));
     edit->setGeometry(geometry);
     return edit;
 }
 
-void TfrmMain::buildDetails()
+void MainWindow::buildDetails()
 {
     makeBevel(this, "Bevel2", QRect(286, 6, 340, 441));
 
@@ -249,14 +249,14 @@ void TfrmMain::buildDetails()
         const char* fieldName;
         const char* labelName;
         const char* dialName;
-        void (TfrmMain::*change)();
-        void (TfrmMain::*dialClick)();
+        void (MainWindow::*change)();
+        void (MainWindow::*dialClick)();
     };
     const PhoneRow phones[] = {
-        {&txtPhone1, "txtPhone1", "lblPhone1", "cmdDial1", &TfrmMain::txtPhone1Change, &TfrmMain::cmdDial1Click},
-        {&txtPhone2, "txtPhone2", "lblPhone2", "cmdDial2", &TfrmMain::txtPhone2Change, &TfrmMain::cmdDial2Click},
-        {&txtPhone3, "txtPhone3", "lblFax", "cmdDial3", &TfrmMain::txtPhone3Change, &TfrmMain::cmdDial3Click},
-        {&txtCell, "txtCell", "lblCell", "cmdDial4", &TfrmMain::txtCellChange, &TfrmMain::cmdDial4Click},
+        {&txtPhone1, "txtPhone1", "lblPhone1", "cmdDial1", &MainWindow::txtPhone1Change, &MainWindow::cmdDial1Click},
+        {&txtPhone2, "txtPhone2", "lblPhone2", "cmdDial2", &MainWindow::txtPhone2Change, &MainWindow::cmdDial2Click},
+        {&txtPhone3, "txtPhone3", "lblFax", "cmdDial3", &MainWindow::txtPhone3Change, &MainWindow::cmdDial3Click},
+        {&txtCell, "txtCell", "lblCell", "cmdDial4", &MainWindow::txtCellChange, &MainWindow::cmdDial4Click},
     };
     int y = 206;
     for (std::size_t i = 0; i < std::size(phones); ++i) {
@@ -280,26 +280,26 @@ void TfrmMain::buildDetails()
     txtEmail = makeEdit("txtEmail", 40, QRect(fieldLeft, 302, right - fieldLeft, fieldHeight));
     labelBeside("lblEmail", txtEmail);
 
-    cboFilter = new platform::SortedComboBox(this);
+    cboFilter = new widgets::SortedComboBox(this);
     cboFilter->setObjectName(QStringLiteral("cboFilter"));
     cboFilter->lineEdit()->setMaxLength(15);
-    cboFilter->lineEdit()->setValidator(new platform::Cp1252Validator(false, cboFilter));
+    cboFilter->lineEdit()->setValidator(new widgets::Cp1252Validator(false, cboFilter));
     cboFilter->setGeometry(fieldLeft, 326, 150, fieldHeight + 1);
     labelBeside("lblFilter", cboFilter);
 
-    txtComment = new platform::MemoEdit(this);
+    txtComment = new widgets::MemoEdit(this);
     txtComment->setObjectName(QStringLiteral("txtComment"));
     txtComment->setMaxLength(200);
     txtComment->setGeometry(fieldLeft, 350, right - fieldLeft, 60);
     makeLabel("lblComment", txtComment, QRect(left - 6, 350, fieldLeft - left + 2, fieldHeight), beside);
 
-    txtBirth = new platform::MaskEdit(this);
+    txtBirth = new widgets::MaskEdit(this);
     txtBirth->setObjectName(QStringLiteral("txtBirth"));
     txtBirth->setGeometry(fieldLeft, 416, 74, fieldHeight);
     labelBeside("lblBirth", txtBirth);
 }
 
-void TfrmMain::setTabOrder()
+void MainWindow::setTabOrder()
 {
     QWidget* order[] = {lstList,     txtLastName, txtFirstName, txtOrganisation, txtAddress1, txtCity,
                         txtZip,      txtState,    txtCountry,   txtPhone1,       txtPhone2,   txtPhone3,
@@ -309,9 +309,9 @@ void TfrmMain::setTabOrder()
     }
 }
 
-void TfrmMain::ReadZvmReg()
+void MainWindow::ReadZvmReg()
 {
-    settings::TRegAppDefaultUserConfig& registry = *RegAppDefaultUserConfig1;
+    settings::DefaultUserRegistryComponent& registry = *RegAppDefaultUserConfig1;
     registry.setActive(true);
     auto readInteger = [&registry](const QString& name, int& setting) {
         if (registry.ValueExists(name)) {
@@ -336,18 +336,18 @@ void TfrmMain::ReadZvmReg()
 
     // Where it was left, kept on the screens there are now; otherwise centred on the screen.
     if (m_settings.ScreenPos) {
-        platform::restoreWindowPosition(*this, {m_settings.ScreenPosX, m_settings.ScreenPosY});
+        widgets::restoreWindowPosition(*this, {m_settings.ScreenPosX, m_settings.ScreenPosY});
     } else {
-        platform::centreWindow(*this, nullptr);
+        widgets::centreWindow(*this, nullptr);
     }
 }
 
-void TfrmMain::LoadFilter()
+void MainWindow::LoadFilter()
 {
     m_filterLines = readFilterLines(kFilterFileName);
 }
 
-void TfrmMain::ChooseLanguage(int language)
+void MainWindow::ChooseLanguage(int language)
 {
     const int selected = cboFilter->selectedChoice();
     cboFilter->clearChoices();
@@ -380,7 +380,7 @@ void TfrmMain::ChooseLanguage(int language)
     }
 }
 
-void TfrmMain::showEvent(QShowEvent* event)
+void MainWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // The first showing opens the book before the window reaches the screen.
@@ -390,7 +390,7 @@ void TfrmMain::showEvent(QShowEvent* event)
     }
 }
 
-void TfrmMain::FormShow()
+void MainWindow::FormShow()
 {
     clearList();
     std::optional<BookPreload::Prepared> prepared;
@@ -415,12 +415,12 @@ void TfrmMain::FormShow()
     }
 }
 
-void TfrmMain::CloseAll()
+void MainWindow::CloseAll()
 {
     m_book.CloseAll();
 }
 
-void TfrmMain::ExitZvm97()
+void MainWindow::ExitZvm97()
 {
     if (m_ended) {
         return;
@@ -431,7 +431,7 @@ void TfrmMain::ExitZvm97()
     emit exitRequested();
 }
 
-void TfrmMain::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (!m_ended) {
         m_ended = true;
@@ -441,35 +441,35 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void TfrmMain::ExitButClick()
+void MainWindow::ExitButClick()
 {
     ExitZvm97();
 }
 
-void TfrmMain::PrintButClick()
+void MainWindow::PrintButClick()
 {
     if (m_frmPrint) {
         m_frmPrint->exec();
     }
 }
 
-void TfrmMain::NewButClick()
+void MainWindow::NewButClick()
 {
     m_book.setDefaults({toCp1252(m_settings.DefCity), toCp1252(m_settings.DefState), toCp1252(m_settings.DefCountry)});
     m_book.NewButClick();
 }
 
-void TfrmMain::SaveButClick()
+void MainWindow::SaveButClick()
 {
     m_book.SaveButClick();
 }
 
-void TfrmMain::TrashButClick()
+void MainWindow::TrashButClick()
 {
     m_book.TrashButClick();
 }
 
-void TfrmMain::lstListClick()
+void MainWindow::lstListClick()
 {
     m_book.FillTextBox();
 }
@@ -477,47 +477,47 @@ void TfrmMain::lstListClick()
 // ---- quick dialer ----
 // A field holding anything, blanks included, enables its dial button.
 
-void TfrmMain::txtPhone1Change()
+void MainWindow::txtPhone1Change()
 {
     cmdDial[0]->setEnabled(!txtPhone1->text().isEmpty());
 }
 
-void TfrmMain::txtPhone2Change()
+void MainWindow::txtPhone2Change()
 {
     cmdDial[1]->setEnabled(!txtPhone2->text().isEmpty());
 }
 
-void TfrmMain::txtPhone3Change()
+void MainWindow::txtPhone3Change()
 {
     cmdDial[2]->setEnabled(!txtPhone3->text().isEmpty());
 }
 
-void TfrmMain::txtCellChange()
+void MainWindow::txtCellChange()
 {
     cmdDial[3]->setEnabled(!txtCell->text().isEmpty());
 }
 
-void TfrmMain::cmdDial1Click()
+void MainWindow::cmdDial1Click()
 {
     openDialer(txtPhone1);
 }
 
-void TfrmMain::cmdDial2Click()
+void MainWindow::cmdDial2Click()
 {
     openDialer(txtPhone2);
 }
 
-void TfrmMain::cmdDial3Click()
+void MainWindow::cmdDial3Click()
 {
     openDialer(txtPhone3);
 }
 
-void TfrmMain::cmdDial4Click()
+void MainWindow::cmdDial4Click()
 {
     openDialer(txtCell);
 }
 
-void TfrmMain::openDialer(const QLineEdit* phone)
+void MainWindow::openDialer(const QLineEdit* phone)
 {
     if (!m_telephony) {
         return;
@@ -527,13 +527,13 @@ void TfrmMain::openDialer(const QLineEdit* phone)
     try {
         dialer::OpenDialer(this, *m_telephony, m_settings.Language, phone->text());
     } catch (...) {
-        platform::Application::handleException();
+        widgets::Application::handleException();
     }
 }
 
 // ---- book::MainView ----
 
-QLineEdit* TfrmMain::lineEditFor(Field field) const
+QLineEdit* MainWindow::lineEditFor(Field field) const
 {
     switch (field) {
     case Field::LastName: return txtLastName;
@@ -553,7 +553,7 @@ QLineEdit* TfrmMain::lineEditFor(Field field) const
     }
 }
 
-std::string TfrmMain::fieldText(Field field) const
+std::string MainWindow::fieldText(Field field) const
 {
     switch (field) {
     case Field::Comment: return toCp1252(txtComment->text());
@@ -567,7 +567,7 @@ std::string TfrmMain::fieldText(Field field) const
     }
 }
 
-void TfrmMain::setFieldText(Field field, std::string_view text)
+void MainWindow::setFieldText(Field field, std::string_view text)
 {
     const QString shown = fromCp1252(text);
     switch (field) {
@@ -582,7 +582,7 @@ void TfrmMain::setFieldText(Field field, std::string_view text)
     }
 }
 
-void TfrmMain::setButtonEnabled(book::ToolButton button, bool enabled)
+void MainWindow::setButtonEnabled(book::ToolButton button, bool enabled)
 {
     switch (button) {
     case book::ToolButton::New: NewBut->setEnabled(enabled); break;
@@ -592,17 +592,17 @@ void TfrmMain::setButtonEnabled(book::ToolButton button, bool enabled)
     }
 }
 
-void TfrmMain::focusLastName()
+void MainWindow::focusLastName()
 {
     txtLastName->setFocus();
 }
 
-void TfrmMain::focusList()
+void MainWindow::focusList()
 {
     lstList->setFocus();
 }
 
-void TfrmMain::showContacts(const book::ContactIndex& index)
+void MainWindow::showContacts(const book::ContactIndex& index)
 {
     if (!m_presorted.empty() && m_presorted.size() == index.size() && m_presortedHead == index.head()) {
         lstList->setSortedNodes(std::move(m_presorted));
@@ -612,52 +612,52 @@ void TfrmMain::showContacts(const book::ContactIndex& index)
     lstList->setNodes(std::vector<const book::IndexNode*>(nodes.begin(), nodes.end()));
 }
 
-void TfrmMain::addListEntry(const book::IndexNode& node)
+void MainWindow::addListEntry(const book::IndexNode& node)
 {
     lstList->insert(node);
 }
 
-void TfrmMain::removeListEntry(const book::IndexNode& node)
+void MainWindow::removeListEntry(const book::IndexNode& node)
 {
     lstList->remove(node);
 }
 
-void TfrmMain::clearList()
+void MainWindow::clearList()
 {
     lstList->clear();
 }
 
-int TfrmMain::listCount() const
+int MainWindow::listCount() const
 {
     return lstList->count();
 }
 
-const book::IndexNode* TfrmMain::listEntry(int position) const
+const book::IndexNode* MainWindow::listEntry(int position) const
 {
     return lstList->nodeAt(position);
 }
 
-int TfrmMain::listPosition(const book::IndexNode& node) const
+int MainWindow::listPosition(const book::IndexNode& node) const
 {
     return lstList->rowOf(node);
 }
 
-const book::IndexNode* TfrmMain::selectedListEntry() const
+const book::IndexNode* MainWindow::selectedListEntry() const
 {
     return lstList->selectedNode();
 }
 
-void TfrmMain::selectListEntry(const book::IndexNode* node)
+void MainWindow::selectListEntry(const book::IndexNode* node)
 {
     lstList->selectRow(node ? lstList->rowOf(*node) : -1);
 }
 
-void TfrmMain::setListEnabled(bool enabled)
+void MainWindow::setListEnabled(bool enabled)
 {
     lstList->setEnabled(enabled);
 }
 
-void TfrmMain::showNotice(book::Notice notice, const std::string& path)
+void MainWindow::showNotice(book::Notice notice, const std::string& path)
 {
     switch (notice) {
     case book::Notice::NameRequired:
@@ -675,49 +675,49 @@ void TfrmMain::showNotice(book::Notice notice, const std::string& path)
     }
 }
 
-bool TfrmMain::confirmDelete(std::string_view entryText)
+bool MainWindow::confirmDelete(std::string_view entryText)
 {
     return m_messages.confirm(this, MsgDeletePrefix + QLatin1Char('"') + fromCp1252(entryText) + QLatin1Char('"'));
 }
 
-void TfrmMain::showIoError(const book::IoError& error)
+void MainWindow::showIoError(const book::IoError& error)
 {
     m_messages.error(this, ioErrorText(error, m_settings.Language));
 }
 
 // ---- settings ----
 
-void TfrmMain::WriteScreenPos()
+void MainWindow::WriteScreenPos()
 {
     try {
         RegAppDefaultUserConfig1->setActive(true);
         RegAppDefaultUserConfig1->WriteValues(
             {{QStringLiteral("ScreenPosX"), pos().x()}, {QStringLiteral("ScreenPosY"), pos().y()}});
         RegAppDefaultUserConfig1->setActive(false);
-    } catch (const platform::ERegistryException& error) {
+    } catch (const settings::RegistryError& error) {
         showRegistryError(error);
     } catch (...) {
-        platform::Application::handleException();
+        widgets::Application::handleException();
     }
 }
 
-void TfrmMain::showRegistryError(const platform::ERegistryException& error)
+void MainWindow::showRegistryError(const settings::RegistryError& error)
 {
     m_messages.error(this, settings::registryErrorText(error, m_settings.Language));
 }
 
-void TfrmMain::setOptionsDialog(settings::TfrmOptions& dialog)
+void MainWindow::setOptionsDialog(options::OptionsDialog& dialog)
 {
     m_frmOptions = &dialog;
-    connect(ConfigBut, &QToolButton::clicked, this, &TfrmMain::ConfigButClick, Qt::UniqueConnection);
+    connect(ConfigBut, &QToolButton::clicked, this, &MainWindow::ConfigButClick, Qt::UniqueConnection);
 }
 
-void TfrmMain::setPasswordDialog(settings::TfrmPasswordDlg& dialog)
+void MainWindow::setPasswordDialog(options::PasswordDialog& dialog)
 {
-    m_book.setAccessCheck(settings::accessCheck(m_settings, dialog));
+    m_book.setAccessCheck(options::accessCheck(m_settings, dialog));
 }
 
-void TfrmMain::ConfigButClick()
+void MainWindow::ConfigButClick()
 {
     if (!m_frmOptions) {
         return;

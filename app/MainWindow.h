@@ -16,22 +16,30 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 
-namespace platform {
+namespace settings {
+class RegistryError;
+} // namespace settings
+
+namespace telephony {
+class Telephony;
+} // namespace telephony
+
+namespace widgets {
+class ContactListBox;
 class ExplorerButton;
 class MaskEdit;
 class MemoEdit;
 class MessageBoxes;
-class ContactListBox;
-class ERegistryException;
 class SortedComboBox;
-class Telephony;
-} // namespace platform
+} // namespace widgets
 
 namespace settings {
-class TfrmOptions;
-class TfrmPasswordDlg;
-class TRegAppDefaultUserConfig;
+class DefaultUserRegistryComponent;
 } // namespace settings
+namespace options {
+class OptionsDialog;
+class PasswordDialog;
+} // namespace options
 
 namespace app {
 
@@ -42,11 +50,11 @@ inline constexpr const char* kFilterFileName = "Filter.txt";
 // The address book's main window: the toolbar, the contact list and the
 // detail fields. The editing logic lives in book::ContactBook; this window
 // shows what it asks and hands it the user's commands.
-class TfrmMain : public QWidget, public book::MainView {
+class MainWindow : public QWidget, public book::MainView {
     Q_OBJECT
 public:
-    TfrmMain(ProgramSettings& settings, platform::MessageBoxes& messages, QWidget* parent = nullptr);
-    ~TfrmMain() override;
+    MainWindow(ProgramSettings& settings, widgets::MessageBoxes& messages, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     void ChooseLanguage(int language);
     void LoadFilter();
@@ -69,11 +77,11 @@ public:
     void ConfigButClick();
     // The windows created after this one that it uses: the Options dialog,
     // and the password dialog that guards the book when it is opened.
-    void setOptionsDialog(settings::TfrmOptions& dialog);
-    void setPasswordDialog(settings::TfrmPasswordDlg& dialog);
+    void setOptionsDialog(options::OptionsDialog& dialog);
+    void setPasswordDialog(options::PasswordDialog& dialog);
     // The dial buttons hand their field's number to the dialer window, which
     // places the call through this service.
-    void setTelephony(platform::Telephony& telephony) { m_telephony = &telephony; }
+    void setTelephony(telephony::Telephony& telephony) { m_telephony = &telephony; }
     void txtPhone1Change();
     void txtPhone2Change();
     void txtPhone3Change();
@@ -128,7 +136,7 @@ private:
     void openDialer(const QLineEdit* phone);
 
     ProgramSettings& m_settings;
-    platform::MessageBoxes& m_messages;
+    widgets::MessageBoxes& m_messages;
     book::ContactBook m_book{*this};
     BookPreload* m_preload = nullptr;
     // The preloaded book's list, already in list order, and the index it orders.
@@ -143,13 +151,13 @@ private:
     QString MsgDeletePrefix;
 
     QFrame* Panel2 = nullptr;
-    platform::ExplorerButton* NewBut = nullptr;
-    platform::ExplorerButton* SaveBut = nullptr;
-    platform::ExplorerButton* TrashBut = nullptr;
-    platform::ExplorerButton* PrintBut = nullptr;
-    platform::ExplorerButton* ConfigBut = nullptr;
-    platform::ExplorerButton* ExitBut = nullptr;
-    platform::ContactListBox* lstList = nullptr;
+    widgets::ExplorerButton* NewBut = nullptr;
+    widgets::ExplorerButton* SaveBut = nullptr;
+    widgets::ExplorerButton* TrashBut = nullptr;
+    widgets::ExplorerButton* PrintBut = nullptr;
+    widgets::ExplorerButton* ConfigBut = nullptr;
+    widgets::ExplorerButton* ExitBut = nullptr;
+    widgets::ContactListBox* lstList = nullptr;
     QLineEdit* txtLastName = nullptr;
     QLineEdit* txtFirstName = nullptr;
     QLineEdit* txtOrganisation = nullptr;
@@ -163,19 +171,19 @@ private:
     QLineEdit* txtPhone3 = nullptr;
     QLineEdit* txtCell = nullptr;
     QLineEdit* txtEmail = nullptr;
-    platform::SortedComboBox* cboFilter = nullptr;
-    platform::MemoEdit* txtComment = nullptr;
-    platform::MaskEdit* txtBirth = nullptr;
+    widgets::SortedComboBox* cboFilter = nullptr;
+    widgets::MemoEdit* txtComment = nullptr;
+    widgets::MaskEdit* txtBirth = nullptr;
     std::array<QToolButton*, 4> cmdDial{};
 
     // Writes the window's position for the next start; an error is shown and
     // the program ends all the same.
     void WriteScreenPos();
     // A settings-file error at start or at the end, in the user's language.
-    void showRegistryError(const platform::ERegistryException& error);
-    settings::TRegAppDefaultUserConfig* RegAppDefaultUserConfig1 = nullptr;
-    settings::TfrmOptions* m_frmOptions = nullptr;
-    platform::Telephony* m_telephony = nullptr;
+    void showRegistryError(const settings::RegistryError& error);
+    settings::DefaultUserRegistryComponent* RegAppDefaultUserConfig1 = nullptr;
+    options::OptionsDialog* m_frmOptions = nullptr;
+    telephony::Telephony* m_telephony = nullptr;
     QDialog* m_frmPrint = nullptr;
 };
 

@@ -26,8 +26,8 @@
 
 namespace app {
 
-int runAddressBook(int argc, char** argv, const std::function<void(TfrmMain&)>& beforeShow,
-                   platform::MessageBoxes* shownMessages)
+int runAddressBook(int argc, char** argv, const std::function<void(MainWindow&)>& beforeShow,
+                   widgets::MessageBoxes* shownMessages)
 {
     // The command line chooses the book's folder before anything reads the
     // book; the book is then read while the toolkit starts.
@@ -38,25 +38,25 @@ int runAddressBook(int argc, char** argv, const std::function<void(TfrmMain&)>& 
     }
     std::optional<BookPreload> preload;
     if (!commandLine.help && !start.error) {
-        preload.emplace(kContactFileName, platform::ListOrder::processLocale());
+        preload.emplace(kContactFileName, locale::ListOrder::processLocale());
     }
-    platform::Application application(argc, argv);
+    widgets::Application application(argc, argv);
     application.setApplicationDisplayName(QStringLiteral("Zembrin Velmarindo 97"));
     // The desktop entry installed from desktop/, whose icon the desktop shows for the window.
     application.setDesktopFileName(QStringLiteral("com.zembrin.Velmarindo97"));
 
-    platform::QtMessageBoxes qtMessages;
-    platform::MessageBoxes& messages = shownMessages ? *shownMessages : qtMessages;
+    widgets::QtMessageBoxes qtMessages;
+    widgets::MessageBoxes& messages = shownMessages ? *shownMessages : qtMessages;
     application.setErrorReporter([&messages](const QString& text) { messages.error(nullptr, text); });
 
     ProgramSettings settings;
     // The phone lines of this computer, for the dialer; it outlives the windows.
-    platform::Telephony telephony(std::make_unique<platform::ConfiguredLines>());
-    platform::QtDesktop desktop;
-    platform::QtPrinter printer;
+    telephony::Telephony telephony(std::make_unique<telephony::ConfiguredLines>());
+    widgets::QtDesktop desktop;
+    printer::QtPrinter printer;
 
     // The windows, in this order; all but the main window stay hidden until wanted.
-    TfrmMain frmMain(settings, messages);
+    MainWindow frmMain(settings, messages);
     // The help and the errors of the start are told in the language the settings name.
     if (commandLine.help) {
         std::cout << usageText(settings.Language).toLocal8Bit().constData() << std::flush;
@@ -69,15 +69,15 @@ int runAddressBook(int argc, char** argv, const std::function<void(TfrmMain&)>& 
     frmMain.setPreload(&*preload);
     frmMain.setTelephony(telephony);
     application.setWindowIcon(frmMain.windowIcon());
-    about::TfrmAbout frmAbout(settings, desktop, frmMain);
-    ::settings::TfrmOptions frmOptions(settings, messages, frmMain, frmAbout, frmMain.book().header());
-    print::TfrmPrint frmPrint(frmMain.book(), printer, messages, settings.Language, &frmMain);
-    ::settings::TfrmPasswordDlg frmPasswordDlg(settings, messages);
+    about::AboutDialog frmAbout(settings, desktop, frmMain);
+    ::options::OptionsDialog frmOptions(settings, messages, frmMain, frmAbout, frmMain.book().header());
+    print::PrintDialog frmPrint(frmMain.book(), printer, messages, settings.Language, &frmMain);
+    ::options::PasswordDialog frmPasswordDlg(settings, messages);
     frmOptions.setPasswordDialog(frmPasswordDlg);
     frmMain.setOptionsDialog(frmOptions);
     frmMain.setPrintDialog(&frmPrint);
     frmMain.setPasswordDialog(frmPasswordDlg);
-    QObject::connect(&frmMain, &TfrmMain::exitRequested, &application, &QCoreApplication::quit,
+    QObject::connect(&frmMain, &MainWindow::exitRequested, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     if (beforeShow) {
         beforeShow(frmMain);

@@ -2,13 +2,13 @@
 
 #include <functional>
 
-namespace platform {
+namespace widgets {
 class MessageBoxes;
-}
+} // namespace widgets
 
 namespace app {
 
-class TfrmMain;
+class MainWindow;
 
 // The address book from start to end, as the program runs it: its command
 // line (see CommandLine.h), the book read ahead on its own thread, the
@@ -17,7 +17,7 @@ class TfrmMain;
 // message loop. `beforeShow`, when given, sees the main window just before
 // it is first shown; `messages`, when given, shows the message boxes instead
 // of the toolkit's. Returns the exit status.
-int runAddressBook(int argc, char** argv, const std::function<void(TfrmMain&)>& beforeShow = {},
-                   platform::MessageBoxes* messages = nullptr);
+int runAddressBook(int argc, char** argv, const std::function<void(MainWindow&)>& beforeShow = {},
+                   widgets::MessageBoxes* messages = nullptr);
 
 } // namespace app

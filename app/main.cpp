@@ -5,7 +5,7 @@
 
 int main(int argc, char** argv)
 {
-    if (!platform::Application::displayAvailable()) {
+    if (!widgets::Application::displayAvailable()) {
         return 1;
     }
     return app::runAddressBook(argc, argv);

@@ -27,7 +27,7 @@ book::ContactIndex& sampleIndex(int contacts)
 
 enum class Layout { PageList, WalletBook };
 
-void printBook(platform::Printer& printer, Layout layout, book::IndexNode* head)
+void printBook(printer::Printer& printer, Layout layout, book::IndexNode* head)
 {
     if (layout == Layout::PageList) {
         print::PrintEngine engine(printer);
@@ -41,7 +41,7 @@ void toRecordingPrinter(benchmark::State& state, Layout layout)
 {
     book::IndexNode* head = sampleIndex(static_cast<int>(state.range(0))).head();
     for (auto _ : state) {
-        platform::RecordingPrinter printer;
+        printer::RecordingPrinter printer;
         printer.setMetrics(6, 12); // about the size of a 1200 dpi printer's
         printer.setPageHeight(13699);
         printBook(printer, layout, head);
@@ -56,7 +56,7 @@ void toPdf(benchmark::State& state, Layout layout)
     const auto file =
         std::filesystem::temp_directory_path() / ("zvm-print-bench-" + std::to_string(::getpid()) + ".pdf");
     qputenv("ZVM97_PRINT_PDF", QByteArray::fromStdString(file.string()));
-    platform::QtPrinter printer;
+    printer::QtPrinter printer;
     for (auto _ : state) {
         printBook(printer, layout, head);
         state.PauseTiming();

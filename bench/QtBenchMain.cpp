@@ -6,7 +6,7 @@
 // lives while the benchmarks run.
 int main(int argc, char** argv)
 {
-    platform::Application application(argc, argv);
+    widgets::Application application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -66,7 +66,7 @@ std::string manyKeys(std::size_t bytes)
 // What the main window does at start with the settings file.
 void readAtStart(benchmark::State& state, const std::string& file)
 {
-    settings::TRegAppDefaultUserConfig component(nullptr, std::make_unique<platform::TRegistry>(file));
+    settings::DefaultUserRegistryComponent component(nullptr, std::make_unique<settings::Registry>(file));
     settings::useProgramKey(component);
     component.setActive(true);
     int found = 0;

@@ -19,7 +19,7 @@ namespace {
 
 class FirstPaint : public QObject {
 public:
-    explicit FirstPaint(platform::ContactListBox* list) : m_list(list) {}
+    explicit FirstPaint(widgets::ContactListBox* list) : m_list(list) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -43,7 +43,7 @@ private:
         ::_exit(0); // the start is what is measured, not the tear-down
     }
 
-    platform::ContactListBox* m_list;
+    widgets::ContactListBox* m_list;
     bool m_painted = false;
 };
 
@@ -52,8 +52,8 @@ private:
 int main(int argc, char** argv)
 {
     std::unique_ptr<FirstPaint> probe;
-    return app::runAddressBook(argc, argv, [&probe](app::TfrmMain& frmMain) {
-        auto* list = frmMain.findChild<platform::ContactListBox*>(QStringLiteral("lstList"));
+    return app::runAddressBook(argc, argv, [&probe](app::MainWindow& frmMain) {
+        auto* list = frmMain.findChild<widgets::ContactListBox*>(QStringLiteral("lstList"));
         probe = std::make_unique<FirstPaint>(list);
         list->viewport()->installEventFilter(probe.get());
     });

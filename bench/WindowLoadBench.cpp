@@ -55,8 +55,8 @@ void BM_OpenWindow(benchmark::State& state)
     BookFolder folder(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         auto settings = std::make_unique<app::ProgramSettings>();
-        auto boxes = std::make_unique<platform::ScriptedMessageBoxes>();
-        auto window = std::make_unique<app::TfrmMain>(*settings, *boxes);
+        auto boxes = std::make_unique<widgets::ScriptedMessageBoxes>();
+        auto window = std::make_unique<app::MainWindow>(*settings, *boxes);
         window->show();
         QCoreApplication::processEvents(); // painted
         benchmark::DoNotOptimize(window->listCount());
@@ -73,16 +73,16 @@ struct OpenWindow {
     BookFolder folder{100000};
     NoSyncFileSystem fs;
     app::ProgramSettings settings;
-    platform::ScriptedMessageBoxes boxes;
-    app::TfrmMain window{settings, boxes};
-    platform::ContactListBox* list = nullptr;
+    widgets::ScriptedMessageBoxes boxes;
+    app::MainWindow window{settings, boxes};
+    widgets::ContactListBox* list = nullptr;
 
     OpenWindow()
     {
         window.book().setFileSystem(fs);
         window.show();
         QCoreApplication::processEvents();
-        list = window.findChild<platform::ContactListBox*>(QStringLiteral("lstList"));
+        list = window.findChild<widgets::ContactListBox*>(QStringLiteral("lstList"));
     }
 };
 

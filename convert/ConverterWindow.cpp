@@ -28,7 +28,7 @@ QLabel* fixedTextLabel(const QString& text, const QString& name, QWidget* parent
 
 } // namespace
 
-TfrmMain::TfrmMain(platform::MessageBoxes& boxes, QWidget* parent)
+ConverterWindow::ConverterWindow(widgets::MessageBoxes& boxes, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
@@ -57,7 +57,7 @@ TfrmMain::TfrmMain(platform::MessageBoxes& boxes, QWidget* parent)
 
     Button1 = new QPushButton(QStringLiteral("Do it!"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    connect(Button1, &QPushButton::clicked, this, &TfrmMain::Button1Click);
+    connect(Button1, &QPushButton::clicked, this, &ConverterWindow::Button1Click);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
@@ -73,14 +73,14 @@ TfrmMain::TfrmMain(platform::MessageBoxes& boxes, QWidget* parent)
     Button1->setFocus();
 }
 
-void TfrmMain::Button1Click()
+void ConverterWindow::Button1Click()
 {
     const ConversionResult result = ConvertDatToNam();
     // The system's error texts come in the locale's encoding.
     m_boxes.information(this, QString::fromLocal8Bit(result.message()));
 }
 
-void TfrmMain::showEvent(QShowEvent* event)
+void ConverterWindow::showEvent(QShowEvent* event)
 {
     if (!m_placed) {
         m_placed = true;
@@ -89,10 +89,10 @@ void TfrmMain::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
-void TfrmMain::centreOnScreen()
+void ConverterWindow::centreOnScreen()
 {
     adjustSize();
-    platform::centreWindow(*this, nullptr);
+    widgets::centreWindow(*this, nullptr);
 }
 
 } // namespace convert

@@ -7,9 +7,9 @@ class QLabel;
 class QPushButton;
 class QShowEvent;
 
-namespace platform {
+namespace widgets {
 class MessageBoxes;
-}
+} // namespace widgets
 
 namespace convert {
 
@@ -18,11 +18,11 @@ inline constexpr char kProgramTitle[] = "Zembrin Velmarindo 97 DAT to NAM conver
 
 // The converter's only window: the English and French explanations with a
 // rule between them, and the button that runs a whole conversion per click.
-class TfrmMain : public QWidget {
+class ConverterWindow : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TfrmMain(platform::MessageBoxes& boxes, QWidget* parent = nullptr);
+    explicit ConverterWindow(widgets::MessageBoxes& boxes, QWidget* parent = nullptr);
 
     QLabel* Label1 = nullptr;
     QFrame* Bevel1 = nullptr;
@@ -38,7 +38,7 @@ protected:
 private:
     void centreOnScreen();
 
-    platform::MessageBoxes& m_boxes;
+    widgets::MessageBoxes& m_boxes;
     bool m_placed = false;
 };
 

@@ -4,15 +4,15 @@
 
 int main(int argc, char** argv)
 {
-    if (!platform::Application::displayAvailable()) {
+    if (!widgets::Application::displayAvailable()) {
         return 1;
     }
-    platform::Application app(argc, argv);
+    widgets::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("datconvert"));
     QApplication::setApplicationDisplayName(QString::fromUtf8(convert::kProgramTitle));
 
-    platform::QtMessageBoxes boxes;
-    convert::TfrmMain frmMain(boxes);
+    widgets::QtMessageBoxes boxes;
+    convert::ConverterWindow frmMain(boxes);
     frmMain.show();
     return app.exec();
 }

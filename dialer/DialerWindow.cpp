@@ -24,9 +24,9 @@ static void initDialerPictures()
 
 namespace dialer {
 
-using namespace platform;
+using namespace telephony;
 
-TfrmTAPICall* frmTAPICall = nullptr;
+DialerWindow* frmTAPICall = nullptr;
 bool DialerCreated = false;
 
 namespace {
@@ -48,7 +48,7 @@ QPoint dialerPosition(const QRect& mainWindow, const QSize& dialer)
 void OpenDialer(QWidget* owner, Telephony& telephony, const int& language, const QString& number)
 {
     if (!DialerCreated) {
-        frmTAPICall = new TfrmTAPICall(telephony, language, owner);
+        frmTAPICall = new DialerWindow(telephony, language, owner);
         frmTAPICall->setNumber(number);
         frmTAPICall->show();
         DialerCreated = true;
@@ -61,7 +61,7 @@ void OpenDialer(QWidget* owner, Telephony& telephony, const int& language, const
     frmTAPICall->activateWindow();
 }
 
-TfrmTAPICall::TfrmTAPICall(Telephony& telephony, const int& language, QWidget* owner)
+DialerWindow::DialerWindow(Telephony& telephony, const int& language, QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_telephony(telephony), m_language(language)
 {
@@ -71,12 +71,12 @@ TfrmTAPICall::TfrmTAPICall(Telephony& telephony, const int& language, QWidget* o
     FormCreate();
 }
 
-TfrmTAPICall::~TfrmTAPICall()
+DialerWindow::~DialerWindow()
 {
     FormDestroy();
 }
 
-void TfrmTAPICall::buildControls()
+void DialerWindow::buildControls()
 {
     lblNumber = new QLabel(this);
     lblNumber->setObjectName(QStringLiteral("lblNumber"));
@@ -96,20 +96,20 @@ void TfrmTAPICall::buildControls()
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setMaxLength(kNumberLength);
-    Edit1->setValidator(new Cp1252Validator(false, Edit1));
+    Edit1->setValidator(new widgets::Cp1252Validator(false, Edit1));
     Edit1->setMinimumWidth(Edit1->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 24);
     lblNumber->setBuddy(Edit1);
 
-    auto makeButton = [this](const char* name, void (TfrmTAPICall::*click)()) {
+    auto makeButton = [this](const char* name, void (DialerWindow::*click)()) {
         auto* button = new QPushButton(this);
         button->setObjectName(QLatin1String(name));
         connect(button, &QPushButton::clicked, this, click);
         return button;
     };
-    btnCall = makeButton("btnCall", &TfrmTAPICall::btnCallClick);
-    btnDropCall = makeButton("btnDropCall", &TfrmTAPICall::btnDropCallClick);
+    btnCall = makeButton("btnCall", &DialerWindow::btnCallClick);
+    btnDropCall = makeButton("btnDropCall", &DialerWindow::btnDropCallClick);
     btnDropCall->setEnabled(false);
-    Button1 = makeButton("Button1", &TfrmTAPICall::Button1Click);
+    Button1 = makeButton("Button1", &DialerWindow::Button1Click);
 
     auto* grid = new QGridLayout(this);
     grid->setSizeConstraint(QLayout::SetFixedSize);
@@ -128,7 +128,7 @@ void TfrmTAPICall::buildControls()
     QWidget::setTabOrder(btnDropCall, Button1);
 }
 
-void TfrmTAPICall::ChooseLanguage(int code)
+void DialerWindow::ChooseLanguage(int code)
 {
     for (const CallText& text : callControlTexts()) {
         if (objectName() == QLatin1String(text.control)) {
@@ -141,12 +141,12 @@ void TfrmTAPICall::ChooseLanguage(int code)
     }
 }
 
-void TfrmTAPICall::setNumber(const QString& number)
+void DialerWindow::setNumber(const QString& number)
 {
     Edit1->setText(number);
 }
 
-void TfrmTAPICall::FormCreate()
+void DialerWindow::FormCreate()
 {
     CallParams = LINECALLPARAMS{};
     CallParams.dwTotalSize = sizeof(LINECALLPARAMS);
@@ -156,10 +156,10 @@ void TfrmTAPICall::FormCreate()
     openLineConnection();
 }
 
-void TfrmTAPICall::openLineConnection()
+void DialerWindow::openLineConnection()
 {
     std::uint32_t devices = 0;
-    if (m_telephony.lineInitialize(&LineAppHandle, QCoreApplication::instance(), &TfrmTAPICall::LineCallback,
+    if (m_telephony.lineInitialize(&LineAppHandle, QCoreApplication::instance(), &DialerWindow::LineCallback,
                                    nullptr, &devices) < 0) {
         LineAppHandle = 0;
     } else if (devices == 0) {
@@ -184,7 +184,7 @@ void TfrmTAPICall::openLineConnection()
     }
 }
 
-void TfrmTAPICall::closeLineConnection()
+void DialerWindow::closeLineConnection()
 {
     if (LineHandle != 0) {
         m_telephony.lineClose(LineHandle);
@@ -196,7 +196,7 @@ void TfrmTAPICall::closeLineConnection()
     LineAppHandle = 0;
 }
 
-void TfrmTAPICall::readLinesAgain()
+void DialerWindow::readLinesAgain()
 {
     closeLineConnection();
     // Until a line opens; also when the settings cannot be read.
@@ -207,7 +207,7 @@ void TfrmTAPICall::readLinesAgain()
     }
 }
 
-void TfrmTAPICall::showEvent(QShowEvent* event)
+void DialerWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     // Only a showing of the program's own, not the window system's restoring.
@@ -216,7 +216,7 @@ void TfrmTAPICall::showEvent(QShowEvent* event)
     }
 }
 
-void TfrmTAPICall::FormShow()
+void DialerWindow::FormShow()
 {
     if (const QWidget* main = parentWidget()) {
         move(dialerPosition(main->frameGeometry(), frameGeometry().size()));
@@ -231,14 +231,14 @@ void TfrmTAPICall::FormShow()
     }
 }
 
-void TfrmTAPICall::closeEvent(QCloseEvent* event)
+void DialerWindow::closeEvent(QCloseEvent* event)
 {
     // FormClose: closing destroys the window, and with it the line connection.
     setAttribute(Qt::WA_DeleteOnClose);
     event->accept();
 }
 
-void TfrmTAPICall::FormDestroy()
+void DialerWindow::FormDestroy()
 {
     closeLineConnection();
     DialerCreated = false;
@@ -247,7 +247,7 @@ void TfrmTAPICall::FormDestroy()
     }
 }
 
-void TfrmTAPICall::btnCallClick()
+void DialerWindow::btnCallClick()
 {
     if (Edit1->text().isEmpty()) {
         return;
@@ -256,7 +256,7 @@ void TfrmTAPICall::btnCallClick()
     // The number as typed, in the service's 8-bit text; a longer one is cut.
     // Control characters (a NUL from an imported card) are dropped, as the
     // field does not show them and the first NUL would end the number.
-    std::string typed = toCp1252(Edit1->text());
+    std::string typed = locale::toCp1252(Edit1->text());
     std::erase_if(typed, [](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return byte < 0x20 || byte == 0x7F;
@@ -273,7 +273,7 @@ void TfrmTAPICall::btnCallClick()
     btnDropCall->setEnabled(true);
 }
 
-void TfrmTAPICall::btnDropCallClick()
+void DialerWindow::btnDropCallClick()
 {
     // The buttons stay; the call's idle state resets them.
     if (m_telephony.lineDrop(CallHandle, nullptr, 0) < 0) {
@@ -281,16 +281,16 @@ void TfrmTAPICall::btnDropCallClick()
     }
 }
 
-void TfrmTAPICall::Button1Click()
+void DialerWindow::Button1Click()
 {
     hide();
 }
 
-void TfrmTAPICall::LineCallback(std::uint32_t hDevice, std::uint32_t dwMessage,
+void DialerWindow::LineCallback(std::uint32_t hDevice, std::uint32_t dwMessage,
                                 std::uint32_t /*dwCallbackInstance*/, std::uint32_t dwParam1,
                                 std::uint32_t dwParam2, std::uint32_t /*dwParam3*/)
 {
-    TfrmTAPICall* form = frmTAPICall;
+    DialerWindow* form = frmTAPICall;
     if (!form) {
         return;
     }
@@ -308,7 +308,7 @@ void TfrmTAPICall::LineCallback(std::uint32_t hDevice, std::uint32_t dwMessage,
     }
 }
 
-void TfrmTAPICall::callStateChanged(HCALL hCall, std::uint32_t state, std::uint32_t mode)
+void DialerWindow::callStateChanged(HCALL hCall, std::uint32_t state, std::uint32_t mode)
 {
     switch (state) {
     case LINECALLSTATE_IDLE:
@@ -353,7 +353,7 @@ void TfrmTAPICall::callStateChanged(HCALL hCall, std::uint32_t state, std::uint3
     }
 }
 
-QString TfrmTAPICall::connectedText(HCALL hCall)
+QString DialerWindow::connectedText(HCALL hCall)
 {
     QString text = QLatin1String(status::Connected);
     const auto size = static_cast<std::uint32_t>(sizeof CallInfoBuffer);
@@ -365,7 +365,7 @@ QString TfrmTAPICall::connectedText(HCALL hCall)
     std::memcpy(&info, CallInfoBuffer, sizeof info);
     if (info.dwAppNameSize > 0 && info.dwAppNameOffset < size) {
         const char* name = reinterpret_cast<const char*>(CallInfoBuffer) + info.dwAppNameOffset;
-        text += fromCp1252(std::string_view(name, ::strnlen(name, size - info.dwAppNameOffset)));
+        text += locale::fromCp1252(std::string_view(name, ::strnlen(name, size - info.dwAppNameOffset)));
     }
     return text;
 }

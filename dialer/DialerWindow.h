@@ -18,12 +18,12 @@ namespace dialer {
 // places a voice call to the number in its field, hangs it up and shows the
 // call's progress in its status line. Closing it destroys it; Cancel only
 // hides it, and a call goes on.
-class TfrmTAPICall : public QWidget {
+class DialerWindow : public QWidget {
     Q_OBJECT
 public:
     // `language` is the program's language code, read at each showing.
-    TfrmTAPICall(platform::Telephony& telephony, const int& language, QWidget* owner);
-    ~TfrmTAPICall() override; // FormDestroy
+    DialerWindow(telephony::Telephony& telephony, const int& language, QWidget* owner);
+    ~DialerWindow() override; // FormDestroy
 
     void ChooseLanguage(int code);
     // The number to call, as it was typed.
@@ -51,17 +51,17 @@ private:
     void openLineConnection();
     void closeLineConnection();
     void readLinesAgain();
-    void callStateChanged(platform::HCALL hCall, std::uint32_t state, std::uint32_t mode);
-    QString connectedText(platform::HCALL hCall);
+    void callStateChanged(telephony::HCALL hCall, std::uint32_t state, std::uint32_t mode);
+    QString connectedText(telephony::HCALL hCall);
 
-    platform::Telephony& m_telephony;
+    telephony::Telephony& m_telephony;
     const int& m_language;
 
-    platform::HLINEAPP LineAppHandle = 0;
-    platform::HLINE LineHandle = 0;
-    platform::HCALL CallHandle = 0; // the call, until it is deallocated
+    telephony::HLINEAPP LineAppHandle = 0;
+    telephony::HLINE LineHandle = 0;
+    telephony::HCALL CallHandle = 0; // the call, until it is deallocated
     bool m_opened = false;          // shown at least once
-    platform::LINECALLPARAMS CallParams{};
+    telephony::LINECALLPARAMS CallParams{};
 
     QLabel* lblNumber = nullptr;
     QLabel* Image1 = nullptr;
@@ -75,13 +75,13 @@ private:
 // The program's dialer window: designated by the reference while
 // DialerCreated holds; the first dial request creates it, its destruction
 // clears both.
-extern TfrmTAPICall* frmTAPICall;
+extern DialerWindow* frmTAPICall;
 extern bool DialerCreated;
 
 // What every dial button does with its field's text: the dialer window (made
 // now, owned by `owner`, when there is none) takes the number unchanged and
 // comes to the front.
-void OpenDialer(QWidget* owner, platform::Telephony& telephony, const int& language, const QString& number);
+void OpenDialer(QWidget* owner, telephony::Telephony& telephony, const int& language, const QString& number);
 
 // Where the dialer window goes, from outer window sizes: centred vertically
 // on the main window, its left edge a third of its own width and 10 pixels

@@ -2,7 +2,7 @@
 
 #include "book/Cp1252.h"
 
-namespace platform {
+namespace locale {
 
 QString fromCp1252(std::string_view bytes)
 {
@@ -16,4 +16,4 @@ std::string toCp1252(const QString& text)
                                                     static_cast<std::size_t>(text.size())));
 }
 
-} // namespace platform
+} // namespace locale

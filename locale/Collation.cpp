@@ -3,7 +3,7 @@
 #include <QCollator>
 #include <QLocale>
 
-namespace platform {
+namespace locale {
 
 namespace {
 
@@ -33,4 +33,4 @@ bool listOrderLess(const QString& a, const QString& b)
     return QString::compare(a, b, Qt::CaseSensitive) < 0;
 }
 
-} // namespace platform
+} // namespace locale

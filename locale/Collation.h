@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace platform {
+namespace locale {
 
 // The order of the sorted list and combo boxes: alphabetical in the user's
 // language without regard to letter case. Texts the collator holds equal are
@@ -10,4 +10,4 @@ namespace platform {
 // the order the entries were added in.
 bool listOrderLess(const QString& a, const QString& b);
 
-} // namespace platform
+} // namespace locale

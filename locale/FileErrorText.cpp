@@ -1,6 +1,6 @@
 #include "locale/FileErrorText.h"
 
-namespace platform {
+namespace locale {
 
 QString ioErrorText(const book::IoError& error, bool french)
 {
@@ -45,4 +45,4 @@ QString ioErrorText(const book::IoError& error, bool french)
     return what.arg(QString::fromLocal8Bit(error.path.c_str())) + separator + reason;
 }
 
-} // namespace platform
+} // namespace locale

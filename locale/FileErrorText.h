@@ -4,10 +4,10 @@
 
 #include <QString>
 
-namespace platform {
+namespace locale {
 
 // A failed file operation in English or French: the operation, the file and
 // the system's own text for the error.
 QString ioErrorText(const book::IoError& error, bool french);
 
-} // namespace platform
+} // namespace locale

@@ -15,7 +15,7 @@
 #include <future>
 #include <set>
 
-namespace platform {
+namespace locale {
 
 namespace {
 
@@ -390,4 +390,4 @@ void ListOrder::sort(std::vector<const book::IndexNode*>& nodes) const
     nodes = std::move(sorted);
 }
 
-} // namespace platform
+} // namespace locale

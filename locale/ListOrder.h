@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace locale {
 
 // The order of the contact list: alphabetical in the user's language without
 // regard to letter case (the locale's collation, accents counting after the
@@ -51,4 +51,4 @@ private:
     OrderMaker m_makeOtherOrder;
 };
 
-} // namespace platform
+} // namespace locale

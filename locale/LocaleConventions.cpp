@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-namespace zvmexchange {
+namespace locale {
 
 exchange::DateOrder dateOrderOf(const QLocale& locale)
 {
@@ -15,4 +15,4 @@ exchange::DateOrder dateOrderOf(const QLocale& locale)
     return exchange::DateOrder::DayMonth;
 }
 
-} // namespace zvmexchange
+} // namespace locale

@@ -4,7 +4,7 @@
 
 class QLocale;
 
-namespace zvmexchange {
+namespace locale {
 
 // The order in which `locale` writes the day and the month of a short date:
 // the order of the date field's first two positions. A locale that writes
@@ -12,4 +12,4 @@ namespace zvmexchange {
 // first) gives MonthDay; every other gives DayMonth.
 exchange::DateOrder dateOrderOf(const QLocale& locale);
 
-} // namespace zvmexchange
+} // namespace locale

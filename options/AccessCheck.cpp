@@ -4,15 +4,15 @@
 #include "options/PasswordDialog.h"
 #include "settings/Scrambler.h"
 
-namespace settings {
+namespace options {
 
-book::AccessCheck accessCheck(ProgramSettings& settings, TfrmPasswordDlg& dialog)
+book::AccessCheck accessCheck(settings::ProgramSettings& settings, PasswordDialog& dialog)
 {
     return [&settings, &dialog](const book::ContactRecord& header) {
-        PasswordState& state = settings.Password;
-        state.AccessPassword = platform::fromCp1252(Unscramble(header[kPasswordField]));
+        settings::PasswordState& state = settings.Password;
+        state.AccessPassword = locale::fromCp1252(settings::Unscramble(header[settings::kPasswordField]));
         state.PasswordChanged = false; // the dialog asks for the password in force
-        state.PasswordProtected = Unscramble(header[kProtectionField]) == "1";
+        state.PasswordProtected = settings::Unscramble(header[settings::kProtectionField]) == "1";
         if (state.PasswordProtected) {
             dialog.ShowModal();
         } else {
@@ -22,4 +22,4 @@ book::AccessCheck accessCheck(ProgramSettings& settings, TfrmPasswordDlg& dialog
     };
 }
 
-} // namespace settings
+} // namespace options

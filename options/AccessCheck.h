@@ -4,14 +4,14 @@
 #include "settings/PasswordFields.h"
 #include "settings/ProgramSettings.h"
 
-namespace settings {
+namespace options {
 
-class TfrmPasswordDlg;
+class PasswordDialog;
 
 // The check the book runs on its header record before reading any contact:
 // it takes the password and the protection flag from the header, asks for
 // the password when the book is protected, and admits the book unless the
 // dialog was cancelled.
-book::AccessCheck accessCheck(ProgramSettings& settings, TfrmPasswordDlg& dialog);
+book::AccessCheck accessCheck(settings::ProgramSettings& settings, PasswordDialog& dialog);
 
-} // namespace settings
+} // namespace options

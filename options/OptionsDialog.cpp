@@ -27,7 +27,7 @@
 
 #include <array>
 
-namespace settings {
+namespace options {
 
 namespace {
 
@@ -77,7 +77,7 @@ template <typename T> T* named(QWidget* parent, const char* name)
 
 } // namespace
 
-TfrmOptions::TfrmOptions(ProgramSettings& settings, platform::MessageBoxes& messages, QWidget& mainWindow,
+OptionsDialog::OptionsDialog(settings::ProgramSettings& settings, widgets::MessageBoxes& messages, QWidget& mainWindow,
                          QDialog& frmAbout, book::ContactRecord& header)
     : QDialog(&mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowContextHelpButtonHint | Qt::WindowCloseButtonHint),
@@ -88,17 +88,17 @@ TfrmOptions::TfrmOptions(ProgramSettings& settings, platform::MessageBoxes& mess
     setWindowTitle(QStringLiteral("Zembrin Velmarindo 97"));
     setModal(true);
 
-    RegAppDefaultUserConfig1 = new TRegAppDefaultUserConfig(this);
+    RegAppDefaultUserConfig1 = new settings::DefaultUserRegistryComponent(this);
     RegAppDefaultUserConfig1->setObjectName(QStringLiteral("RegAppDefaultUserConfig1"));
-    useProgramKey(*RegAppDefaultUserConfig1);
+    settings::useProgramKey(*RegAppDefaultUserConfig1);
 
     build();
     ChooseLanguage(m_settings.Language);
 }
 
-TfrmOptions::~TfrmOptions() = default;
+OptionsDialog::~OptionsDialog() = default;
 
-void TfrmOptions::build()
+void OptionsDialog::build()
 {
     PageControl1 = named<QTabWidget>(this, "PageControl1");
     PageControl1->setFocusPolicy(Qt::NoFocus);
@@ -108,14 +108,14 @@ void TfrmOptions::build()
 
     chkPos = named<QCheckBox>(TabSheet1, "chkPos");
     chkPwd = named<QCheckBox>(TabSheet1, "chkPwd");
-    connect(chkPwd, &QCheckBox::toggled, this, &TfrmOptions::chkPwdClick);
+    connect(chkPwd, &QCheckBox::toggled, this, &OptionsDialog::chkPwdClick);
 
     auto edit = [this](const char* name, int maxLength) {
         auto* field = named<QLineEdit>(TabSheet1, name);
         field->setMaxLength(maxLength);
         field->setMinimumWidth(kFieldWidth);
         // What is typed must fit the code page of the registry file and the book.
-        field->setValidator(new platform::Cp1252Validator(false, field));
+        field->setValidator(new widgets::Cp1252Validator(false, field));
         return field;
     };
     auto label = [this](const char* name, QWidget* buddy) {
@@ -170,11 +170,11 @@ void TfrmOptions::build()
         try {
             btnOkClick();
         } catch (...) {
-            platform::Application::handleException();
+            widgets::Application::handleException();
         }
     });
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmOptions::btnCancelClick);
-    connect(cmdAbout, &QPushButton::clicked, this, &TfrmOptions::cmdAboutClick);
+    connect(btnCancel, &QPushButton::clicked, this, &OptionsDialog::btnCancelClick);
+    connect(cmdAbout, &QPushButton::clicked, this, &OptionsDialog::cmdAboutClick);
 
     auto* buttons = new QVBoxLayout;
     buttons->setContentsMargins(0, 22, 0, 0); // level with the page, below its tab
@@ -195,19 +195,19 @@ void TfrmOptions::build()
     }
 }
 
-void TfrmOptions::showEvent(QShowEvent* event)
+void OptionsDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     FormShow();
 }
 
-void TfrmOptions::FormShow()
+void OptionsDialog::FormShow()
 {
-    PasswordState& password = m_settings.Password;
+    settings::PasswordState& password = m_settings.Password;
     password.PasswordChanged = false;
     password.NewPassword = password.AccessPassword;
 
-    platform::centreWindow(*this, &m_mainWindow);
+    widgets::centreWindow(*this, &m_mainWindow);
 
     chkPos->setChecked(m_settings.ScreenPos);
     const int language = m_settings.Language;
@@ -224,7 +224,7 @@ void TfrmOptions::FormShow()
     chkPos->setFocus();
 }
 
-void TfrmOptions::ChooseLanguage(int language)
+void OptionsDialog::ChooseLanguage(int language)
 {
     for (const ControlText& text : kTexts) {
         const QString shown = QString::fromUtf8(language == kFrench ? text.french : text.english);
@@ -237,43 +237,43 @@ void TfrmOptions::ChooseLanguage(int language)
     }
 }
 
-void TfrmOptions::chkPwdClick()
+void OptionsDialog::chkPwdClick()
 {
     txtPwd->setEnabled(chkPwd->isChecked());
 }
 
-void TfrmOptions::WriteZvmReg()
+void OptionsDialog::WriteZvmReg()
 {
     // One replacement of the file holds every value, or none on failure.
     // Of the values this dialog shows, only those changed in it replace
     // what the file holds: another window may have saved the others since
     // this one was shown. One the file lacks is written all the same.
     auto shown = [](const char* name, auto value, bool changed) {
-        return platform::RegistryValue{QLatin1String(name), value, !changed};
+        return settings::RegistryValue{QLatin1String(name), value, !changed};
     };
     const bool screenPos = chkPos->isChecked();
     const int language = cboLang->currentIndex();
-    TRegAppDefaultUserConfig& registry = *RegAppDefaultUserConfig1;
+    settings::DefaultUserRegistryComponent& registry = *RegAppDefaultUserConfig1;
     registry.setActive(true);
     registry.WriteValues({
         shown("ScreenPos", std::int32_t{screenPos ? 1 : 0}, screenPos != m_settings.ScreenPos),
         shown("Language", std::int32_t{language}, language != m_settings.Language),
-        platform::RegistryValue{QStringLiteral("ScreenPosX"), m_mainWindow.pos().x()},
-        platform::RegistryValue{QStringLiteral("ScreenPosY"), m_mainWindow.pos().y()},
+        settings::RegistryValue{QStringLiteral("ScreenPosX"), m_mainWindow.pos().x()},
+        settings::RegistryValue{QStringLiteral("ScreenPosY"), m_mainWindow.pos().y()},
         shown("DefCity", txtCity->text(), txtCity->text() != m_settings.DefCity),
         shown("DefState", txtState->text(), txtState->text() != m_settings.DefState),
         shown("DefCountry", txtCountry->text(), txtCountry->text() != m_settings.DefCountry),
-        platform::RegistryValue{QStringLiteral("LastPath"), programFolder()},
+        settings::RegistryValue{QStringLiteral("LastPath"), programFolder()},
     });
     registry.setActive(false);
 
-    PasswordState& password = m_settings.Password;
+    settings::PasswordState& password = m_settings.Password;
     password.PasswordProtected = chkPwd->isChecked();
     if (chkPwd->isChecked() && txtPwd->text() != password.AccessPassword) {
         password.NewPassword = txtPwd->text();
         password.PasswordChanged = true;
     }
-    m_header[kProtectionField] = Scramble(password.PasswordProtected ? "1" : "0");
+    m_header[settings::kProtectionField] = settings::Scramble(password.PasswordProtected ? "1" : "0");
 
     m_settings.DefCity = txtCity->text();
     m_settings.DefState = txtState->text();
@@ -283,7 +283,7 @@ void TfrmOptions::WriteZvmReg()
     ChooseLanguage(m_settings.Language);
 }
 
-void TfrmOptions::btnOkClick()
+void OptionsDialog::btnOkClick()
 {
     if (!chkPwd->isChecked()) {
         txtPwd->clear();
@@ -297,14 +297,14 @@ void TfrmOptions::btnOkClick()
     }
     try {
         WriteZvmReg();
-    } catch (const platform::ERegistryException& error) {
+    } catch (const settings::RegistryError& error) {
         // Nothing of this Save was written or taken into memory.
-        m_messages.error(this, settingsNotSavedText(m_settings.Language) + QLatin1Char('\n') +
-                                   registryErrorText(error, m_settings.Language));
+        m_messages.error(this, settings::settingsNotSavedText(m_settings.Language) + QLatin1Char('\n') +
+                                   settings::registryErrorText(error, m_settings.Language));
         return;
     }
 
-    PasswordState& password = m_settings.Password;
+    settings::PasswordState& password = m_settings.Password;
     if (password.PasswordChanged) {
         if (m_frmPasswordDlg) {
             m_frmPasswordDlg->ShowModal();
@@ -314,19 +314,19 @@ void TfrmOptions::btnOkClick()
             return;
         }
         password.AccessPassword = txtPwd->text();
-        m_header[kPasswordField] = Scramble(platform::toCp1252(password.AccessPassword));
+        m_header[settings::kPasswordField] = settings::Scramble(locale::toCp1252(password.AccessPassword));
     }
     accept();
 }
 
-void TfrmOptions::btnCancelClick()
+void OptionsDialog::btnCancelClick()
 {
     reject();
 }
 
-void TfrmOptions::cmdAboutClick()
+void OptionsDialog::cmdAboutClick()
 {
     m_frmAbout.exec();
 }
 
-} // namespace settings
+} // namespace options

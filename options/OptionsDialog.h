@@ -14,14 +14,16 @@ class QTabWidget;
 namespace book {
 struct ContactRecord;
 }
-namespace platform {
-class MessageBoxes;
-}
-
 namespace settings {
+class DefaultUserRegistryComponent;
+} // namespace settings
+namespace widgets {
+class MessageBoxes;
+} // namespace widgets
 
-class TfrmPasswordDlg;
-class TRegAppDefaultUserConfig;
+namespace options {
+
+class PasswordDialog;
 
 // The Options dialog: the language, whether the main window reopens where it
 // was left, the city, state and country a new contact starts with, and the
@@ -29,18 +31,18 @@ class TRegAppDefaultUserConfig;
 // and the protection and password into the book's header record in memory;
 // the main window writes that record to the file once the dialog closes. A
 // Save the settings file refuses writes nothing, says so and stays open.
-class TfrmOptions : public QDialog {
+class OptionsDialog : public QDialog {
     Q_OBJECT
 public:
     // `mainWindow` is the window the dialog centres on and whose position it
     // saves; `frmAbout` is shown by the About button; `header` is the book's
     // header record held in memory.
-    TfrmOptions(ProgramSettings& settings, platform::MessageBoxes& messages, QWidget& mainWindow,
+    OptionsDialog(settings::ProgramSettings& settings, widgets::MessageBoxes& messages, QWidget& mainWindow,
                 QDialog& frmAbout, book::ContactRecord& header);
-    ~TfrmOptions() override;
+    ~OptionsDialog() override;
 
     // The dialog that confirms a new password; it is created after this one.
-    void setPasswordDialog(TfrmPasswordDlg& dialog) { m_frmPasswordDlg = &dialog; }
+    void setPasswordDialog(PasswordDialog& dialog) { m_frmPasswordDlg = &dialog; }
 
     void FormShow();
     void btnOkClick();
@@ -50,7 +52,7 @@ public:
     void ChooseLanguage(int language);
     // Writes the settings in one replacement of the file, those shown here
     // only where changed here, and takes the dialog's values into memory.
-    // Raises platform::ERegistryException, with nothing written.
+    // Raises settings::RegistryError, with nothing written.
     void WriteZvmReg();
 
 protected:
@@ -59,14 +61,14 @@ protected:
 private:
     void build();
 
-    ProgramSettings& m_settings;
-    platform::MessageBoxes& m_messages;
+    settings::ProgramSettings& m_settings;
+    widgets::MessageBoxes& m_messages;
     QWidget& m_mainWindow;
     QDialog& m_frmAbout;
     book::ContactRecord& m_header;
-    TfrmPasswordDlg* m_frmPasswordDlg = nullptr;
+    PasswordDialog* m_frmPasswordDlg = nullptr;
 
-    TRegAppDefaultUserConfig* RegAppDefaultUserConfig1 = nullptr;
+    settings::DefaultUserRegistryComponent* RegAppDefaultUserConfig1 = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr;
     QCheckBox* chkPos = nullptr;
@@ -86,4 +88,4 @@ private:
     QPushButton* cmdAbout = nullptr;
 };
 
-} // namespace settings
+} // namespace options

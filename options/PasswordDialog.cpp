@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace settings {
+namespace options {
 
 namespace {
 
@@ -24,7 +24,7 @@ QString invalidPasswordText(int language)
                                : QStringLiteral("Invalid Password !");
 }
 
-TfrmPasswordDlg::TfrmPasswordDlg(ProgramSettings& settings, platform::MessageBoxes& messages, QWidget* parent)
+PasswordDialog::PasswordDialog(settings::ProgramSettings& settings, widgets::MessageBoxes& messages, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_settings(settings), m_messages(messages)
 {
@@ -51,8 +51,8 @@ TfrmPasswordDlg::TfrmPasswordDlg(ProgramSettings& settings, platform::MessageBox
     cmdOk->setDefault(true);
     cmdCancel = new QPushButton(this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    connect(cmdOk, &QPushButton::clicked, this, &TfrmPasswordDlg::cmdOkClick);
-    connect(cmdCancel, &QPushButton::clicked, this, &TfrmPasswordDlg::cmdCancelClick);
+    connect(cmdOk, &QPushButton::clicked, this, &PasswordDialog::cmdOkClick);
+    connect(cmdCancel, &QPushButton::clicked, this, &PasswordDialog::cmdCancelClick);
 
     auto* fields = new QVBoxLayout;
     fields->addWidget(lblPwd);
@@ -72,27 +72,27 @@ TfrmPasswordDlg::TfrmPasswordDlg(ProgramSettings& settings, platform::MessageBox
     ChooseLanguage();
 }
 
-void TfrmPasswordDlg::ShowModal()
+void PasswordDialog::ShowModal()
 {
     m_settings.Password.PasswordCancelled = true;
     exec();
 }
 
-void TfrmPasswordDlg::showEvent(QShowEvent* event)
+void PasswordDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     FormShow();
-    platform::centreWindow(*this, nullptr);
+    widgets::centreWindow(*this, nullptr);
 }
 
-void TfrmPasswordDlg::FormShow()
+void PasswordDialog::FormShow()
 {
     txtPwd->clear();
     ChooseLanguage();
     txtPwd->setFocus();
 }
 
-void TfrmPasswordDlg::ChooseLanguage()
+void PasswordDialog::ChooseLanguage()
 {
     const bool french = m_settings.Language == kFrench;
     if (m_settings.Password.PasswordChanged) {
@@ -106,9 +106,9 @@ void TfrmPasswordDlg::ChooseLanguage()
     cmdCancel->setText(french ? QStringLiteral("&Annuler") : QStringLiteral("&Cancel"));
 }
 
-void TfrmPasswordDlg::cmdOkClick()
+void PasswordDialog::cmdOkClick()
 {
-    const PasswordState& password = m_settings.Password;
+    const settings::PasswordState& password = m_settings.Password;
     const QString& expected = password.PasswordChanged ? password.NewPassword : password.AccessPassword;
     if (txtPwd->text() == expected) {
         m_settings.Password.PasswordCancelled = false;
@@ -119,15 +119,15 @@ void TfrmPasswordDlg::cmdOkClick()
     txtPwd->setFocus();
 }
 
-void TfrmPasswordDlg::cmdCancelClick()
+void PasswordDialog::cmdCancelClick()
 {
     m_settings.Password.PasswordCancelled = true;
     QDialog::reject();
 }
 
-void TfrmPasswordDlg::reject()
+void PasswordDialog::reject()
 {
     cmdCancelClick();
 }
 
-} // namespace settings
+} // namespace options

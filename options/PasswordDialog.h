@@ -8,11 +8,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace platform {
+namespace widgets {
 class MessageBoxes;
-}
+} // namespace widgets
 
-namespace settings {
+namespace options {
 
 // "Invalid Password !" in the language `language` (1 French, else English).
 QString invalidPasswordText(int language);
@@ -22,10 +22,10 @@ QString invalidPasswordText(int language);
 // (PasswordChanged) it asks for that one again. It ends with
 // PasswordCancelled false only through OK with the matching password;
 // Cancel, Escape and the close box leave it true.
-class TfrmPasswordDlg : public QDialog {
+class PasswordDialog : public QDialog {
     Q_OBJECT
 public:
-    TfrmPasswordDlg(ProgramSettings& settings, platform::MessageBoxes& messages, QWidget* parent = nullptr);
+    PasswordDialog(settings::ProgramSettings& settings, widgets::MessageBoxes& messages, QWidget* parent = nullptr);
 
     // Shows the dialog modally; PasswordCancelled holds the outcome.
     void ShowModal();
@@ -42,8 +42,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    ProgramSettings& m_settings;
-    platform::MessageBoxes& m_messages;
+    settings::ProgramSettings& m_settings;
+    widgets::MessageBoxes& m_messages;
 
     QLabel* Image1 = nullptr;
     QLabel* lblPwd = nullptr;
@@ -52,4 +52,4 @@ private:
     QPushButton* cmdCancel = nullptr;
 };
 
-} // namespace settings
+} // namespace options

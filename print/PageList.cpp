@@ -8,7 +8,7 @@
 namespace print {
 
 using book::Field;
-using platform::fromCp1252;
+using locale::fromCp1252;
 
 namespace {
 

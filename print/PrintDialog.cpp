@@ -86,15 +86,15 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text)
 // One of the diagram's arrows, a character of the symbol font.
 QLabel* makeArrow(QWidget* parent, const char* name, char16_t code)
 {
-    QLabel* arrow = makeLabel(parent, name, platform::symbolText(QString(QChar(code))));
+    QLabel* arrow = makeLabel(parent, name, printer::symbolText(QString(QChar(code))));
     arrow->setAlignment(Qt::AlignCenter);
     return arrow;
 }
 
 } // namespace
 
-TfrmPrint::TfrmPrint(const book::ContactBook& book, platform::Printer& printer,
-                     platform::MessageBoxes& messages, const int& language, QWidget* mainWindow)
+PrintDialog::PrintDialog(const book::ContactBook& book, printer::Printer& printer,
+                     widgets::MessageBoxes& messages, const int& language, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint),
       m_book(book), m_printer(printer), m_messages(messages), m_language(language), m_engine(printer)
@@ -124,18 +124,18 @@ TfrmPrint::TfrmPrint(const book::ContactBook& book, platform::Printer& printer,
     fitSize();
 }
 
-void TfrmPrint::buildButtons()
+void PrintDialog::buildButtons()
 {
     struct ButtonSetup {
         QPushButton** button;
         const char* name;
         const char* text;
-        void (TfrmPrint::*click)();
+        void (PrintDialog::*click)();
     };
     const ButtonSetup setups[] = {
-        {&btnCancel, "btnCancel", "&Annuler", &TfrmPrint::btnCancelClick},
-        {&btnPrint, "btnPrint", "&Imprimer", &TfrmPrint::btnPrintClick},
-        {&btnPrintConfig, "btnPrintConfig", "&Configuration imprimante", &TfrmPrint::btnPrintConfigClick},
+        {&btnCancel, "btnCancel", "&Annuler", &PrintDialog::btnCancelClick},
+        {&btnPrint, "btnPrint", "&Imprimer", &PrintDialog::btnPrintClick},
+        {&btnPrintConfig, "btnPrintConfig", "&Configuration imprimante", &PrintDialog::btnPrintConfigClick},
     };
     for (const ButtonSetup& setup : setups) {
         auto* button = new QPushButton(QString::fromUtf8(setup.text), this);
@@ -146,7 +146,7 @@ void TfrmPrint::buildButtons()
     btnCancel->setDefault(true);
 }
 
-QWidget* TfrmPrint::buildTabSheet()
+QWidget* PrintDialog::buildTabSheet()
 {
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
@@ -173,7 +173,7 @@ QWidget* TfrmPrint::buildTabSheet()
 }
 
 // The wallet-book card, 4 1/2 by 3 1/2 inches with its fold, greyed.
-QWidget* TfrmPrint::buildCardDiagram()
+QWidget* PrintDialog::buildCardDiagram()
 {
     auto* diagram = new QWidget(TabSheet1);
     diagram->setObjectName(QStringLiteral("CardDiagram"));
@@ -225,12 +225,12 @@ QWidget* TfrmPrint::buildCardDiagram()
     return diagram;
 }
 
-void TfrmPrint::fitSize()
+void PrintDialog::fitSize()
 {
     setFixedSize(sizeHint().expandedTo(kClientSize));
 }
 
-void TfrmPrint::ChooseLanguage(int language)
+void PrintDialog::ChooseLanguage(int language)
 {
     const DialogTexts& texts = language == kFrench ? kFrenchTexts : kEnglish;
     lblSelect->setText(QString::fromUtf8(texts.lblSelect));
@@ -243,13 +243,13 @@ void TfrmPrint::ChooseLanguage(int language)
     fitSize();
 }
 
-void TfrmPrint::showEvent(QShowEvent* event)
+void PrintDialog::showEvent(QShowEvent* event)
 {
     FormShow();
     QDialog::showEvent(event);
 }
 
-void TfrmPrint::FormShow()
+void PrintDialog::FormShow()
 {
     // The texts first, so that the dialog is centred at the size they give it.
     ChooseLanguage(m_language);
@@ -261,7 +261,7 @@ void TfrmPrint::FormShow()
     }
 }
 
-void TfrmPrint::keyPressEvent(QKeyEvent* event)
+void PrintDialog::keyPressEvent(QKeyEvent* event)
 {
     // No button answers Escape.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
@@ -271,13 +271,13 @@ void TfrmPrint::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-int TfrmPrint::selectedLayout() const
+int PrintDialog::selectedLayout() const
 {
     const QList<QListWidgetItem*> selected = lstPrint->selectedItems();
     return selected.isEmpty() ? -1 : lstPrint->row(selected.front());
 }
 
-void TfrmPrint::btnPrintClick()
+void PrintDialog::btnPrintClick()
 {
     if (!m_book.flags().PrintEnabled) {
         return;
@@ -300,16 +300,16 @@ void TfrmPrint::btnPrintClick()
         default:
             break;
         }
-    } catch (const platform::PrinterError& error) {
+    } catch (const printer::PrinterError& error) {
         if (const std::optional<book::IoError>& failure = error.fileError()) {
             // What happened to the job's file, in the dialog's language.
-            m_messages.error(this, platform::ioErrorText(*failure, m_language == kFrench));
+            m_messages.error(this, locale::ioErrorText(*failure, m_language == kFrench));
         } else {
-            platform::Application::handleException();
+            widgets::Application::handleException();
         }
         return;
     } catch (...) {
-        platform::Application::handleException();
+        widgets::Application::handleException();
         return;
     }
     const QString file = m_printer.takeOutputFile();
@@ -318,12 +318,12 @@ void TfrmPrint::btnPrintClick()
     }
 }
 
-void TfrmPrint::btnPrintConfigClick()
+void PrintDialog::btnPrintConfigClick()
 {
     m_printer.setupDialog(this);
 }
 
-void TfrmPrint::btnCancelClick()
+void PrintDialog::btnCancelClick()
 {
     reject();
 }

@@ -14,10 +14,13 @@ class QWidget;
 namespace book {
 class ContactBook;
 }
-namespace platform {
-class MessageBoxes;
+namespace printer {
 class Printer;
-} // namespace platform
+} // namespace printer
+
+namespace widgets {
+class MessageBoxes;
+} // namespace widgets
 
 namespace print {
 
@@ -25,11 +28,11 @@ namespace print {
 // printer setup, and printing the whole book after a confirmation. Created
 // once and shown modally over the main window as often as wanted; the layout
 // chosen and the printer setup hold for the rest of the run.
-class TfrmPrint : public QDialog {
+class PrintDialog : public QDialog {
     Q_OBJECT
 public:
     // `language` is read each time the dialog is shown.
-    TfrmPrint(const book::ContactBook& book, platform::Printer& printer, platform::MessageBoxes& messages,
+    PrintDialog(const book::ContactBook& book, printer::Printer& printer, widgets::MessageBoxes& messages,
               const int& language, QWidget* mainWindow = nullptr);
 
     void ChooseLanguage(int language);
@@ -54,8 +57,8 @@ private:
     int selectedLayout() const;
 
     const book::ContactBook& m_book;
-    platform::Printer& m_printer;
-    platform::MessageBoxes& m_messages;
+    printer::Printer& m_printer;
+    widgets::MessageBoxes& m_messages;
     const int& m_language;
     PrintEngine m_engine;
     QString strConfirm;

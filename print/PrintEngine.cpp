@@ -68,7 +68,7 @@ qsizetype after(const QString& buffer, const QString& key, qsizetype from)
 
 } // namespace
 
-PrintEngine::PrintEngine(platform::Printer& printer) : m_printer(printer) {}
+PrintEngine::PrintEngine(printer::Printer& printer) : m_printer(printer) {}
 
 void PrintEngine::SetDataFont(const QString& name, int size)
 {

@@ -2,9 +2,9 @@
 
 #include <QString>
 
-namespace platform {
+namespace printer {
 class Printer;
-}
+} // namespace printer
 
 namespace print {
 
@@ -20,7 +20,7 @@ namespace print {
 // PrintEnd. One document at a time.
 class PrintEngine {
 public:
-    explicit PrintEngine(platform::Printer& printer);
+    explicit PrintEngine(printer::Printer& printer);
 
     void SetDataFont(const QString& name, int size);
     void SetLabelFont(const QString& name, int size);
@@ -53,7 +53,7 @@ private:
     // Reads the item after `tag` from `pos` on, moves `pos` past it and prints it.
     void ParseItem(QStringView tag, qsizetype& pos);
 
-    platform::Printer& m_printer;
+    printer::Printer& m_printer;
     int m_printX = 0;
     int m_printY = 0;
     int m_gapUnit = 0;

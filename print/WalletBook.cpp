@@ -12,7 +12,7 @@ namespace print {
 
 using book::Field;
 using book::IndexNode;
-using platform::fromCp1252;
+using locale::fromCp1252;
 
 namespace {
 
@@ -36,7 +36,7 @@ struct Measures {
     int cardsPerPage;
     int columnSpace; // height for the contacts of one column
 
-    Measures(const platform::Printer& printer)
+    Measures(const printer::Printer& printer)
         : w(printer.textWidth(QStringLiteral("N"))), h(printer.textHeight(QStringLiteral("N"))), g(h / 4),
           m((8 * h) / 7), cardHeight(27 * h), halfWidth((57 * w) / 2), cardPitch(28 * h),
           // A page shorter than one card still takes one card.
@@ -61,7 +61,7 @@ unsigned char initialOf(const IndexNode& node)
 
 // `text` as it fits in `width` in the canvas font: whole, or cut with an
 // ellipsis.
-QString fitted(const platform::Printer& printer, const QString& text, int width)
+QString fitted(const printer::Printer& printer, const QString& text, int width)
 {
     if (printer.textWidth(text) <= width) {
         return text;
@@ -86,7 +86,7 @@ struct ColumnStart {
 
 class WalletBook {
 public:
-    WalletBook(platform::Printer& printer) : m_printer(printer), m_measures(printer) {}
+    WalletBook(printer::Printer& printer) : m_printer(printer), m_measures(printer) {}
 
     void print(IndexNode* head);
 
@@ -100,7 +100,7 @@ private:
     void drawSymbol(const QString& symbol, int rightEnd, int y);
     void drawPageNumber(int page, int y, bool right);
 
-    platform::Printer& m_printer;
+    printer::Printer& m_printer;
     const Measures m_measures;
     std::vector<ColumnStart> m_columns; // column c at c - 1
 };
@@ -287,7 +287,7 @@ void WalletBook::drawPageNumber(int page, int y, bool right)
 
 // The cards always start from "MS Sans Serif" 8 point regular, black on
 // white, whatever an earlier job left on the printer, so they keep their size.
-void resetCanvas(platform::Printer& printer)
+void resetCanvas(printer::Printer& printer)
 {
     printer.setFontName(kTextFont);
     printer.setFontSize(8);
@@ -298,7 +298,7 @@ void resetCanvas(platform::Printer& printer)
 
 } // namespace
 
-void PrintWalletBook(platform::Printer& printer, IndexNode* IndexHead)
+void PrintWalletBook(printer::Printer& printer, IndexNode* IndexHead)
 {
     if (!IndexHead) {
         return;

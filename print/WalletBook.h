@@ -3,9 +3,9 @@
 namespace book {
 struct IndexNode;
 }
-namespace platform {
+namespace printer {
 class Printer;
-}
+} // namespace printer
 
 namespace print {
 
@@ -16,6 +16,6 @@ namespace print {
 // read in order. Every measure comes from the letter "N" in "MS Sans Serif"
 // 8 point. Writes each node's PrintHeight and PrintColumn. An empty index
 // prints nothing. The job keeps the title the printer holds.
-void PrintWalletBook(platform::Printer& printer, book::IndexNode* IndexHead);
+void PrintWalletBook(printer::Printer& printer, book::IndexNode* IndexHead);
 
 } // namespace print

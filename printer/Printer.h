@@ -10,7 +10,7 @@
 
 class QWidget;
 
-namespace platform {
+namespace printer {
 
 // The printer canvas font. The size is in points at the printer's
 // resolution; bold is the only style; the colour is black or white.
@@ -98,4 +98,4 @@ public:
     virtual QString takeOutputFile() = 0;
 };
 
-} // namespace platform
+} // namespace printer

@@ -1,6 +1,6 @@
 #include "printer/PrinterFonts.h"
 
-namespace platform {
+namespace printer {
 
 namespace {
 
@@ -55,4 +55,4 @@ QFont toQFont(const PrinterFont& font)
     return q;
 }
 
-} // namespace platform
+} // namespace printer

@@ -9,7 +9,7 @@
 // "MS Sans Serif" falls back to the installed sans font. "Wingdings" has no
 // Linux counterpart: its symbol codes are mapped to Unicode symbols, drawn in
 // the sans font.
-namespace platform {
+namespace printer {
 
 inline const QString kSymbolFontName = QStringLiteral("Wingdings");
 
@@ -23,4 +23,4 @@ QString symbolText(const QString& text);
 // The font to draw the canvas font with.
 QFont toQFont(const PrinterFont& font);
 
-} // namespace platform
+} // namespace printer

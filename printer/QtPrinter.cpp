@@ -13,7 +13,7 @@
 #include <QPrinter>
 #include <QPushButton>
 
-namespace platform {
+namespace printer {
 
 namespace {
 
@@ -353,4 +353,4 @@ void QtPrinter::rectangle(int x1, int y1, int x2, int y2)
     m_painter.setPen(pen);
 }
 
-} // namespace platform
+} // namespace printer

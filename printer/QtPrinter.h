@@ -16,7 +16,7 @@ class QPaintDevice;
 class QPdfWriter;
 class QPrinter;
 
-namespace platform {
+namespace printer {
 
 class SafeFileDevice;
 
@@ -115,4 +115,4 @@ private:
     QString m_finishedFile;
 };
 
-} // namespace platform
+} // namespace printer

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace platform {
+namespace printer {
 
 book::SaveResult SafeFileDevice::start(const QString& path, book::ExistingFile existing)
 {
@@ -46,4 +46,4 @@ qint64 SafeFileDevice::writeData(const char* data, qint64 size)
     return size;
 }
 
-} // namespace platform
+} // namespace printer

@@ -6,7 +6,7 @@
 #include <QIODevice>
 #include <QString>
 
-namespace platform {
+namespace printer {
 
 // A write-only device over the safe file writer, for writers in the toolkit
 // that take a device (the PDF writer): the file appears under its name, whole,
@@ -36,4 +36,4 @@ private:
     book::SafeFileWriter m_writer;
 };
 
-} // namespace platform
+} // namespace printer

@@ -7,7 +7,7 @@ namespace settings {
 // Sets a settings component to the address book's own key,
 // HKEY_LOCAL_MACHINE\SOFTWARE\Zembrin Softwares\Zembrin Velmarindo 97\v1.0,
 // inactive, as both windows that hold one set theirs.
-inline void useProgramKey(TRegApp& component)
+inline void useProgramKey(RegistryComponent& component)
 {
     component.setRootKey(rhMachine);
     component.setCompany(QStringLiteral("Zembrin Softwares"));

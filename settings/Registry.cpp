@@ -8,7 +8,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
-namespace platform {
+namespace settings {
 
 namespace rf = regedit4;
 
@@ -81,7 +81,7 @@ std::string setFailed(const QString& name)
 
 [[noreturn]] void raise(const std::string& text, const regstore::StoreError& cause)
 {
-    throw ERegistryException(text + "\n" + cause.text, cause);
+    throw RegistryError(text + "\n" + cause.text, cause);
 }
 
 const char* const kCannotHold = "The text holds characters that the settings file's code page, "
@@ -89,7 +89,7 @@ const char* const kCannotHold = "The text holds characters that the settings fil
 
 } // namespace
 
-ERegistryException::ERegistryException(const std::string& text, regstore::StoreError cause)
+RegistryError::RegistryError(const std::string& text, regstore::StoreError cause)
     : std::runtime_error(text), m_cause(std::move(cause))
 {
 }
@@ -114,13 +114,13 @@ std::string registryFilePath()
     return base + "/zvm97/registry.reg";
 }
 
-TRegistry::TRegistry() : TRegistry(registryFilePath()) {}
+Registry::Registry() : Registry(registryFilePath()) {}
 
-TRegistry::TRegistry(std::string storePath) : m_file(std::move(storePath)) {}
+Registry::Registry(std::string storePath) : m_file(std::move(storePath)) {}
 
-TRegistry::~TRegistry() = default;
+Registry::~Registry() = default;
 
-void TRegistry::setRootKey(RegistryRoot root)
+void Registry::setRootKey(RegistryRoot root)
 {
     if (root != m_root) {
         CloseKey();
@@ -128,12 +128,12 @@ void TRegistry::setRootKey(RegistryRoot root)
     }
 }
 
-QString TRegistry::CurrentPath() const
+QString Registry::CurrentPath() const
 {
-    return m_current ? fromCp1252(*m_current) : QString();
+    return m_current ? locale::fromCp1252(*m_current) : QString();
 }
 
-std::optional<std::string> TRegistry::resolve(const QString& key) const
+std::optional<std::string> Registry::resolve(const QString& key) const
 {
     const bool fromRoot = key.startsWith(QLatin1Char('\\'));
     std::optional<std::string> path = encodeName(fromRoot ? key.mid(1) : key);
@@ -150,12 +150,12 @@ std::optional<std::string> TRegistry::resolve(const QString& key) const
     return path;
 }
 
-std::string TRegistry::currentKeyPath() const
+std::string Registry::currentKeyPath() const
 {
     return std::string(rootName(m_root)) + "\\" + *m_current;
 }
 
-const rf::Document& TRegistry::document(const std::string& failure) const
+const rf::Document& Registry::document(const std::string& failure) const
 {
     try {
         return m_file.read();
@@ -164,11 +164,11 @@ const rf::Document& TRegistry::document(const std::string& failure) const
     }
 }
 
-void TRegistry::CreateKey(const QString& key)
+void Registry::CreateKey(const QString& key)
 {
     const std::optional<std::string> path = resolve(key);
     if (!path) {
-        throw ERegistryException(createFailed(key));
+        throw RegistryError(createFailed(key));
     }
     const std::string full = std::string(rootName(m_root)) + "\\" + *path;
     // A key that is there already takes no lock: nothing is written.
@@ -182,7 +182,7 @@ void TRegistry::CreateKey(const QString& key)
     }
 }
 
-bool TRegistry::OpenKey(const QString& key, bool canCreate)
+bool Registry::OpenKey(const QString& key, bool canCreate)
 {
     const std::optional<std::string> path = resolve(key);
     CloseKey();
@@ -204,12 +204,12 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate)
     return true;
 }
 
-void TRegistry::CloseKey()
+void Registry::CloseKey()
 {
     m_current.reset();
 }
 
-bool TRegistry::ValueExists(const QString& name) const
+bool Registry::ValueExists(const QString& name) const
 {
     if (!m_current) {
         return false;
@@ -218,19 +218,19 @@ bool TRegistry::ValueExists(const QString& name) const
     return encoded && rf::findValue(document(getFailed(name)), currentKeyPath(), *encoded);
 }
 
-std::int32_t TRegistry::ReadInteger(const QString& name) const
+std::int32_t Registry::ReadInteger(const QString& name) const
 {
     const std::optional<std::string> encoded = encodeName(name);
     if (!m_current || !encoded) {
-        throw ERegistryException(getFailed(name));
+        throw RegistryError(getFailed(name));
     }
     const rf::Value* value = rf::findValue(document(getFailed(name)), currentKeyPath(), *encoded);
     // A value is fetched into 4 bytes before its type is looked at.
     if (!value || value->data.size() > 4) {
-        throw ERegistryException(getFailed(name));
+        throw RegistryError(getFailed(name));
     }
     if (value->type != rf::REG_DWORD) {
-        throw ERegistryException(invalidType(name));
+        throw RegistryError(invalidType(name));
     }
     std::uint32_t number = 0;
     for (std::size_t i = 0; i < value->data.size(); ++i) {
@@ -239,7 +239,7 @@ std::int32_t TRegistry::ReadInteger(const QString& name) const
     return static_cast<std::int32_t>(number);
 }
 
-QString TRegistry::ReadString(const QString& name) const
+QString Registry::ReadString(const QString& name) const
 {
     const std::optional<std::string> encoded = encodeName(name);
     if (!m_current || !encoded) {
@@ -250,29 +250,29 @@ QString TRegistry::ReadString(const QString& name) const
         return {};
     }
     if (value->type != rf::REG_SZ && value->type != rf::REG_EXPAND_SZ) {
-        throw ERegistryException(invalidType(name));
+        throw RegistryError(invalidType(name));
     }
     const std::string& data = value->data;
-    return fromCp1252(std::string_view(data).substr(0, data.find('\0')));
+    return locale::fromCp1252(std::string_view(data).substr(0, data.find('\0')));
 }
 
-void TRegistry::WriteInteger(const QString& name, std::int32_t value)
+void Registry::WriteInteger(const QString& name, std::int32_t value)
 {
     WriteValues({RegistryValue{name, value}});
 }
 
-void TRegistry::WriteString(const QString& name, const QString& value)
+void Registry::WriteString(const QString& name, const QString& value)
 {
     WriteValues({RegistryValue{name, value}});
 }
 
-void TRegistry::WriteValues(const std::vector<RegistryValue>& values)
+void Registry::WriteValues(const std::vector<RegistryValue>& values)
 {
     if (values.empty()) {
         return;
     }
     if (!m_current) {
-        throw ERegistryException(setFailed(values.front().name));
+        throw RegistryError(setFailed(values.front().name));
     }
     // Every value is made ready before the file is touched, so that one
     // that cannot be stored leaves the file as it was.
@@ -285,7 +285,7 @@ void TRegistry::WriteValues(const std::vector<RegistryValue>& values)
     for (const RegistryValue& v : values) {
         const std::optional<std::string> encoded = encodeName(v.name);
         if (!encoded) {
-            throw ERegistryException(setFailed(v.name) + "\n" + kCannotHold);
+            throw RegistryError(setFailed(v.name) + "\n" + kCannotHold);
         }
         if (const auto* number = std::get_if<std::int32_t>(&v.data)) {
             prepared.push_back(
@@ -299,7 +299,7 @@ void TRegistry::WriteValues(const std::vector<RegistryValue>& values)
         for (const QChar ch : text) {
             const std::optional<unsigned char> byte = book::cp1252::fromUnicode(ch.unicode());
             if (!byte || ch.isSurrogate()) {
-                throw ERegistryException(setFailed(v.name) + "\n" + kCannotHold);
+                throw RegistryError(setFailed(v.name) + "\n" + kCannotHold);
             }
             bytes += static_cast<char>(*byte);
         }
@@ -325,4 +325,4 @@ void TRegistry::WriteValues(const std::vector<RegistryValue>& values)
     }
 }
 
-} // namespace platform
+} // namespace settings

@@ -25,7 +25,7 @@
 // no lock. A file that cannot be read, is not a regular file, is too large,
 // is not a REGEDIT4 file, is read-only or belongs to another user is
 // reported and never rewritten.
-namespace platform {
+namespace settings {
 
 enum class RegistryRoot {
     HKEY_CURRENT_USER,
@@ -36,10 +36,10 @@ enum class RegistryRoot {
 // What every registry operation raises on failure. The message begins with
 // the registry's own text ("Failed to get data for 'Language'"); when the
 // settings file itself is at fault, a second line tells why.
-class ERegistryException : public std::runtime_error {
+class RegistryError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-    ERegistryException(const std::string& text, regstore::StoreError cause);
+    RegistryError(const std::string& text, regstore::StoreError cause);
 
     // What was wrong with the settings file, when that was the failure.
     const std::optional<regstore::StoreError>& cause() const { return m_cause; }
@@ -48,7 +48,7 @@ private:
     std::optional<regstore::StoreError> m_cause;
 };
 
-// One value of a batch that TRegistry::WriteValues stores.
+// One value of a batch that Registry::WriteValues stores.
 struct RegistryValue {
     QString name;
     std::variant<std::int32_t, QString> data;
@@ -61,18 +61,18 @@ struct RegistryValue {
 std::string registryFilePath();
 
 // The registry accessor: a selected root and at most one open ("current")
-// key, with the operations of the Windows TRegistry class that this program
+// key, with the operations of the Windows Registry class that this program
 // relies on. A key path that begins with "\" starts at the root; any other
 // path is taken below the current key when one is open, else below the root.
 // Key and value names are compared without regard to case.
-class TRegistry {
+class Registry {
 public:
     // The accessor of the program's settings file, registryFilePath().
-    TRegistry();
-    explicit TRegistry(std::string storePath);
-    virtual ~TRegistry();
-    TRegistry(const TRegistry&) = delete;
-    TRegistry& operator=(const TRegistry&) = delete;
+    Registry();
+    explicit Registry(std::string storePath);
+    virtual ~Registry();
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
 
     const std::string& storePath() const { return m_file.path(); }
 
@@ -131,4 +131,4 @@ private:
     std::optional<std::string> m_current; // Windows-1252, below the root
 };
 
-} // namespace platform
+} // namespace settings

@@ -6,38 +6,38 @@ namespace settings {
 
 namespace {
 
-platform::RegistryRoot rootOf(TRegistryHive hive)
+settings::RegistryRoot rootOf(RegistryHive hive)
 {
     switch (hive) {
     case rhAllUsers:
-        return platform::RegistryRoot::HKEY_USERS;
+        return settings::RegistryRoot::HKEY_USERS;
     case rhMachine:
-        return platform::RegistryRoot::HKEY_LOCAL_MACHINE;
+        return settings::RegistryRoot::HKEY_LOCAL_MACHINE;
     case rhCurrentUser:
         break;
     }
-    return platform::RegistryRoot::HKEY_CURRENT_USER;
+    return settings::RegistryRoot::HKEY_CURRENT_USER;
 }
 
 } // namespace
 
-TRegApp::TRegApp(QObject* owner) : TRegApp(owner, std::make_unique<platform::TRegistry>()) {}
+RegistryComponent::RegistryComponent(QObject* owner) : RegistryComponent(owner, std::make_unique<settings::Registry>()) {}
 
-TRegApp::TRegApp(QObject* owner, std::unique_ptr<platform::TRegistry> accessor)
+RegistryComponent::RegistryComponent(QObject* owner, std::unique_ptr<settings::Registry> accessor)
     : QObject(owner), m_active(false), m_rootKey(rhCurrentUser), m_company(QStringLiteral("My Company")),
       m_applicationName(QStringLiteral("My Application")), m_version(QStringLiteral("v1.0a")),
       m_registry(std::move(accessor))
 {
 }
 
-TRegApp::~TRegApp()
+RegistryComponent::~RegistryComponent()
 {
     if (m_active) {
         setActive(false);
     }
 }
 
-QString TRegApp::KeyPath() const
+QString RegistryComponent::KeyPath() const
 {
     QString path;
     if (m_rootKey == rhAllUsers) {
@@ -54,7 +54,7 @@ QString TRegApp::KeyPath() const
     return path;
 }
 
-void TRegApp::setActive(bool active)
+void RegistryComponent::setActive(bool active)
 {
     if (active == m_active) {
         return;
@@ -72,7 +72,7 @@ void TRegApp::setActive(bool active)
     m_active = active;
 }
 
-template <typename T> void TRegApp::setPathProperty(T& field, const T& value)
+template <typename T> void RegistryComponent::setPathProperty(T& field, const T& value)
 {
     if (value == field) {
         return;
@@ -86,34 +86,34 @@ template <typename T> void TRegApp::setPathProperty(T& field, const T& value)
     }
 }
 
-void TRegApp::setRootKey(TRegistryHive rootKey)
+void RegistryComponent::setRootKey(RegistryHive rootKey)
 {
     setPathProperty(m_rootKey, rootKey);
 }
 
-void TRegApp::setCompany(const QString& company)
+void RegistryComponent::setCompany(const QString& company)
 {
     setPathProperty(m_company, company);
 }
 
-void TRegApp::setApplicationName(const QString& applicationName)
+void RegistryComponent::setApplicationName(const QString& applicationName)
 {
     setPathProperty(m_applicationName, applicationName);
 }
 
-void TRegApp::setVersion(const QString& version)
+void RegistryComponent::setVersion(const QString& version)
 {
     setPathProperty(m_version, version);
 }
 
-void TRegApp::setRelativePath(const QString& relativePath)
+void RegistryComponent::setRelativePath(const QString& relativePath)
 {
     setPathProperty(m_relativePath, relativePath);
 }
 
 // Nothing guards the access: when it raises, the key stays open and the
 // component active until the next deactivation.
-template <typename Access> auto TRegApp::withKey(Access access)
+template <typename Access> auto RegistryComponent::withKey(Access access)
 {
     const bool wasActive = m_active;
     if (!wasActive) {
@@ -133,54 +133,54 @@ template <typename Access> auto TRegApp::withKey(Access access)
     }
 }
 
-bool TRegApp::ValueExists(const QString& name)
+bool RegistryComponent::ValueExists(const QString& name)
 {
-    return withKey([&name](platform::TRegistry& r) { return r.ValueExists(name); });
+    return withKey([&name](settings::Registry& r) { return r.ValueExists(name); });
 }
 
-bool TRegApp::ReadBool(const QString& name)
+bool RegistryComponent::ReadBool(const QString& name)
 {
     return ReadInteger(name) != 0;
 }
 
-std::int32_t TRegApp::ReadInteger(const QString& name)
+std::int32_t RegistryComponent::ReadInteger(const QString& name)
 {
-    return withKey([&name](platform::TRegistry& r) { return r.ReadInteger(name); });
+    return withKey([&name](settings::Registry& r) { return r.ReadInteger(name); });
 }
 
-QString TRegApp::ReadString(const QString& name)
+QString RegistryComponent::ReadString(const QString& name)
 {
-    return withKey([&name](platform::TRegistry& r) { return r.ReadString(name); });
+    return withKey([&name](settings::Registry& r) { return r.ReadString(name); });
 }
 
-void TRegApp::WriteBool(const QString& name, bool value)
+void RegistryComponent::WriteBool(const QString& name, bool value)
 {
     WriteInteger(name, value ? 1 : 0);
 }
 
-void TRegApp::WriteInteger(const QString& name, std::int32_t value)
+void RegistryComponent::WriteInteger(const QString& name, std::int32_t value)
 {
-    withKey([&](platform::TRegistry& r) { r.WriteInteger(name, value); });
+    withKey([&](settings::Registry& r) { r.WriteInteger(name, value); });
 }
 
-void TRegApp::WriteString(const QString& name, const QString& value)
+void RegistryComponent::WriteString(const QString& name, const QString& value)
 {
-    withKey([&](platform::TRegistry& r) { r.WriteString(name, value); });
+    withKey([&](settings::Registry& r) { r.WriteString(name, value); });
 }
 
-void TRegApp::WriteValues(const std::vector<platform::RegistryValue>& values)
+void RegistryComponent::WriteValues(const std::vector<settings::RegistryValue>& values)
 {
-    withKey([&](platform::TRegistry& r) { r.WriteValues(values); });
+    withKey([&](settings::Registry& r) { r.WriteValues(values); });
 }
 
-TRegAppDefaultUserConfig::TRegAppDefaultUserConfig(QObject* owner)
-    : TRegAppDefaultUserConfig(owner, std::make_unique<platform::TRegistry>())
+DefaultUserRegistryComponent::DefaultUserRegistryComponent(QObject* owner)
+    : DefaultUserRegistryComponent(owner, std::make_unique<settings::Registry>())
 {
 }
 
-TRegAppDefaultUserConfig::TRegAppDefaultUserConfig(QObject* owner,
-                                                   std::unique_ptr<platform::TRegistry> accessor)
-    : TRegApp(owner, std::move(accessor))
+DefaultUserRegistryComponent::DefaultUserRegistryComponent(QObject* owner,
+                                                   std::unique_ptr<settings::Registry> accessor)
+    : RegistryComponent(owner, std::move(accessor))
 {
     setRootKey(rhAllUsers);
 }

@@ -8,15 +8,15 @@
 #include <type_traits>
 #include <vector>
 
-namespace platform {
-class TRegistry;
+namespace settings {
+class Registry;
 struct RegistryValue;
-} // namespace platform
+} // namespace settings
 
 namespace settings {
 
 // Which registry root a component's key hangs under.
-enum TRegistryHive : std::uint8_t {
+enum RegistryHive : std::uint8_t {
     rhCurrentUser = 0, // HKEY_CURRENT_USER
     rhAllUsers = 1,    // HKEY_USERS, below the default user's profile ".DEFAULT\"
     rhMachine = 2,     // HKEY_LOCAL_MACHINE
@@ -27,26 +27,26 @@ enum TRegistryHive : std::uint8_t {
 // under it. While inactive, each typed access opens the key for itself and
 // closes it again; a caller making several accesses opens it once around
 // them with setActive(true) ... setActive(false). Registry errors are not
-// caught: they reach the caller as platform::ERegistryException.
-class TRegApp : public QObject {
+// caught: they reach the caller as settings::RegistryError.
+class RegistryComponent : public QObject {
     Q_OBJECT
 public:
-    explicit TRegApp(QObject* owner = nullptr);
+    explicit RegistryComponent(QObject* owner = nullptr);
     // With a registry accessor of the caller's choosing (another store file).
-    TRegApp(QObject* owner, std::unique_ptr<platform::TRegistry> accessor);
-    ~TRegApp() override;
+    RegistryComponent(QObject* owner, std::unique_ptr<settings::Registry> accessor);
+    ~RegistryComponent() override;
 
     bool Active() const { return m_active; }
     // True opens the key (creating every missing level), false closes it.
     void setActive(bool active);
 
-    TRegistryHive RootKey() const { return m_rootKey; }
+    RegistryHive RootKey() const { return m_rootKey; }
     const QString& Company() const { return m_company; }
     const QString& ApplicationName() const { return m_applicationName; }
     const QString& Version() const { return m_version; }
     const QString& RelativePath() const { return m_relativePath; }
     // A changed value reopens the key at once when the component is active.
-    void setRootKey(TRegistryHive rootKey);
+    void setRootKey(RegistryHive rootKey);
     void setCompany(const QString& company);
     void setApplicationName(const QString& applicationName);
     void setVersion(const QString& version);
@@ -63,9 +63,9 @@ public:
     void WriteInteger(const QString& name, std::int32_t value);
     void WriteString(const QString& name, const QString& value);
     // Several values in one replacement of the settings file: all or none.
-    void WriteValues(const std::vector<platform::RegistryValue>& values);
+    void WriteValues(const std::vector<settings::RegistryValue>& values);
 
-    platform::TRegistry& registry() { return *m_registry; }
+    settings::Registry& registry() { return *m_registry; }
 
 private:
     template <typename T> void setPathProperty(T& field, const T& value);
@@ -73,20 +73,20 @@ private:
     template <typename Access> auto withKey(Access access);
 
     bool m_active = false;
-    TRegistryHive m_rootKey = rhCurrentUser;
+    RegistryHive m_rootKey = rhCurrentUser;
     QString m_company;
     QString m_applicationName;
     QString m_version;
     QString m_relativePath;
-    std::unique_ptr<platform::TRegistry> m_registry;
+    std::unique_ptr<settings::Registry> m_registry;
 };
 
 // The same component whose root starts at the default user's profile.
-class TRegAppDefaultUserConfig : public TRegApp {
+class DefaultUserRegistryComponent : public RegistryComponent {
     Q_OBJECT
 public:
-    explicit TRegAppDefaultUserConfig(QObject* owner = nullptr);
-    TRegAppDefaultUserConfig(QObject* owner, std::unique_ptr<platform::TRegistry> accessor);
+    explicit DefaultUserRegistryComponent(QObject* owner = nullptr);
+    DefaultUserRegistryComponent(QObject* owner, std::unique_ptr<settings::Registry> accessor);
 };
 
 } // namespace settings

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace platform::regedit4 {
+namespace settings::regedit4 {
 
 namespace {
 
@@ -245,7 +245,7 @@ std::vector<std::string_view> splitLines(std::string_view bytes)
 
 QString folded(std::string_view s)
 {
-    return fromCp1252(s).toCaseFolded();
+    return locale::fromCp1252(s).toCaseFolded();
 }
 
 } // namespace
@@ -526,4 +526,4 @@ void setValue(Document& document, std::string_view path, Value value)
     section->items.emplace_back(std::move(value));
 }
 
-} // namespace platform::regedit4
+} // namespace settings::regedit4

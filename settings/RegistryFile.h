@@ -12,7 +12,7 @@
 // it one line per value: "Name"="text", "Name"=dword:0000002a or
 // "Name"=hex(N):..,.. (continued on the next line after a trailing "\").
 // Everything here is Windows-1252 bytes, as regedit writes such a file.
-namespace platform::regedit4 {
+namespace settings::regedit4 {
 
 // The registry's value types, as the hex(N) form numbers them.
 enum ValueType : std::uint32_t {
@@ -92,4 +92,4 @@ const Value* findValue(const Document& document, std::string_view path, std::str
 // key's section (which is made when the key has none).
 void setValue(Document& document, std::string_view path, Value value);
 
-} // namespace platform::regedit4
+} // namespace settings::regedit4

@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace platform::regstore {
+namespace settings::regstore {
 
 namespace {
 
@@ -371,4 +371,4 @@ void SettingsFile::update(const std::function<bool(regedit4::Document&)>& change
     }
 }
 
-} // namespace platform::regstore
+} // namespace settings::regstore

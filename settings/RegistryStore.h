@@ -13,7 +13,7 @@
 
 // The settings file on the disk: read whole, changed under a lock, replaced
 // atomically. Used by the registry accessor only.
-namespace platform::regstore {
+namespace settings::regstore {
 
 // The most a settings file may hold; a larger one is refused unread.
 inline constexpr std::int64_t kLargestFile = 32 * 1024 * 1024;
@@ -101,4 +101,4 @@ private:
     regedit4::Document m_document;
 };
 
-} // namespace platform::regstore
+} // namespace settings::regstore

@@ -9,8 +9,8 @@ namespace {
 
 constexpr int kFrench = 1;
 
-using platform::regstore::Fault;
-using platform::regstore::StoreError;
+using settings::regstore::Fault;
+using settings::regstore::StoreError;
 
 QString local(const std::string& text)
 {
@@ -35,7 +35,7 @@ QString frenchText(const StoreError& cause)
         return QStringLiteral("Impossible de lire %1 : il est trop grand pour un fichier de réglages "
                               "(%2 octets ; au plus %3 Mo).")
             .arg(path, local(cause.detail))
-            .arg(platform::regstore::kLargestFile / (1024 * 1024));
+            .arg(settings::regstore::kLargestFile / (1024 * 1024));
     case Fault::NotRegedit:
         return QStringLiteral("%1, ligne %2 : ce n'est pas un fichier de réglages au format REGEDIT4.")
             .arg(path)
@@ -69,7 +69,7 @@ QString frenchText(const StoreError& cause)
 
 } // namespace
 
-QString registryErrorText(const platform::ERegistryException& error, int language)
+QString registryErrorText(const settings::RegistryError& error, int language)
 {
     const QString text = local(error.what());
     if (language != kFrench || !error.cause()) {

@@ -6,7 +6,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-namespace platform {
+namespace telephony {
 
 DesktopTelHandler::DesktopTelHandler(std::chrono::milliseconds delay, std::chrono::milliseconds patience,
                                      QObject* parent)
@@ -103,4 +103,4 @@ QString DesktopTelHandler::applicationName(const QString& desktopId)
     return fallback;
 }
 
-} // namespace platform
+} // namespace telephony

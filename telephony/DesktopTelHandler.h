@@ -8,7 +8,7 @@
 
 class QProcess;
 
-namespace platform {
+namespace telephony {
 
 // Asks the desktop's MIME database which program takes tel: links
 // ("xdg-mime query default x-scheme-handler/tel") in the background, `delay`
@@ -50,4 +50,4 @@ private:
     TelHandler m_handler;
 };
 
-} // namespace platform
+} // namespace telephony

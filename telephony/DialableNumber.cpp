@@ -1,6 +1,6 @@
 #include "telephony/DialableNumber.h"
 
-namespace platform {
+namespace telephony {
 
 std::optional<std::string> dialableNumber(std::string_view typed, DialMedium medium)
 {
@@ -22,4 +22,4 @@ std::optional<std::string> dialableNumber(std::string_view typed, DialMedium med
     return number;
 }
 
-} // namespace platform
+} // namespace telephony

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace telephony {
 
 enum class DialMedium {
     Plain, // a tel: link, a program's argument
@@ -18,4 +18,4 @@ enum class DialMedium {
 // command, an option or a word of another language.
 std::optional<std::string> dialableNumber(std::string_view typed, DialMedium medium);
 
-} // namespace platform
+} // namespace telephony

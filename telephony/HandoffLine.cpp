@@ -5,7 +5,7 @@
 
 #include <QDesktopServices>
 
-namespace platform {
+namespace telephony {
 
 HandoffLine::HandoffLine(QString handlerName) : m_handlerName(std::move(handlerName)) {}
 
@@ -37,4 +37,4 @@ void HandoffLine::hangUp()
     emit hungUp();
 }
 
-} // namespace platform
+} // namespace telephony

@@ -4,7 +4,7 @@
 
 #include <QUrl>
 
-namespace platform {
+namespace telephony {
 
 // A line that hands the call to the desktop's phone program (whatever takes
 // tel: links: a softphone, a phone-link app). The call is a tel: link opened
@@ -30,4 +30,4 @@ private:
     QString m_handlerName;
 };
 
-} // namespace platform
+} // namespace telephony

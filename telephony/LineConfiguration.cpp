@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace telephony {
 
 namespace {
 
@@ -85,4 +85,4 @@ std::vector<LineDevice> ConfiguredLines::lineDevices()
     return lineDevicesFor({LineDescription{QStringLiteral("handoff"), {}, {}, {}, {}}}, handler.name);
 }
 
-} // namespace platform
+} // namespace telephony

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-namespace platform {
+namespace telephony {
 
 class DesktopTelHandler;
 
@@ -25,7 +25,7 @@ struct LineDescription {
 // HKEY_LOCAL_MACHINE\SOFTWARE\Telephony\Lines, numbered "0", "1", ... without
 // a gap: the string "Provider" and that provider's values ("Device" and
 // "Init" for a modem, "Program" and "Arguments" for a command). Raises the
-// store's ERegistryException.
+// store's RegistryError.
 std::vector<LineDescription> readConfiguredLines();
 
 // What the desktop says about the program that takes tel: links.
@@ -60,4 +60,4 @@ private:
     std::unique_ptr<DesktopTelHandler> m_desktop;
 };
 
-} // namespace platform
+} // namespace telephony

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace telephony {
 
 // What stands behind one line device: a phone program on the desktop, a
 // modem, a program of the user's. It carries one call at a time and reports
@@ -39,4 +39,4 @@ signals:
     void hungUp();
 };
 
-} // namespace platform
+} // namespace telephony

@@ -2,12 +2,12 @@
 #include "telephony/LineConfiguration.h"
 #include "settings/Registry.h"
 
-namespace platform {
+namespace telephony {
 
 std::vector<LineDescription> readConfiguredLines()
 {
-    TRegistry registry;
-    registry.setRootKey(RegistryRoot::HKEY_LOCAL_MACHINE);
+    settings::Registry registry;
+    registry.setRootKey(settings::RegistryRoot::HKEY_LOCAL_MACHINE);
     std::vector<LineDescription> lines;
     for (int number = 0;; ++number) {
         if (!registry.OpenKey(QStringLiteral("\\SOFTWARE\\Telephony\\Lines\\%1").arg(number), false)) {
@@ -31,4 +31,4 @@ std::vector<LineDescription> readConfiguredLines()
     return lines;
 }
 
-} // namespace platform
+} // namespace telephony

@@ -10,7 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace platform {
+namespace telephony {
 
 ModemLine::ModemLine(QString device, QByteArray init, Timeouts timeouts)
     : m_device(std::move(device)), m_init(std::move(init)), m_timeouts(timeouts)
@@ -347,4 +347,4 @@ void ModemLine::deviceLost()
     }
 }
 
-} // namespace platform
+} // namespace telephony

@@ -10,7 +10,7 @@
 
 class QSocketNotifier;
 
-namespace platform {
+namespace telephony {
 
 // A Hayes modem on a serial port, for voice calls the user talks on the
 // handset: "ATZ", "ATE0V1Q0X4", the configured init string, "ATDT<number>;"
@@ -74,4 +74,4 @@ private:
     QByteArray m_output;
 };
 
-} // namespace platform
+} // namespace telephony

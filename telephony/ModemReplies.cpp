@@ -1,6 +1,6 @@
 #include "telephony/ModemReplies.h"
 
-namespace platform {
+namespace telephony {
 
 QList<QByteArray> ModemReplies::take(const char* bytes, qsizetype size)
 {
@@ -32,4 +32,4 @@ void ModemReplies::clear()
     m_overlong = false;
 }
 
-} // namespace platform
+} // namespace telephony

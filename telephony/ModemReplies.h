@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QList>
 
-namespace platform {
+namespace telephony {
 
 // What a modem sends, cut into its reply lines as the bytes come. Replies end
 // in CR, LF or both; blank lines between them mean nothing. A reply line is
@@ -25,4 +25,4 @@ private:
     bool m_overlong = false; // the bytes up to the next line end are dropped
 };
 
-} // namespace platform
+} // namespace telephony

@@ -14,7 +14,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-namespace platform {
+namespace telephony {
 
 namespace {
 
@@ -220,4 +220,4 @@ void ProgramLine::hangUp()
     endGroup();
 }
 
-} // namespace platform
+} // namespace telephony

@@ -10,7 +10,7 @@
 
 class QProcess;
 
-namespace platform {
+namespace telephony {
 
 // A line that places the call by running a program of the user's, started
 // with an argument vector (never through a shell, inheriting no descriptor
@@ -59,4 +59,4 @@ private:
     bool m_running = false;
 };
 
-} // namespace platform
+} // namespace telephony

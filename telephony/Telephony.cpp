@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-namespace platform {
+namespace telephony {
 
 namespace {
 
@@ -252,7 +252,7 @@ std::int32_t Telephony::lineGetCallInfo(HCALL hCall, LINECALLINFO* lpCallInfo)
     const std::string calledId = call.number + '\0';
     const std::string appName = [&] {
         const QString name = line.provider->appName();
-        return name.isEmpty() ? std::string() : toCp1252(name) + '\0';
+        return name.isEmpty() ? std::string() : locale::toCp1252(name) + '\0';
     }();
     std::uint32_t used = sizeof(LINECALLINFO);
     const auto needed = static_cast<std::uint32_t>(used + calledId.size() + appName.size());
@@ -391,4 +391,4 @@ void Telephony::post(HLINEAPP app, std::uint32_t device, std::uint32_t message, 
         Qt::QueuedConnection);
 }
 
-} // namespace platform
+} // namespace telephony

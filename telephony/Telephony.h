@@ -18,7 +18,7 @@
 // messages. Every message reaches the program's line callback from the Qt
 // event loop of the thread that uses the service, never from inside a line
 // function, so the callback may call line functions itself.
-namespace platform {
+namespace telephony {
 
 using HLINEAPP = std::uint32_t;
 using HLINE = std::uint32_t;
@@ -206,4 +206,4 @@ private:
     std::int32_t m_lastRequest = 0;
 };
 
-} // namespace platform
+} // namespace telephony

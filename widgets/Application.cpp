@@ -7,7 +7,7 @@
 #include <exception>
 #include <new>
 
-namespace platform {
+namespace widgets {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -66,4 +66,4 @@ bool Application::displayAvailable()
     return false;
 }
 
-} // namespace platform
+} // namespace widgets

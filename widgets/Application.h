@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace platform {
+namespace widgets {
 
 // The application object with the general error handler: an error that
 // escapes an event handler is shown in an error box and the program goes on.
@@ -32,4 +32,4 @@ private:
     std::function<void(const QString&)> m_reporter;
 };
 
-} // namespace platform
+} // namespace widgets

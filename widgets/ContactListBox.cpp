@@ -9,14 +9,14 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace widgets {
 
 namespace {
 // Letters typed within this many milliseconds of each other make one search.
 constexpr qint64 kTypingPause = 1000;
 } // namespace
 
-ContactListBox::ContactListBox(QWidget* parent) : QAbstractScrollArea(parent), m_order(std::make_unique<ListOrder>())
+ContactListBox::ContactListBox(QWidget* parent) : QAbstractScrollArea(parent), m_order(std::make_unique<locale::ListOrder>())
 {
     setFocusPolicy(Qt::StrongFocus);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
@@ -163,7 +163,7 @@ const book::IndexNode* ContactListBox::nodeAt(int row) const
 QString ContactListBox::itemText(int row) const
 {
     const book::IndexNode* node = nodeAt(row);
-    return node ? fromCp1252(node->Key()) : QString();
+    return node ? locale::fromCp1252(node->Key()) : QString();
 }
 
 void ContactListBox::selectRow(int row)
@@ -275,7 +275,7 @@ void ContactListBox::typeAhead(const QString& text)
         m_typed.clear();
     }
     m_lastTyped.restart();
-    m_typed += toCp1252(text);
+    m_typed += locale::toCp1252(text);
     // The first entry that sorts at or after what was typed, when it begins
     // with it; letters count, accents and case do not.
     const auto at = std::partition_point(m_rows.begin(), m_rows.end(), [this](const book::IndexNode* node) {
@@ -317,4 +317,4 @@ void ContactListBox::focusOutEvent(QFocusEvent* event)
     viewport()->update();
 }
 
-} // namespace platform
+} // namespace widgets

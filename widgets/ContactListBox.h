@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace widgets {
 
 // The contact list: a single-selection list box whose entries are the contact
 // index's nodes, each showing its Key, kept in list order (ListOrder). Each
@@ -56,7 +56,7 @@ public:
     // Where `row` is drawn in the viewport; empty when it is above the rows in sight.
     QRect rowRect(int row) const;
 
-    const ListOrder& order() const { return *m_order; }
+    const locale::ListOrder& order() const { return *m_order; }
     QSize sizeHint() const override;
 
 signals:
@@ -81,11 +81,11 @@ private:
     void choose(int row);
     void typeAhead(const QString& text);
 
-    std::unique_ptr<ListOrder> m_order;
+    std::unique_ptr<locale::ListOrder> m_order;
     std::vector<const book::IndexNode*> m_rows;
     int m_selected = -1;
     std::string m_typed; // what was typed to find an entry, in Windows-1252
     QElapsedTimer m_lastTyped;
 };
 
-} // namespace platform
+} // namespace widgets

@@ -2,7 +2,7 @@
 
 #include "book/Cp1252.h"
 
-namespace platform {
+namespace widgets {
 
 Cp1252Validator::Cp1252Validator(bool upperCase, QObject* parent) : QValidator(parent), m_upperCase(upperCase) {}
 
@@ -40,4 +40,4 @@ QString Cp1252Validator::clean(const QString& input, bool upperCase, int* pos)
     return out;
 }
 
-} // namespace platform
+} // namespace widgets

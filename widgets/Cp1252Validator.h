@@ -2,7 +2,7 @@
 
 #include <QValidator>
 
-namespace platform {
+namespace widgets {
 
 // Lets into a field only characters the contact file's code page can hold, so
 // that what is typed is what is stored; optionally turns letters to capitals
@@ -22,4 +22,4 @@ private:
     bool m_upperCase;
 };
 
-} // namespace platform
+} // namespace widgets

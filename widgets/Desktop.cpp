@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace widgets {
 
 void QtDesktop::open(const QString& target)
 {
@@ -92,4 +92,4 @@ void restoreWindowPosition(QWidget& window, QPoint topLeft)
     window.move(keptOnScreens(QRect(topLeft, window.frameGeometry().size()), screens));
 }
 
-} // namespace platform
+} // namespace widgets

@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace platform {
+namespace widgets {
 
 // The desktop's services a window asks for: opening a target with the
 // handler the user chose for it, and the clipboard. Windows are handed one,
@@ -51,4 +51,4 @@ QPoint keptOnScreens(const QRect& frame, const QList<QRect>& screens);
 // kept on the screens the desktop has now (a screen may have gone since).
 void restoreWindowPosition(QWidget& window, QPoint topLeft);
 
-} // namespace platform
+} // namespace widgets

@@ -2,7 +2,7 @@
 
 #include <QIcon>
 
-namespace platform {
+namespace widgets {
 
 ExplorerButton::ExplorerButton(QWidget* parent) : QToolButton(parent)
 {
@@ -18,4 +18,4 @@ void ExplorerButton::setPicture(const QPixmap& picture)
     setIcon(QIcon(picture));
 }
 
-} // namespace platform
+} // namespace widgets

@@ -2,7 +2,7 @@
 
 #include <QToolButton>
 
-namespace platform {
+namespace widgets {
 
 // A flat toolbar button with its picture above its caption, raised while the
 // mouse is over it and greyed when disabled. An "&" in the caption marks the
@@ -16,4 +16,4 @@ public:
     void setPicture(const QPixmap& picture);
 };
 
-} // namespace platform
+} // namespace widgets

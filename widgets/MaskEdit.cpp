@@ -1,6 +1,6 @@
 #include "widgets/MaskEdit.h"
 
-namespace platform {
+namespace widgets {
 
 namespace {
 constexpr QChar kBlank = QLatin1Char('_');
@@ -36,4 +36,4 @@ void MaskEdit::setMaskedText(const QString& text)
     setText(shaped);
 }
 
-} // namespace platform
+} // namespace widgets

@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-namespace platform {
+namespace widgets {
 
 // A masked edit field for a date of the shape "99-99-99": each digit position
 // shows "_" while unfilled and reads as a space; the hyphens belong to the
@@ -19,4 +19,4 @@ public:
     void setMaskedText(const QString& text);
 };
 
-} // namespace platform
+} // namespace widgets

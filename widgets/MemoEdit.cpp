@@ -5,7 +5,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-namespace platform {
+namespace widgets {
 
 MemoEdit::MemoEdit(QWidget* parent) : QPlainTextEdit(parent)
 {
@@ -88,4 +88,4 @@ void MemoEdit::enforceLimits()
     m_enforcing = false;
 }
 
-} // namespace platform
+} // namespace widgets

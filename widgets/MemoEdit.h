@@ -2,7 +2,7 @@
 
 #include <QPlainTextEdit>
 
-namespace platform {
+namespace widgets {
 
 // A multi-line edit field for a text stored with its own line breaks. A text
 // the user has not edited is given back exactly as it was set, whatever its
@@ -39,4 +39,4 @@ private:
     QString m_lineBreak = QStringLiteral("\r\n");
 };
 
-} // namespace platform
+} // namespace widgets

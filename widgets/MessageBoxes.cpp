@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 
-namespace platform {
+namespace widgets {
 
 void QtMessageBoxes::information(QWidget* parent, const QString& text)
 {
@@ -22,4 +22,4 @@ void QtMessageBoxes::error(QWidget* parent, const QString& text)
     QMessageBox::critical(parent, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok);
 }
 
-} // namespace platform
+} // namespace widgets

@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace platform {
+namespace widgets {
 
 // The program's message boxes. Windows hand every box to this one service, so
 // that tests can answer them in advance instead of a person.
@@ -28,4 +28,4 @@ public:
     void error(QWidget* parent, const QString& text) override;
 };
 
-} // namespace platform
+} // namespace widgets

@@ -4,7 +4,7 @@
 
 #include <QLineEdit>
 
-namespace platform {
+namespace widgets {
 
 SortedComboBox::SortedComboBox(QWidget* parent) : QComboBox(parent)
 {
@@ -18,7 +18,7 @@ SortedComboBox::SortedComboBox(QWidget* parent) : QComboBox(parent)
 void SortedComboBox::addChoice(const QString& text)
 {
     int at = 0;
-    while (at < count() && !listOrderLess(text, itemText(at))) {
+    while (at < count() && !locale::listOrderLess(text, itemText(at))) {
         ++at;
     }
     // Adding a choice may make the box take it as its text: keep the text.
@@ -54,4 +54,4 @@ void SortedComboBox::setText(const QString& text)
     m_selected = -1;
 }
 
-} // namespace platform
+} // namespace widgets

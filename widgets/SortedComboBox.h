@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 
-namespace platform {
+namespace widgets {
 
 // An editable combo box whose drop-down choices stay sorted alphabetically.
 // Its text, typed or picked, is what counts; `selectedChoice` is the choice
@@ -24,4 +24,4 @@ private:
     int m_selected = -1;
 };
 
-} // namespace platform
+} // namespace widgets

@@ -11,8 +11,8 @@
 int main(int argc, char** argv)
 {
     zvmexchange::Environment environment;
-    environment.dateOrder = zvmexchange::dateOrderOf(QLocale());
-    const platform::ListOrder order;
+    environment.dateOrder = locale::dateOrderOf(QLocale());
+    const locale::ListOrder order;
     environment.listOrder = [&order](std::vector<const book::IndexNode*>& nodes) { order.sort(nodes); };
     const int status =
         zvmexchange::run(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr, environment);

@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
-using about::TfrmAbout;
-using about::TUrlLabel;
+using about::AboutDialog;
+using about::UrlLabel;
 
 TEST(Placement, ASecondaryWindowIsCentredOnTheMainWindowsOuterFrame)
 {
@@ -32,7 +32,7 @@ TEST(Placement, ASecondaryWindowIsCentredOnTheMainWindowsOuterFrame)
         {QRect(-50, -20, 11, 9), QSize(4, 3), QPoint(-47, -17)},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(platform::centredOn(c.main, c.window), c.expected);
+        EXPECT_EQ(widgets::centredOn(c.main, c.window), c.expected);
     }
 }
 
@@ -41,7 +41,7 @@ namespace {
 class AboutTest : public ::testing::Test {
 protected:
     settings::ProgramSettings state;
-    platform::RecordingDesktop desktop;
+    widgets::RecordingDesktop desktop;
     QWidget mainWindow;
 
     AboutTest()
@@ -51,7 +51,7 @@ protected:
     }
 
     // Shows the window modally as the Options dialog does; `inside` runs while it is up.
-    int showModal(TfrmAbout& window, std::function<void()> inside)
+    int showModal(AboutDialog& window, std::function<void()> inside)
     {
         QTimer::singleShot(0, &window, [&window, inside] {
             EXPECT_TRUE(window.isVisible());
@@ -69,14 +69,14 @@ protected:
 
 TEST_F(AboutTest, ItCentresOnTheMainWindowAndOnlyItsCaptionFollowsTheLanguage)
 {
-    TfrmAbout window(state, desktop, mainWindow);
+    AboutDialog window(state, desktop, mainWindow);
     EXPECT_EQ(window.objectName(), "frmAbout");
     for (int language : {0, 1, 5}) {
         state.Language = language;
         mainWindow.move(100 + 30 * language, 120);
         const int result = showModal(window, [&] {
             EXPECT_EQ(window.pos(),
-                      platform::centredOn(mainWindow.frameGeometry(), window.frameGeometry().size()));
+                      widgets::centredOn(mainWindow.frameGeometry(), window.frameGeometry().size()));
             EXPECT_EQ(window.windowTitle(), language == 1
                                                 ? QStringLiteral("A propos de Zembrin Velmarindo 97")
                                                 : QStringLiteral("About Zembrin Velmarindo 97"));
@@ -93,7 +93,7 @@ TEST_F(AboutTest, ItCentresOnTheMainWindowAndOnlyItsCaptionFollowsTheLanguage)
     EXPECT_TRUE(window.windowFlags() & Qt::WindowCloseButtonHint);
 
     // The maker's address is the link's caption and target.
-    auto* link = window.findChild<TUrlLabel*>("UrlLabel1");
+    auto* link = window.findChild<UrlLabel*>("UrlLabel1");
     ASSERT_NE(link, nullptr);
     EXPECT_EQ(link->text(), about::kWebAddress);
     EXPECT_EQ(link->URL(), about::kWebAddress);
@@ -118,12 +118,12 @@ TEST_F(AboutTest, ALinkOpensItsAddressOrElseItsCaption)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
-        TUrlLabel link(desktop, &mainWindow);
+        UrlLabel link(desktop, &mainWindow);
         link.setURL(c.url);
         link.setText(c.caption);
         link.resize(200, 20);
         link.show();
-        QSignalSpy ownClick(&link, &TUrlLabel::clicked);
+        QSignalSpy ownClick(&link, &UrlLabel::clicked);
         desktop.opened.clear();
         QTest::mouseClick(&link, Qt::LeftButton);
         EXPECT_EQ(ownClick.count(), 1) << "the label's own click event comes first, always";
@@ -131,7 +131,7 @@ TEST_F(AboutTest, ALinkOpensItsAddressOrElseItsCaption)
     }
 
     // A press that ends outside the label, or with the other button, is no click.
-    TUrlLabel link(desktop, &mainWindow);
+    UrlLabel link(desktop, &mainWindow);
     link.setText("https://www.example.com/");
     link.resize(200, 20);
     link.show();
@@ -144,7 +144,7 @@ TEST_F(AboutTest, ALinkOpensItsAddressOrElseItsCaption)
 
 TEST_F(AboutTest, CopyPutsTheCaptionOnTheClipboard)
 {
-    TUrlLabel link(desktop, &mainWindow);
+    UrlLabel link(desktop, &mainWindow);
     link.setText("https://www.example.com/");
     link.setURL("https://www.example.com/other");
     EXPECT_EQ(link.cursor().shape(), Qt::PointingHandCursor);
@@ -159,7 +159,7 @@ TEST_F(AboutTest, CopyPutsTheCaptionOnTheClipboard)
     EXPECT_TRUE(desktop.opened.isEmpty());
 
     // The desktop puts it on the system's clipboard.
-    platform::QtDesktop real;
+    widgets::QtDesktop real;
     real.copyText(QString::fromUtf8("https://www.example.com/café"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8("https://www.example.com/café"));
 }

@@ -32,8 +32,8 @@
 #include <cstring>
 #include <memory>
 
-using app::TfrmMain;
-using platform::ScriptedMessageBoxes;
+using app::MainWindow;
+using widgets::ScriptedMessageBoxes;
 
 namespace {
 
@@ -89,7 +89,7 @@ protected:
     ScriptedMessageBoxes boxes;
     ScriptedFileDialogs dialogs;
     FaultyFileSystem fs; // outlives the window, whose book it may serve
-    std::unique_ptr<TfrmMain> window;
+    std::unique_ptr<MainWindow> window;
     app::ExchangeActions* actions = nullptr;
 
     ExchangeActionsTest() { dir.enter(); }
@@ -100,9 +100,9 @@ protected:
     }
     // Creates and shows the window, which opens the book of the current
     // folder through `fs` when given.
-    TfrmMain& start(book::FileSystem* fs = nullptr)
+    MainWindow& start(book::FileSystem* fs = nullptr)
     {
-        window = std::make_unique<TfrmMain>(settings, boxes);
+        window = std::make_unique<MainWindow>(settings, boxes);
         if (fs) {
             window->book().setFileSystem(*fs);
         }
@@ -113,9 +113,9 @@ protected:
         window->show();
         return *window;
     }
-    platform::ContactListBox* list() const
+    widgets::ContactListBox* list() const
     {
-        return window->findChild<platform::ContactListBox*>(QStringLiteral("lstList"));
+        return window->findChild<widgets::ContactListBox*>(QStringLiteral("lstList"));
     }
     QStringList listEntries() const
     {

@@ -29,8 +29,8 @@
 #include <memory>
 #include <sys/stat.h>
 
-using app::TfrmMain;
-using platform::ScriptedMessageBoxes;
+using app::MainWindow;
+using widgets::ScriptedMessageBoxes;
 
 namespace {
 
@@ -41,7 +41,7 @@ protected:
     TempDir dir;
     app::ProgramSettings settings;
     ScriptedMessageBoxes boxes;
-    std::unique_ptr<TfrmMain> window;
+    std::unique_ptr<MainWindow> window;
 
     MainWindowTest() { dir.enter(); }
 
@@ -52,9 +52,9 @@ protected:
     void writeFilter(const std::string& bytes) { writeFile("Filter.txt", bytes); }
 
     // Creates and shows the window, which opens the book of the current folder.
-    TfrmMain& start()
+    MainWindow& start()
     {
-        window = std::make_unique<TfrmMain>(settings, boxes);
+        window = std::make_unique<MainWindow>(settings, boxes);
         window->show();
         return *window;
     }
@@ -67,8 +67,8 @@ protected:
         return widget;
     }
     QLineEdit* edit(const char* name) const { return find<QLineEdit>(name); }
-    platform::ContactListBox* list() const { return find<platform::ContactListBox>("lstList"); }
-    platform::SortedComboBox* status() const { return find<platform::SortedComboBox>("cboFilter"); }
+    widgets::ContactListBox* list() const { return find<widgets::ContactListBox>("lstList"); }
+    widgets::SortedComboBox* status() const { return find<widgets::SortedComboBox>("cboFilter"); }
     bool enabled(const char* name) const { return find(name)->isEnabled(); }
     void click(const char* name) { find<QToolButton>(name)->click(); }
 
@@ -140,7 +140,7 @@ TEST_F(MainWindowTest, ControlsHaveTheirNamesKindsLimitsAndTabOrder)
         {"txtAddress1", "QLineEdit", 60},     {"txtCity", "QLineEdit", 30},      {"txtZip", "QLineEdit", 12},
         {"txtState", "QLineEdit", 30},        {"txtCountry", "QLineEdit", 30},   {"txtPhone1", "QLineEdit", 30},
         {"txtPhone2", "QLineEdit", 30},       {"txtPhone3", "QLineEdit", 30},    {"txtCell", "QLineEdit", 30},
-        {"txtEmail", "QLineEdit", 40},        {"txtBirth", "platform::MaskEdit", 8},
+        {"txtEmail", "QLineEdit", 40},        {"txtBirth", "widgets::MaskEdit", 8},
     };
     for (const Expected& f : fields) {
         QLineEdit* e = edit(f.name);
@@ -152,11 +152,11 @@ TEST_F(MainWindowTest, ControlsHaveTheirNamesKindsLimitsAndTabOrder)
     }
     EXPECT_EQ(status()->lineEdit()->maxLength(), 15);
     EXPECT_TRUE(status()->isEditable());
-    EXPECT_EQ(find<platform::MemoEdit>("txtComment")->maxLength(), 200);
+    EXPECT_EQ(find<widgets::MemoEdit>("txtComment")->maxLength(), 200);
     EXPECT_EQ(edit("txtBirth")->displayText(), "__-__-__");
 
     for (const char* name : {"NewBut", "SaveBut", "TrashBut", "PrintBut", "ConfigBut", "ExitBut"}) {
-        EXPECT_NE(find<platform::ExplorerButton>(name), nullptr);
+        EXPECT_NE(find<widgets::ExplorerButton>(name), nullptr);
     }
     for (const char* name : {"cmdDial1", "cmdDial2", "cmdDial3", "cmdDial4"}) {
         EXPECT_FALSE(enabled(name)) << name;
@@ -298,7 +298,7 @@ TEST_F(MainWindowTest, NewFillsTheDefaultsAndFocusesTheLastName)
                              "txtPhone2", "txtPhone3", "txtCell", "txtEmail"}) {
         EXPECT_EQ(edit(name)->text(), "") << name;
     }
-    EXPECT_EQ(find<platform::MemoEdit>("txtComment")->text(), "");
+    EXPECT_EQ(find<widgets::MemoEdit>("txtComment")->text(), "");
     EXPECT_EQ(edit("txtBirth")->displayText(), "__-__-__");
     EXPECT_EQ(status()->text(), "");
     EXPECT_EQ(window->focusWidget(), edit("txtLastName"));
@@ -332,7 +332,7 @@ TEST_F(MainWindowTest, WhatIsTypedIsWhatIsStored)
     birth->setFocus();
     birth->setCursorPosition(0);
     typeText(birth, "240661");
-    auto* memo = find<platform::MemoEdit>("txtComment");
+    auto* memo = find<widgets::MemoEdit>("txtComment");
     memo->setFocus();
     typeText(memo, "one");
     QTest::keyClick(memo, Qt::Key_Return);
@@ -492,7 +492,7 @@ TEST_F(MainWindowTest, QuitClosesTheBookAndAsksTheProgramToEnd)
 {
     writeBook({fixtures::header(), fixtures::contact("Martin")});
     start();
-    QSignalSpy exit(window.get(), &TfrmMain::exitRequested);
+    QSignalSpy exit(window.get(), &MainWindow::exitRequested);
     click("ExitBut");
     EXPECT_EQ(exit.count(), 1);
     EXPECT_TRUE(boxes.shown().isEmpty()) << "no question";
@@ -651,7 +651,7 @@ TEST_F(MainWindowTest, CommentsAreKeptAsStoredAndAsTyped)
     // Typed in: the no-break space stays one, and an edited comment keeps
     // the line ends it had.
     clickRow(2);
-    auto* comment = find<platform::MemoEdit>("txtComment");
+    auto* comment = find<widgets::MemoEdit>("txtComment");
     comment->setFocus();
     comment->moveCursor(QTextCursor::End);
     typeText(comment, QString(QChar(0x00A0)) + QStringLiteral("ok"));

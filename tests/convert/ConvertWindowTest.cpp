@@ -19,8 +19,8 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
-using platform::ScriptedMessageBoxes;
-using Kind = platform::ScriptedMessageBoxes::Kind;
+using widgets::ScriptedMessageBoxes;
+using Kind = widgets::ScriptedMessageBoxes::Kind;
 
 namespace {
 
@@ -31,7 +31,7 @@ const QString kTitle = QStringLiteral("Zembrin Velmarindo 97 DAT to NAM converte
 TEST(ConverterWindow, ControlsTextsAndPlacement)
 {
     ScriptedMessageBoxes boxes;
-    convert::TfrmMain window(boxes);
+    convert::ConverterWindow window(boxes);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 
@@ -91,7 +91,7 @@ TEST(ConverterWindow, EachClickRunsAWholeConversion)
     writeFile("ZVM97.DAT", oldfixtures::join({oldfixtures::oldContact("Dunn", "Dee"), oldfixtures::oldContact("@~"),
                                               oldfixtures::oldContact("Evans", "Eve")}));
     ScriptedMessageBoxes boxes;
-    convert::TfrmMain window(boxes);
+    convert::ConverterWindow window(boxes);
     window.show();
 
     QTest::mouseClick(window.Button1, Qt::LeftButton);
@@ -115,7 +115,7 @@ TEST(ConverterWindow, FailuresAreShownAndNoCompletionFollows)
     TempDir dir;
     dir.enter();
     ScriptedMessageBoxes boxes;
-    convert::TfrmMain window(boxes);
+    convert::ConverterWindow window(boxes);
 
     window.Button1->click();
     EXPECT_FALSE(fileExists("ZVM97.NAM"));

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-using dialer::TfrmTAPICall;
-using namespace platform;
+using dialer::DialerWindow;
+using namespace telephony;
 
 namespace {
 
@@ -42,7 +42,7 @@ protected:
 
     void dial(const QString& number) { dialer::OpenDialer(owner.get(), *telephony, language, number); }
 
-    TfrmTAPICall* window() const { return dialer::frmTAPICall; }
+    DialerWindow* window() const { return dialer::frmTAPICall; }
     template <typename T> T* find(const char* name) const
     {
         T* widget = window()->findChild<T*>(QLatin1String(name));
@@ -328,7 +328,7 @@ TEST_F(CallformTest, CancelHidesWhileTheCallGoesOn)
     report(LINECALLSTATE_CONNECTED);
     EXPECT_EQ(status(), QStringLiteral("Connected: Fake Phone")); // the hidden window follows the call
 
-    TfrmTAPICall* first = window();
+    DialerWindow* first = window();
     first->move(0, 0);
     dial(QStringLiteral("222"));
     EXPECT_EQ(window(), first);

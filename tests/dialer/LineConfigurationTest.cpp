@@ -16,7 +16,7 @@
 #include <cstring>
 #include <filesystem>
 
-using namespace platform;
+using namespace telephony;
 
 namespace {
 

@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace platform;
+using namespace telephony;
+using settings::RegistryError;
+using widgets::Application;
 
 namespace {
 
@@ -92,7 +94,7 @@ TEST_F(LineSettingsTest, AValueOfTheWrongTypeIsTheStoresError)
     try {
         readConfiguredLines();
         FAIL() << "no error";
-    } catch (const ERegistryException& error) {
+    } catch (const RegistryError& error) {
         EXPECT_EQ(std::string(error.what()), "Invalid data type for 'Provider'");
     }
 }
@@ -138,12 +140,12 @@ TEST_F(LineSettingsTest, ADamagedFileReachesTheGeneralErrorHandler)
     writeFile("ZVM97.NAM", fixtures::join({fixtures::header(), fixtures::contact("Alpha").put(280, "555")}));
     Telephony telephony(std::make_unique<ConfiguredLines>(readConfiguredLines, [] { return TelHandler{}; }));
     app::ProgramSettings settings;
-    ScriptedMessageBoxes boxes;
+    widgets::ScriptedMessageBoxes boxes;
     QStringList reported;
     auto* application = static_cast<Application*>(QCoreApplication::instance());
     application->setErrorReporter([&reported](const QString& text) { reported << text; });
     {
-        app::TfrmMain window(settings, boxes);
+        app::MainWindow window(settings, boxes);
         window.setTelephony(telephony);
         window.show();
         reported.clear(); // the window's own settings, read from the same damaged file
@@ -155,7 +157,7 @@ TEST_F(LineSettingsTest, ADamagedFileReachesTheGeneralErrorHandler)
             << reported[0].toStdString();
         EXPECT_FALSE(dialer::DialerCreated);
         EXPECT_EQ(dialer::frmTAPICall, nullptr);
-        EXPECT_TRUE(window.findChildren<dialer::TfrmTAPICall*>().isEmpty());
+        EXPECT_TRUE(window.findChildren<dialer::DialerWindow*>().isEmpty());
     }
     application->setErrorReporter({});
     EXPECT_EQ(readFile(store), "not a registry file\r\n");

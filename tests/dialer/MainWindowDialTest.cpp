@@ -20,24 +20,24 @@ class MainWindowDialTest : public ::testing::Test {
 protected:
     TempDir dir;
     SimulatedLines* lines = nullptr;
-    std::unique_ptr<platform::Telephony> telephony;
+    std::unique_ptr<telephony::Telephony> telephony;
     app::ProgramSettings settings;
-    platform::ScriptedMessageBoxes boxes;
-    std::unique_ptr<app::TfrmMain> window;
+    widgets::ScriptedMessageBoxes boxes;
+    std::unique_ptr<app::MainWindow> window;
 
     MainWindowDialTest()
     {
         dir.enter();
         auto directory = std::make_unique<SimulatedLines>();
         lines = directory.get();
-        telephony = std::make_unique<platform::Telephony>(std::move(directory));
+        telephony = std::make_unique<telephony::Telephony>(std::move(directory));
     }
     ~MainWindowDialTest() override { window.reset(); }
 
     void start(std::initializer_list<fixtures::RawRecord> records)
     {
         writeFile("ZVM97.NAM", fixtures::join(records));
-        window = std::make_unique<app::TfrmMain>(settings, boxes);
+        window = std::make_unique<app::MainWindow>(settings, boxes);
         window->setTelephony(*telephony);
         window->show();
     }
@@ -92,7 +92,7 @@ TEST_F(MainWindowDialTest, DialButtonsOpenOneDialerWindowWithTheirNumber)
     EXPECT_FALSE(dialer::DialerCreated);
     dialButton("cmdDial1")->click();
     ASSERT_TRUE(dialer::DialerCreated);
-    dialer::TfrmTAPICall* dialerWindow = dialer::frmTAPICall;
+    dialer::DialerWindow* dialerWindow = dialer::frmTAPICall;
     EXPECT_EQ(dialerWindow->parentWidget(), window.get());
     EXPECT_TRUE(dialerWindow->isVisible());
     EXPECT_EQ(dialerWindow->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(),

@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    platform::RecordingPrinter printer;
+    printer::RecordingPrinter printer;
     print::PrintEngine engine(printer);
     engine.PrintBegin(QStringLiteral("fuzz"));
     std::vector<QString> given;

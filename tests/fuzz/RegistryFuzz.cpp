@@ -19,7 +19,7 @@ void require(bool holds)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    namespace r = platform::regedit4;
+    namespace r = settings::regedit4;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const r::ParseResult first = r::parse(bytes);
     if (first.error) {

@@ -43,7 +43,7 @@ protected:
     {
         std::vector<std::string> texts;
         for (const auto& box : boxes.shown()) {
-            if (box.kind == platform::ScriptedMessageBoxes::Kind::Error) {
+            if (box.kind == widgets::ScriptedMessageBoxes::Kind::Error) {
                 texts.push_back(box.text.toStdString());
             }
         }
@@ -66,7 +66,7 @@ protected:
     // The settings file's lock is waited for this long by `window`'s settings.
     static void shortenLockWait(QWidget& window)
     {
-        child<settings::TRegApp>(window, "RegAppDefaultUserConfig1")
+        child<settings::RegistryComponent>(window, "RegAppDefaultUserConfig1")
             ->registry()
             .setLockWait(std::chrono::milliseconds(50));
     }
@@ -85,7 +85,7 @@ protected:
     QPoint screenCentred() const
     {
         const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-        return platform::centredOn(QRect(QPoint(0, 0), screen), frmMain->size());
+        return widgets::centredOn(QRect(QPoint(0, 0), screen), frmMain->size());
     }
 };
 
@@ -181,7 +181,7 @@ TEST_F(OptionsTest, AFirstStartMakesTheKeyAndRunsInEnglishCentredWithEmptyDefaul
         }
         // Centred on the main window.
         EXPECT_EQ(options().pos(),
-                  platform::centredOn(frmMain->frameGeometry(), options().frameGeometry().size()));
+                  widgets::centredOn(frmMain->frameGeometry(), options().frameGeometry().size()));
         click(options(), "btnCancel");
     });
 }
@@ -398,7 +398,7 @@ TEST_F(OptionsTest, AboutOpensOverTheMainWindowAndTakesTheLanguageWhenNextShown)
         whenShown(*frmAbout, [&, caption] {
             EXPECT_TRUE(options().isVisible()) << "the Options dialog stays open beneath";
             EXPECT_EQ(frmAbout->pos(),
-                      platform::centredOn(frmMain->frameGeometry(), frmAbout->frameGeometry().size()));
+                      widgets::centredOn(frmMain->frameGeometry(), frmAbout->frameGeometry().size()));
             EXPECT_EQ(frmAbout->windowTitle(), caption);
             child<QPushButton>(*frmAbout, "Button1")->click();
         });
@@ -551,7 +551,7 @@ TEST_F(OptionsTest, TwoOptionsWindowsNeverUndoEachOthersSaves)
         // Another copy of the program, started at the same time, with its
         // own settings and its Options window already open.
         app::ProgramSettings otherState = state;
-        settings::TfrmOptions other(otherState, boxes, *frmMain, *frmAbout, frmMain->book().header());
+        options::OptionsDialog other(otherState, boxes, *frmMain, *frmAbout, frmMain->book().header());
         other.show();
         ASSERT_EQ(child<QLineEdit>(other, "txtCity")->text(), "Paris");
 

@@ -15,7 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 
-using platform::ScriptedMessageBoxes;
+using widgets::ScriptedMessageBoxes;
 using settings::Scramble;
 using settings::Unscramble;
 
@@ -36,7 +36,7 @@ protected:
     void writeProtectedBook(const QString& password, bool protect = true)
     {
         fixtures::RawRecord header = fixtures::header();
-        header.put(kPasswordOffset, Scramble(platform::toCp1252(password)));
+        header.put(kPasswordOffset, Scramble(locale::toCp1252(password)));
         header.put(kProtectionOffset, Scramble(protect ? "1" : "0"));
         writeBook({header, fixtures::contact("Martin", "Anne")});
     }
@@ -76,7 +76,7 @@ protected:
         typeText(optionsField(), password);
     }
 
-    int listCount() { return child<platform::ContactListBox>(*frmMain, "lstList")->count(); }
+    int listCount() { return child<widgets::ContactListBox>(*frmMain, "lstList")->count(); }
     QStringList errors() const
     {
         QStringList out;
@@ -252,7 +252,7 @@ TEST_F(PasswordTest, PasswordsOfTenCharactersAndWithZeroBytesComeBackFromTheFile
         }
     }
     ASSERT_EQ(withZero.size(), 10);
-    ASSERT_NE(Scramble(platform::toCp1252(withZero)).find('\0'), std::string::npos);
+    ASSERT_NE(Scramble(locale::toCp1252(withZero)).find('\0'), std::string::npos);
 
     writeBook({fixtures::header(), fixtures::contact("Martin")});
     start();
@@ -264,7 +264,7 @@ TEST_F(PasswordTest, PasswordsOfTenCharactersAndWithZeroBytesComeBackFromTheFile
             whenShown(*frmPasswordDlg, answers({password}));
             save();
         });
-        EXPECT_EQ(fieldAt(headerOnDisk(), kPasswordOffset), Scramble(platform::toCp1252(password)));
+        EXPECT_EQ(fieldAt(headerOnDisk(), kPasswordOffset), Scramble(locale::toCp1252(password)));
         EXPECT_EQ(fieldAt(headerOnDisk(), kPasswordOffset).size(), 10u);
 
         boxes.clear();

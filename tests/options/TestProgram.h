@@ -31,15 +31,15 @@ protected:
     TempDir dir;
     std::string registryFile = dir.file("registry.reg");
     ScopedEnvironment registryVariable{"ZVM97_REGISTRY", registryFile.c_str()};
-    platform::ScriptedMessageBoxes boxes;
-    platform::RecordingDesktop desktop;
+    widgets::ScriptedMessageBoxes boxes;
+    widgets::RecordingDesktop desktop;
     QStringList reported;
     app::ProgramSettings state;
 
-    std::unique_ptr<app::TfrmMain> frmMain;
-    std::unique_ptr<about::TfrmAbout> frmAbout;
-    std::unique_ptr<settings::TfrmOptions> frmOptions;
-    std::unique_ptr<settings::TfrmPasswordDlg> frmPasswordDlg;
+    std::unique_ptr<app::MainWindow> frmMain;
+    std::unique_ptr<about::AboutDialog> frmAbout;
+    std::unique_ptr<options::OptionsDialog> frmOptions;
+    std::unique_ptr<options::PasswordDialog> frmPasswordDlg;
     std::unique_ptr<QSignalSpy> exitRequested;
 
     static constexpr const char* kKey = "SOFTWARE\\Zembrin Softwares\\Zembrin Velmarindo 97\\v1.0";
@@ -56,9 +56,9 @@ protected:
         application()->setErrorReporter(nullptr);
     }
 
-    static platform::Application* application()
+    static widgets::Application* application()
     {
-        return dynamic_cast<platform::Application*>(QCoreApplication::instance());
+        return dynamic_cast<widgets::Application*>(QCoreApplication::instance());
     }
 
     // Starts the program: the five windows in the program's order (less the
@@ -66,15 +66,15 @@ protected:
     // once the password dialog is up; without it, the book must not ask.
     void start(std::function<void()> atPassword = nullptr)
     {
-        frmMain = std::make_unique<app::TfrmMain>(state, boxes);
-        frmAbout = std::make_unique<about::TfrmAbout>(state, desktop, *frmMain);
-        frmOptions = std::make_unique<settings::TfrmOptions>(state, boxes, *frmMain, *frmAbout,
+        frmMain = std::make_unique<app::MainWindow>(state, boxes);
+        frmAbout = std::make_unique<about::AboutDialog>(state, desktop, *frmMain);
+        frmOptions = std::make_unique<options::OptionsDialog>(state, boxes, *frmMain, *frmAbout,
                                                              frmMain->book().header());
-        frmPasswordDlg = std::make_unique<settings::TfrmPasswordDlg>(state, boxes);
+        frmPasswordDlg = std::make_unique<options::PasswordDialog>(state, boxes);
         frmOptions->setPasswordDialog(*frmPasswordDlg);
         frmMain->setOptionsDialog(*frmOptions);
         frmMain->setPasswordDialog(*frmPasswordDlg);
-        exitRequested = std::make_unique<QSignalSpy>(frmMain.get(), &app::TfrmMain::exitRequested);
+        exitRequested = std::make_unique<QSignalSpy>(frmMain.get(), &app::MainWindow::exitRequested);
         if (atPassword) {
             whenShown(*frmPasswordDlg, std::move(atPassword));
         } else {
@@ -136,10 +136,10 @@ protected:
     }
 
     // The program's registry key, open on the test's settings file.
-    std::unique_ptr<platform::TRegistry> programKey() const
+    std::unique_ptr<settings::Registry> programKey() const
     {
-        auto registry = std::make_unique<platform::TRegistry>(registryFile);
-        registry->setRootKey(platform::RegistryRoot::HKEY_LOCAL_MACHINE);
+        auto registry = std::make_unique<settings::Registry>(registryFile);
+        registry->setRootKey(settings::RegistryRoot::HKEY_LOCAL_MACHINE);
         registry->OpenKey(kKey, true);
         return registry;
     }

@@ -26,7 +26,7 @@
 #include <memory>
 
 using book::Field;
-using platform::ScriptedMessageBoxes;
+using widgets::ScriptedMessageBoxes;
 
 namespace {
 
@@ -44,9 +44,9 @@ protected:
     TempDir dir;
     app::ProgramSettings settings;
     ScriptedMessageBoxes boxes;
-    platform::QtPrinter printer;
-    std::unique_ptr<app::TfrmMain> frmMain;
-    std::unique_ptr<print::TfrmPrint> frmPrint;
+    printer::QtPrinter printer;
+    std::unique_ptr<app::MainWindow> frmMain;
+    std::unique_ptr<print::PrintDialog> frmPrint;
     QString pdfPath;
     QStringList reported;
 
@@ -57,9 +57,9 @@ protected:
         qputenv("ZVM97_PRINT_PDF", pdfPath.toLocal8Bit());
         application()->setErrorReporter([this](const QString& text) { reported << text; });
         writeFile("ZVM97.NAM", samples::contactFile(samples::contacts(kContacts)));
-        frmMain = std::make_unique<app::TfrmMain>(settings, boxes);
+        frmMain = std::make_unique<app::MainWindow>(settings, boxes);
         frmMain->show();
-        frmPrint = std::make_unique<print::TfrmPrint>(frmMain->book(), printer, boxes, settings.Language,
+        frmPrint = std::make_unique<print::PrintDialog>(frmMain->book(), printer, boxes, settings.Language,
                                                       frmMain.get());
         frmPrint->show();
     }
@@ -71,7 +71,7 @@ protected:
         qunsetenv("ZVM97_PRINT_PDF");
     }
 
-    static platform::Application* application() { return static_cast<platform::Application*>(qApp); }
+    static widgets::Application* application() { return static_cast<widgets::Application*>(qApp); }
 
     void printLayout(int row)
     {
@@ -91,10 +91,10 @@ protected:
     {
         std::vector<Printed> out;
         for (const book::IndexNode* node = frmMain->book().index().head(); node; node = node->Next) {
-            Printed p{platform::fromCp1252(node->fields[Field::LastName]), {}};
+            Printed p{locale::fromCp1252(node->fields[Field::LastName]), {}};
             for (Field f : {Field::Phone1, Field::Phone2, Field::Cell, Field::Phone3, Field::Email}) {
                 if (!node->fields[f].empty()) {
-                    p.ownLines << platform::fromCp1252(node->fields[f]);
+                    p.ownLines << locale::fromCp1252(node->fields[f]);
                 }
             }
             out.push_back(p);

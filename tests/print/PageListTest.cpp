@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using book::Field;
-using platform::RecordingPrinter;
+using printer::RecordingPrinter;
 using Op = RecordingPrinter::Op;
 using Call = RecordingPrinter::Call;
 
@@ -125,7 +125,7 @@ TEST_F(PageListTest, OneContactIsItsHeadingNameLinesAndSpace)
     EXPECT_EQ(printer.jobs(), 1);
     EXPECT_EQ(printer.calls(Op::BeginDoc).front().text, QStringLiteral("Zembrin Velmarindo 97"));
     // The page list leaves the label font on the printer.
-    EXPECT_EQ(printer.font(), (platform::PrinterFont{QStringLiteral("MS Sans Serif"), 9, true, Qt::black}));
+    EXPECT_EQ(printer.font(), (printer::PrinterFont{QStringLiteral("MS Sans Serif"), 9, true, Qt::black}));
 }
 
 TEST_F(PageListTest, HeadingsFollowTheInitialOfTheLastName)

@@ -23,8 +23,8 @@
 
 #include <memory>
 
-using platform::RecordingPrinter;
-using platform::ScriptedMessageBoxes;
+using printer::RecordingPrinter;
+using widgets::ScriptedMessageBoxes;
 using Op = RecordingPrinter::Op;
 
 namespace {
@@ -35,8 +35,8 @@ protected:
     app::ProgramSettings settings;
     ScriptedMessageBoxes boxes;
     RecordingPrinter printer;
-    std::unique_ptr<app::TfrmMain> frmMain;
-    std::unique_ptr<print::TfrmPrint> frmPrint;
+    std::unique_ptr<app::MainWindow> frmMain;
+    std::unique_ptr<print::PrintDialog> frmPrint;
     QStringList reported;
 
     PrintDialogTest()
@@ -51,15 +51,15 @@ protected:
         application()->setErrorReporter(nullptr);
     }
 
-    static platform::Application* application() { return static_cast<platform::Application*>(qApp); }
+    static widgets::Application* application() { return static_cast<widgets::Application*>(qApp); }
 
     // The main window on a book of `contacts` contacts, and the dialog.
     void start(int contacts = 5)
     {
         writeFile("ZVM97.NAM", samples::contactFile(samples::contacts(contacts)));
-        frmMain = std::make_unique<app::TfrmMain>(settings, boxes);
+        frmMain = std::make_unique<app::MainWindow>(settings, boxes);
         frmMain->show();
-        frmPrint = std::make_unique<print::TfrmPrint>(frmMain->book(), printer, boxes, settings.Language,
+        frmPrint = std::make_unique<print::PrintDialog>(frmMain->book(), printer, boxes, settings.Language,
                                                       frmMain.get());
         frmMain->setPrintDialog(frmPrint.get());
     }
@@ -279,7 +279,7 @@ TEST_P(PrintDialogLayouts, TheChosenLayoutPrintsTheWholeBookUnderTheBusyCursor)
         printed << call.text;
     }
     for (const book::IndexNode* node = frmMain->book().index().head(); node; node = node->Next) {
-        EXPECT_TRUE(printed.contains(platform::fromCp1252(node->Key())));
+        EXPECT_TRUE(printed.contains(locale::fromCp1252(node->Key())));
     }
     EXPECT_EQ(cursorWhilePrinting, Qt::WaitCursor);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

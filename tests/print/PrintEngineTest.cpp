@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using platform::RecordingPrinter;
+using printer::RecordingPrinter;
 using print::PrintEngine;
 using Op = RecordingPrinter::Op;
 
@@ -56,7 +56,7 @@ TEST_F(PrintEngineTest, BeginResetsTheFontsMeasuresTheGapAndStartsTheJob)
     ASSERT_EQ(printer.calls(Op::BeginDoc).size(), 1u);
     EXPECT_EQ(printer.calls(Op::BeginDoc).front().text, QStringLiteral("Title"));
     // The gap is measured in the data font made bold, before the job starts.
-    EXPECT_EQ(printer.font(), (platform::PrinterFont{QStringLiteral("MS Sans Serif"), 8, true, Qt::black}));
+    EXPECT_EQ(printer.font(), (printer::PrinterFont{QStringLiteral("MS Sans Serif"), 8, true, Qt::black}));
     EXPECT_EQ(engine.PrintX(), 0);
     EXPECT_EQ(engine.PrintY(), 0);
     EXPECT_FALSE(engine.Deferring());
@@ -64,8 +64,8 @@ TEST_F(PrintEngineTest, BeginResetsTheFontsMeasuresTheGapAndStartsTheJob)
     engine.PrintData(QStringLiteral("d"), 1, 0);
     engine.PrintLabel(QStringLiteral("l"), 1, 0);
     const auto texts = printer.texts();
-    EXPECT_EQ(texts[0].font, (platform::PrinterFont{QStringLiteral("MS Sans Serif"), 8, false, Qt::black}));
-    EXPECT_EQ(texts[1].font, (platform::PrinterFont{QStringLiteral("MS Sans Serif"), 9, true, Qt::black}));
+    EXPECT_EQ(texts[0].font, (printer::PrinterFont{QStringLiteral("MS Sans Serif"), 8, false, Qt::black}));
+    EXPECT_EQ(texts[1].font, (printer::PrinterFont{QStringLiteral("MS Sans Serif"), 9, true, Qt::black}));
     engine.PrintEnd();
     EXPECT_FALSE(printer.inJob());
 }
@@ -245,7 +245,7 @@ TEST_F(PrintEngineTest, APrinterErrorEndsThePrint)
     printer.failAt(Op::NewPage);
     engine.PrintBegin(QString());
     engine.PrintData(QStringLiteral("1"), 1, 0);
-    EXPECT_THROW(engine.PrintData(QStringLiteral("2"), 1, 0), platform::PrinterError);
+    EXPECT_THROW(engine.PrintData(QStringLiteral("2"), 1, 0), printer::PrinterError);
 }
 
 } // namespace

@@ -29,8 +29,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using platform::PrinterError;
-using platform::QtPrinter;
+using printer::PrinterError;
+using printer::QtPrinter;
 
 namespace {
 
@@ -111,18 +111,18 @@ TEST(SymbolFont, SymbolCodesBecomeUnicodeSymbols)
                                                    {0xDF, 0x2190}, {0xE0, 0x2192}, {0xE1, 0x2191},
                                                    {0xE2, 0x2193}};
     for (const auto& [code, symbol] : codes) {
-        EXPECT_EQ(platform::symbolText(QString(QChar(code))), QString(QChar(symbol)))
+        EXPECT_EQ(printer::symbolText(QString(QChar(code))), QString(QChar(symbol)))
             << static_cast<int>(code);
     }
-    EXPECT_EQ(platform::symbolText(QStringLiteral("A(b).")), QStringLiteral("A\u260eb\u2706\u2709"));
-    EXPECT_TRUE(platform::isSymbolFont(QStringLiteral("Wingdings")));
-    EXPECT_FALSE(platform::isSymbolFont(QStringLiteral("MS Sans Serif")));
+    EXPECT_EQ(printer::symbolText(QStringLiteral("A(b).")), QStringLiteral("A\u260eb\u2706\u2709"));
+    EXPECT_TRUE(printer::isSymbolFont(QStringLiteral("Wingdings")));
+    EXPECT_FALSE(printer::isSymbolFont(QStringLiteral("MS Sans Serif")));
 }
 
 TEST_F(QtPrinterTest, StartsWithTheDefaultFontAndBrushAndAnInstalledFontForThem)
 {
     QtPrinter printer;
-    EXPECT_EQ(printer.font(), platform::PrinterFont{});
+    EXPECT_EQ(printer.font(), printer::PrinterFont{});
     EXPECT_EQ(printer.font().name, QStringLiteral("MS Sans Serif"));
     EXPECT_EQ(printer.font().size, 8);
     EXPECT_EQ(printer.brushColour(), QColor(Qt::white));
@@ -130,14 +130,14 @@ TEST_F(QtPrinterTest, StartsWithTheDefaultFontAndBrushAndAnInstalledFontForThem)
 
     // Every character of the contact file's code page in the text font, and
     // every symbol in the symbol font, has a glyph.
-    const QFontMetrics text(platform::toQFont(printer.font()));
+    const QFontMetrics text(printer::toQFont(printer.font()));
     for (const QChar ch : QStringLiteral("AZaz09\u00e9\u00e8\u00c9\u00e7\u00c7\u00f4\u00fc\u00df\u20ac")) {
         EXPECT_TRUE(text.inFont(ch)) << static_cast<int>(ch.unicode());
     }
-    platform::PrinterFont symbols;
+    printer::PrinterFont symbols;
     symbols.name = QStringLiteral("Wingdings");
-    const QFontMetrics symbol(platform::toQFont(symbols));
-    for (const QChar ch : platform::symbolText(QStringLiteral("().\u00df\u00e0\u00e1\u00e2"))) {
+    const QFontMetrics symbol(printer::toQFont(symbols));
+    for (const QChar ch : printer::symbolText(QStringLiteral("().\u00df\u00e0\u00e1\u00e2"))) {
         EXPECT_TRUE(symbol.inFont(ch)) << static_cast<int>(ch.unicode());
     }
 

@@ -14,7 +14,7 @@
 #include <set>
 
 using book::Field;
-using platform::RecordingPrinter;
+using printer::RecordingPrinter;
 using Op = RecordingPrinter::Op;
 using Call = RecordingPrinter::Call;
 
@@ -65,7 +65,7 @@ protected:
     {
         std::set<QString> keys;
         for (const book::IndexNode* node = index.head(); node; node = node->Next) {
-            keys.insert(platform::fromCp1252(node->Key()));
+            keys.insert(locale::fromCp1252(node->Key()));
         }
         std::vector<Call> out;
         for (const Call& call : printer.texts()) {
@@ -267,7 +267,7 @@ TEST_P(WalletBookCards, ColumnsAreNumberedAndPairedOnTheCards)
         byName.emplace(call.text, call);
     }
     for (const book::IndexNode* node = index.head(); node; node = node->Next) {
-        const QString key = platform::fromCp1252(node->Key());
+        const QString key = locale::fromCp1252(node->Key());
         SCOPED_TRACE(key.toStdString());
         const int column = node->PrintColumn;
         const bool rightHalf = column > cards;
@@ -442,7 +442,7 @@ TEST_F(WalletBookTest, LongTextsAreCutToTheirHalfOfTheCard)
                 // The beginning of the text (a name's first two letters aside).
                 bool isPrefix = false;
                 for (const std::string& whole : {name30 + " " + name30, phone30, email40}) {
-                    isPrefix = isPrefix || platform::fromCp1252(whole).mid(2).startsWith(kept.mid(2));
+                    isPrefix = isPrefix || locale::fromCp1252(whole).mid(2).startsWith(kept.mid(2));
                 }
                 EXPECT_TRUE(isPrefix) << call.text.toStdString();
             }

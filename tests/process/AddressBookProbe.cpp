@@ -20,14 +20,14 @@
 
 namespace {
 
-const char* kindName(platform::ScriptedMessageBoxes::Kind kind)
+const char* kindName(widgets::ScriptedMessageBoxes::Kind kind)
 {
     switch (kind) {
-    case platform::ScriptedMessageBoxes::Kind::Information:
+    case widgets::ScriptedMessageBoxes::Kind::Information:
         return "information";
-    case platform::ScriptedMessageBoxes::Kind::Confirm:
+    case widgets::ScriptedMessageBoxes::Kind::Confirm:
         return "confirm";
-    case platform::ScriptedMessageBoxes::Kind::Error:
+    case widgets::ScriptedMessageBoxes::Kind::Error:
         return "error";
     }
     return "?";
@@ -37,10 +37,10 @@ const char* kindName(platform::ScriptedMessageBoxes::Kind kind)
 
 int main(int argc, char** argv)
 {
-    platform::ScriptedMessageBoxes boxes;
+    widgets::ScriptedMessageBoxes boxes;
     const int status = app::runAddressBook(
         argc, argv,
-        [](app::TfrmMain& frmMain) {
+        [](app::MainWindow& frmMain) {
             // Ends once the message loop runs, after the start's own work.
             auto* end = new QTimer(&frmMain);
             end->setInterval(0);
@@ -54,7 +54,7 @@ int main(int argc, char** argv)
         &boxes);
     std::printf("status %d\n", status);
     std::printf("folder %s\n", std::filesystem::current_path().c_str());
-    for (const platform::ScriptedMessageBoxes::Shown& box : boxes.shown()) {
+    for (const widgets::ScriptedMessageBoxes::Shown& box : boxes.shown()) {
         QString text = box.text;
         text.replace(QLatin1Char('\n'), QStringLiteral(" | "));
         std::printf("%s %s\n", kindName(box.kind), text.toUtf8().constData());

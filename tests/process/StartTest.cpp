@@ -211,7 +211,7 @@ TEST_F(StartTest, TheHelpIsPrintedAndNothingElseDone)
 TEST_F(StartTest, TheHelpAndTheErrorsAreInTheLanguageOfTheSettings)
 {
     {
-        settings::TRegAppDefaultUserConfig key;
+        settings::DefaultUserRegistryComponent key;
         settings::useProgramKey(key);
         key.WriteInteger(QStringLiteral("Language"), 1);
     }

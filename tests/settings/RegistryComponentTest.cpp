@@ -11,11 +11,11 @@
 #include <functional>
 #include <memory>
 
-using platform::ERegistryException;
-using platform::RegistryRoot;
-using platform::TRegistry;
-using settings::TRegApp;
-using settings::TRegAppDefaultUserConfig;
+using settings::RegistryError;
+using settings::RegistryRoot;
+using settings::Registry;
+using settings::RegistryComponent;
+using settings::DefaultUserRegistryComponent;
 
 namespace {
 
@@ -26,14 +26,14 @@ struct Calls {
 };
 
 // The real accessor on a test file, telling what it was asked.
-class RecordingRegistry : public TRegistry {
+class RecordingRegistry : public Registry {
 public:
-    RecordingRegistry(std::string path, Calls& calls) : TRegistry(std::move(path)), m_calls(calls) {}
+    RecordingRegistry(std::string path, Calls& calls) : Registry(std::move(path)), m_calls(calls) {}
 
     void CreateKey(const QString& key) override
     {
         m_calls.log << "create " + rootName() + key;
-        TRegistry::CreateKey(key);
+        Registry::CreateKey(key);
     }
     bool OpenKey(const QString& key, bool canCreate) override
     {
@@ -42,14 +42,14 @@ public:
             CloseKey();
             return false;
         }
-        return TRegistry::OpenKey(key, canCreate);
+        return Registry::OpenKey(key, canCreate);
     }
     void CloseKey() override
     {
         if (hasCurrentKey()) {
             m_calls.log << "close";
         }
-        TRegistry::CloseKey();
+        Registry::CloseKey();
     }
 
 private:
@@ -74,14 +74,14 @@ protected:
     std::string store = dir.file("registry.reg");
     Calls calls;
 
-    std::unique_ptr<TRegApp> component()
+    std::unique_ptr<RegistryComponent> component()
     {
-        return std::make_unique<TRegApp>(nullptr, std::make_unique<RecordingRegistry>(store, calls));
+        return std::make_unique<RegistryComponent>(nullptr, std::make_unique<RecordingRegistry>(store, calls));
     }
     // Set up as the address book's windows set theirs.
-    std::unique_ptr<TRegApp> programComponent()
+    std::unique_ptr<RegistryComponent> programComponent()
     {
-        auto c = std::make_unique<TRegAppDefaultUserConfig>(
+        auto c = std::make_unique<DefaultUserRegistryComponent>(
             nullptr, std::make_unique<RecordingRegistry>(store, calls));
         c->setRootKey(settings::rhMachine);
         c->setCompany("Zembrin Softwares");
@@ -96,7 +96,7 @@ protected:
 TEST_F(RegAppTest, TheKeyPathIsComposedFromTheProperties)
 {
     struct Case {
-        settings::TRegistryHive root;
+        settings::RegistryHive root;
         const char* company;
         const char* application;
         const char* version;
@@ -134,7 +134,7 @@ TEST_F(RegAppTest, TheConstructorsSetTheirDefaults)
     EXPECT_EQ(plain->RelativePath(), "");
     EXPECT_EQ(plain->KeyPath(), "SOFTWARE\\My Company\\My Application\\v1.0a");
 
-    TRegAppDefaultUserConfig config(nullptr, std::make_unique<RecordingRegistry>(store, calls));
+    DefaultUserRegistryComponent config(nullptr, std::make_unique<RecordingRegistry>(store, calls));
     EXPECT_FALSE(config.Active());
     EXPECT_EQ(config.RootKey(), settings::rhAllUsers);
     EXPECT_EQ(config.KeyPath(), ".DEFAULT\\SOFTWARE\\My Company\\My Application\\v1.0a");
@@ -142,7 +142,7 @@ TEST_F(RegAppTest, TheConstructorsSetTheirDefaults)
 
     // The owner destroys it.
     QObject owner;
-    auto* owned = new TRegAppDefaultUserConfig(&owner);
+    auto* owned = new DefaultUserRegistryComponent(&owner);
     EXPECT_EQ(owned->parent(), &owner);
 }
 

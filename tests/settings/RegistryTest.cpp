@@ -21,10 +21,10 @@
 #include <thread>
 #include <unistd.h>
 
-using platform::ERegistryException;
-using platform::RegistryRoot;
-using platform::TRegistry;
-using platform::regstore::Fault;
+using settings::RegistryError;
+using settings::RegistryRoot;
+using settings::Registry;
+using settings::regstore::Fault;
 
 namespace {
 
@@ -33,7 +33,7 @@ std::string outcome(const std::function<std::string()>& read)
 {
     try {
         return read();
-    } catch (const ERegistryException& error) {
+    } catch (const RegistryError& error) {
         return error.what();
     }
 }
@@ -48,7 +48,7 @@ std::optional<Fault> faultOf(const std::function<void()>& action)
 {
     try {
         action();
-    } catch (const ERegistryException& error) {
+    } catch (const RegistryError& error) {
         return error.cause() ? std::optional<Fault>(error.cause()->fault) : std::nullopt;
     }
     return std::nullopt;
@@ -67,9 +67,9 @@ protected:
     std::string store = dir.file("registry.reg");
 
     // An accessor on the test's file with the program's key open.
-    std::unique_ptr<TRegistry> openProgramKey()
+    std::unique_ptr<Registry> openProgramKey()
     {
-        auto registry = std::make_unique<TRegistry>(store);
+        auto registry = std::make_unique<Registry>(store);
         registry->setRootKey(RegistryRoot::HKEY_LOCAL_MACHINE);
         EXPECT_TRUE(registry->OpenKey("SOFTWARE\\Zembrin Softwares\\Zembrin Velmarindo 97\\v1.0", true));
         return registry;
@@ -93,7 +93,7 @@ protected:
 
 TEST_F(RegistryTest, CreatingAKeyInAMissingFileWritesEveryLevelInRegeditsForm)
 {
-    TRegistry registry(dir.file("sub/folder/registry.reg"));
+    Registry registry(dir.file("sub/folder/registry.reg"));
     registry.setRootKey(RegistryRoot::HKEY_LOCAL_MACHINE);
     registry.CreateKey("SOFTWARE\\A\\B");
     EXPECT_EQ(readFile(dir.file("sub/folder/registry.reg")),
@@ -108,7 +108,7 @@ TEST_F(RegistryTest, CreatingAKeyInAMissingFileWritesEveryLevelInRegeditsForm)
 
     // A new key goes with its parent, as regedit lists keys.
     registry.CreateKey("SOFTWARE\\A\\C");
-    TRegistry other(dir.file("sub/folder/registry.reg"));
+    Registry other(dir.file("sub/folder/registry.reg"));
     other.setRootKey(RegistryRoot::HKEY_USERS);
     other.CreateKey(".DEFAULT\\X");
     EXPECT_EQ(
@@ -136,7 +136,7 @@ TEST_F(RegistryTest, ValuesAreWrittenInRegeditsFormAndReadBack)
                  "@=\"default\"", ""}))
         << "Windows-1252 text, escapes for \\ and \"";
 
-    TRegistry fresh(store);
+    Registry fresh(store);
     fresh.setRootKey(RegistryRoot::HKEY_LOCAL_MACHINE);
     ASSERT_TRUE(fresh.OpenKey("\\SOFTWARE\\zembrin softwares\\ZEMBRIN VELMARINDO 97\\V1.0", false));
     EXPECT_EQ(fresh.CurrentPath(), "SOFTWARE\\zembrin softwares\\ZEMBRIN VELMARINDO 97\\V1.0");
@@ -165,7 +165,7 @@ TEST_F(RegistryTest, ATextWithALineBreakIsStoredAsHexAndATextIsCutAtAZero)
         EXPECT_LE(end - start, 80u) << file.substr(start, end - start);
     }
 
-    TRegistry fresh(store);
+    Registry fresh(store);
     fresh.setRootKey(RegistryRoot::HKEY_LOCAL_MACHINE);
     ASSERT_TRUE(fresh.OpenKey(QString::fromStdString(kProgramKey).mid(19), false));
     EXPECT_EQ(fresh.ReadString("Remark"), twoLines);
@@ -194,7 +194,7 @@ TEST_F(RegistryTest, ValuesOfOtherTypesAndCommentsAreKeptByteForByte)
         "",
     });
     writeFile(store, original);
-    EXPECT_EQ(platform::regedit4::serialise(platform::regedit4::parse(original).document), original)
+    EXPECT_EQ(settings::regedit4::serialise(settings::regedit4::parse(original).document), original)
         << "a file in regedit's own layout reads and writes back unchanged";
 
     auto registry = openProgramKey();
@@ -264,7 +264,7 @@ TEST_F(RegistryTest, TypedReadsFailWithTheRegistrysTexts)
 
 TEST_F(RegistryTest, KeysThatCannotBeMadeOrOpened)
 {
-    TRegistry registry(store);
+    Registry registry(store);
     registry.setRootKey(RegistryRoot::HKEY_CURRENT_USER);
     EXPECT_FALSE(registry.OpenKey("SOFTWARE\\Nowhere", false));
     EXPECT_FALSE(registry.hasCurrentKey());
@@ -322,7 +322,7 @@ TEST_F(RegistryTest, ADamagedFileIsReportedAndNeverRewritten)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeFile(store, c.bytes);
-        TRegistry registry(store);
+        Registry registry(store);
         registry.setRootKey(RegistryRoot::HKEY_LOCAL_MACHINE);
         const std::string where = store + ", line " + std::to_string(c.line) + ": ";
 
@@ -356,13 +356,13 @@ TEST_F(RegistryTest, AFileThatCannotBeReadOrWrittenIsReportedInTheSystemsWords)
 {
     // A link to itself: the system refuses to open it, also for root.
     std::filesystem::create_symlink(store, store);
-    TRegistry unreadable(store);
+    Registry unreadable(store);
     EXPECT_EQ(registryErrorOf([&] { unreadable.CreateKey("SOFTWARE"); }),
               "Failed to create key SOFTWARE\nCannot read " + store + ": " + systemText(ELOOP));
 
     // A file where the folder should be.
     writeFile(dir.file("plain"), "");
-    TRegistry unwritable(dir.file("plain/registry.reg"));
+    Registry unwritable(dir.file("plain/registry.reg"));
     const std::string error = registryErrorOf([&] { unwritable.CreateKey("SOFTWARE"); });
     EXPECT_EQ(error, "Failed to create key SOFTWARE\nCannot create the folder " + dir.file("plain") + ": " +
                          systemText(ENOTDIR));
@@ -452,7 +452,7 @@ TEST_F(RegistryTest, ABatchOfValuesIsStoredWholeOrNotAtAll)
     registry->WriteString("DefCity", "Paris");
     registry->WriteInteger("Language", 1);
     const std::string before = readFile(store);
-    using platform::RegistryValue;
+    using settings::RegistryValue;
 
     // One value the code page cannot hold, late in the batch: none is stored.
     EXPECT_EQ(registryErrorOf([&] {
@@ -497,7 +497,7 @@ TEST_F(RegistryTest, ANameThatIsNotARegularFileIsRefusedUnreadAndLeftAsItIs)
         }
         struct stat before {};
         ASSERT_EQ(::lstat(path.c_str(), &before), 0);
-        TRegistry registry(path);
+        Registry registry(path);
         registry.setRootKey(RegistryRoot::HKEY_LOCAL_MACHINE);
         // A FIFO is never waited on, a device never read without end.
         EXPECT_EQ(registryErrorOf([&] { registry.CreateKey("SOFTWARE"); }),
@@ -513,16 +513,16 @@ TEST_F(RegistryTest, ANameThatIsNotARegularFileIsRefusedUnreadAndLeftAsItIs)
 TEST_F(RegistryTest, AFileLargerThanASettingsFileMayBeIsRefusedUnread)
 {
     writeFile(store, regFile({"REGEDIT4", "", "[" + kProgramKey + "]", ""}));
-    ASSERT_EQ(::truncate(store.c_str(), platform::regstore::kLargestFile + 1), 0); // sparse: no disk used
-    TRegistry registry(store);
+    ASSERT_EQ(::truncate(store.c_str(), settings::regstore::kLargestFile + 1), 0); // sparse: no disk used
+    Registry registry(store);
     registry.setRootKey(RegistryRoot::HKEY_LOCAL_MACHINE);
     EXPECT_EQ(registryErrorOf([&] { registry.OpenKey(QString::fromStdString(kProgramKey).mid(19), true); }),
               "Failed to open key SOFTWARE\\Zembrin Softwares\\Zembrin Velmarindo 97\\v1.0\nCannot read " +
                   store + ": it is too large for a settings file (" +
-                  std::to_string(platform::regstore::kLargestFile + 1) + " bytes; at most 32 MB).");
+                  std::to_string(settings::regstore::kLargestFile + 1) + " bytes; at most 32 MB).");
     struct stat st {};
     ASSERT_EQ(::stat(store.c_str(), &st), 0);
-    EXPECT_EQ(st.st_size, platform::regstore::kLargestFile + 1) << "never rewritten";
+    EXPECT_EQ(st.st_size, settings::regstore::kLargestFile + 1) << "never rewritten";
 }
 
 TEST_F(RegistryTest, AChangeWaitsForALockHeldByAnotherProgramOnlySoLong)
@@ -541,7 +541,7 @@ TEST_F(RegistryTest, AChangeWaitsForALockHeldByAnotherProgramOnlySoLong)
     EXPECT_EQ(readFile(store), before);
     // Reading takes no lock.
     EXPECT_EQ(registry->ReadInteger("Language"), 1);
-    TRegistry reader(store);
+    Registry reader(store);
     reader.setRootKey(RegistryRoot::HKEY_LOCAL_MACHINE);
     EXPECT_TRUE(reader.OpenKey(QString::fromStdString(kProgramKey).mid(19), true))
         << "the key is there already";
@@ -723,6 +723,6 @@ TEST(RegistryFilePath, TheEnvironmentChoosesTheFile)
         registry.set(c.registry);
         config.set(c.config);
         home.set(c.home);
-        EXPECT_EQ(platform::registryFilePath(), c.expected);
+        EXPECT_EQ(settings::registryFilePath(), c.expected);
     }
 }

@@ -30,12 +30,12 @@ inline void recordMessage(std::uint32_t device, std::uint32_t message, std::uint
 }
 
 // The parameters of a voice call, as the dialer asks for one.
-inline platform::LINECALLPARAMS voiceCall()
+inline telephony::LINECALLPARAMS voiceCall()
 {
-    platform::LINECALLPARAMS params{};
+    telephony::LINECALLPARAMS params{};
     params.dwTotalSize = sizeof params;
-    params.dwBearerMode = platform::LINEBEARERMODE_VOICE;
-    params.dwMediaMode = platform::LINEMEDIAMODE_INTERACTIVEVOICE;
+    params.dwBearerMode = telephony::LINEBEARERMODE_VOICE;
+    params.dwMediaMode = telephony::LINEMEDIAMODE_INTERACTIVEVOICE;
     return params;
 }
 

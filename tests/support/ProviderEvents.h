@@ -8,15 +8,15 @@
 // "reply 0", "state 0x100 0", "hung up".
 class ProviderEvents : public QObject {
 public:
-    explicit ProviderEvents(platform::LineProvider& line)
+    explicit ProviderEvents(telephony::LineProvider& line)
     {
-        connect(&line, &platform::LineProvider::dialReplied, this,
+        connect(&line, &telephony::LineProvider::dialReplied, this,
                 [this](std::int32_t result) { events << QStringLiteral("reply %1").arg(result); });
-        connect(&line, &platform::LineProvider::callStateChanged, this,
+        connect(&line, &telephony::LineProvider::callStateChanged, this,
                 [this](std::uint32_t state, std::uint32_t mode) {
                     events << QStringLiteral("state 0x%1 %2").arg(state, 0, 16).arg(mode);
                 });
-        connect(&line, &platform::LineProvider::hungUp, this,
+        connect(&line, &telephony::LineProvider::hungUp, this,
                 [this] { events << QStringLiteral("hung up"); });
     }
 

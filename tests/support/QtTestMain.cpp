@@ -7,7 +7,7 @@
 
 int main(int argc, char** argv)
 {
-    platform::Application application(argc, argv);
+    widgets::Application application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

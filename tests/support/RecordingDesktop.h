@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-namespace platform {
+namespace widgets {
 
 // The test seam for the desktop: records what would have been opened or
 // put on the clipboard.
@@ -17,4 +17,4 @@ public:
     QStringList copied;
 };
 
-} // namespace platform
+} // namespace widgets

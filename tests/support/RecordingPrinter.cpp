@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace platform {
+namespace printer {
 
 void RecordingPrinter::setMetrics(int charWidth, int lineHeight)
 {
@@ -180,4 +180,4 @@ QString RecordingPrinter::takeOutputFile()
     return std::exchange(m_finishedFile, QString());
 }
 
-} // namespace platform
+} // namespace printer

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-namespace platform {
+namespace printer {
 
 // The test double of the printer: simple, fixed text metrics and a log of
 // every call, so that a layout is checked by its geometry. A character is
@@ -114,4 +114,4 @@ private:
     int m_page = 0;
 };
 
-} // namespace platform
+} // namespace printer

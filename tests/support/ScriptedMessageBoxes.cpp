@@ -1,6 +1,6 @@
 #include "ScriptedMessageBoxes.h"
 
-namespace platform {
+namespace widgets {
 
 QStringList ScriptedMessageBoxes::texts() const
 {
@@ -32,4 +32,4 @@ void ScriptedMessageBoxes::error(QWidget*, const QString& text)
     m_shown.push_back({Kind::Error, text});
 }
 
-} // namespace platform
+} // namespace widgets

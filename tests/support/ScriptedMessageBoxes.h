@@ -7,7 +7,7 @@
 
 #include <deque>
 
-namespace platform {
+namespace widgets {
 
 // The test seam for message boxes: records every box shown and answers
 // confirmations from a script (OK once the script runs out).
@@ -33,4 +33,4 @@ private:
     std::deque<bool> m_answers;
 };
 
-} // namespace platform
+} // namespace widgets

@@ -23,7 +23,7 @@ inline std::string registryErrorOf(const std::function<void()>& action)
 {
     try {
         action();
-    } catch (const platform::ERegistryException& error) {
+    } catch (const settings::RegistryError& error) {
         return error.what();
     }
     return "";

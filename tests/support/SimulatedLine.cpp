@@ -47,9 +47,9 @@ QString SimulatedLine::appName() const
     return m_exchange.devices.at(m_device).appName;
 }
 
-std::vector<platform::LineDevice> SimulatedLines::lineDevices()
+std::vector<telephony::LineDevice> SimulatedLines::lineDevices()
 {
-    std::vector<platform::LineDevice> out;
+    std::vector<telephony::LineDevice> out;
     for (std::size_t i = 0; i < devices.size(); ++i) {
         out.push_back({QStringLiteral("simulated %1").arg(i),
                        [this, i] { return std::make_unique<SimulatedLine>(*this, i); }});

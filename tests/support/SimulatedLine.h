@@ -9,7 +9,7 @@ class SimulatedLines;
 
 // A line device scripted by the test: it records what it is asked and reports
 // only what the test tells it to, as a real provider would from the event loop.
-class SimulatedLine : public platform::LineProvider {
+class SimulatedLine : public telephony::LineProvider {
     Q_OBJECT
 public:
     SimulatedLine(SimulatedLines& exchange, std::size_t device);
@@ -39,13 +39,13 @@ struct SimulatedDevice {
 };
 
 // The line devices of a test, in order, and everything their lines were asked.
-class SimulatedLines : public platform::LineDirectory {
+class SimulatedLines : public telephony::LineDirectory {
 public:
     using Device = SimulatedDevice;
 
     explicit SimulatedLines(std::vector<Device> devices = {Device{}}) : devices(std::move(devices)) {}
 
-    std::vector<platform::LineDevice> lineDevices() override;
+    std::vector<telephony::LineDevice> lineDevices() override;
 
     // The line open on `device` now, or null.
     SimulatedLine* line(std::size_t device = 0) const;

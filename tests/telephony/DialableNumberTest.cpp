@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-using platform::dialableNumber;
-using platform::DialMedium;
+using telephony::dialableNumber;
+using telephony::DialMedium;
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace platform;
+using namespace telephony;
 
 namespace {
 

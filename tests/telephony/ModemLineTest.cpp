@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace platform;
+using namespace telephony;
 using namespace std::chrono_literals;
 
 namespace {
@@ -256,11 +256,11 @@ TEST(ModemReplies, ReplyLinesAreCutAtTheirEnds)
         {{flood, flood, "BUSY", "\r\nNO ANSWER\r\n"}, {"NO ANSWER"}},
     };
     for (const Case& c : cases) {
-        platform::ModemReplies replies;
+        telephony::ModemReplies replies;
         QList<QByteArray> lines;
         for (const QByteArray& chunk : c.chunks) {
             lines += replies.take(chunk.constData(), chunk.size());
-            EXPECT_LE(replies.held(), platform::ModemReplies::kLongestLine) << "bounded";
+            EXPECT_LE(replies.held(), telephony::ModemReplies::kLongestLine) << "bounded";
         }
         EXPECT_EQ(lines, c.lines) << c.chunks.front().left(20).constData();
     }

@@ -14,7 +14,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-using namespace platform;
+using namespace telephony;
 using namespace std::chrono_literals;
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-using namespace platform;
+using namespace telephony;
 
 namespace {
 

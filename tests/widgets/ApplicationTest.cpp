@@ -35,7 +35,7 @@ protected:
 
 TEST(Application, AnErrorEscapingAHandlerIsReportedAndTheProgramGoesOn)
 {
-    auto* app = dynamic_cast<platform::Application*>(QCoreApplication::instance());
+    auto* app = dynamic_cast<widgets::Application*>(QCoreApplication::instance());
     ASSERT_NE(app, nullptr);
     QStringList reported;
     app->setErrorReporter([&reported](const QString& text) { reported << text; });
@@ -53,7 +53,7 @@ TEST(Application, AnErrorEscapingAHandlerIsReportedAndTheProgramGoesOn)
 
 TEST(Application, RunningOutOfMemoryIsSaidInWords)
 {
-    auto* app = dynamic_cast<platform::Application*>(QCoreApplication::instance());
+    auto* app = dynamic_cast<widgets::Application*>(QCoreApplication::instance());
     ASSERT_NE(app, nullptr);
     QStringList reported;
     app->setErrorReporter([&reported](const QString& text) { reported << text; });

@@ -13,7 +13,7 @@
 TEST(Cp1252Validator, TypedCharactersOutsideTheCodePageAreDropped)
 {
     QLineEdit edit;
-    edit.setValidator(new platform::Cp1252Validator(false, &edit));
+    edit.setValidator(new widgets::Cp1252Validator(false, &edit));
     edit.show();
     typeText(&edit, QString::fromUtf8("Zoë Œuvre €5 Ā😀x"));
     EXPECT_EQ(edit.text(), QString::fromUtf8("Zoë Œuvre €5 x"));
@@ -32,7 +32,7 @@ TEST(Cp1252Validator, UpperCaseWhereTheCodePageHasTheCapital)
     for (const Case& c : cases) {
         QLineEdit edit;
         edit.setMaxLength(12);
-        edit.setValidator(new platform::Cp1252Validator(true, &edit));
+        edit.setValidator(new widgets::Cp1252Validator(true, &edit));
         edit.show();
         typeText(&edit, QString::fromUtf8(c.typed));
         EXPECT_EQ(edit.text(), QString::fromUtf8(c.shown)) << c.typed;
@@ -42,13 +42,13 @@ TEST(Cp1252Validator, UpperCaseWhereTheCodePageHasTheCapital)
 TEST(Cp1252Text, RoundTripsThroughTheWindow)
 {
     const std::string bytes = "Fran\xE7ois \x80 \x93quoted\x94 \x81";
-    EXPECT_EQ(platform::fromCp1252(bytes), QString::fromUtf8("François € “quoted” \u0081"));
-    EXPECT_EQ(platform::toCp1252(platform::fromCp1252(bytes)), bytes);
+    EXPECT_EQ(locale::fromCp1252(bytes), QString::fromUtf8("François € “quoted” \u0081"));
+    EXPECT_EQ(locale::toCp1252(locale::fromCp1252(bytes)), bytes);
 }
 
 TEST(MaskEdit, StoredTextsShowAndReadBackUnchanged)
 {
-    platform::MaskEdit edit;
+    widgets::MaskEdit edit;
     EXPECT_EQ(edit.maskedText(), "  -  -  ");
     for (const char* text : {"24-06-61", "  -  -  ", " 1- 2-61", "1 -  -00", "  -12-  "}) {
         edit.setMaskedText(text);
@@ -60,7 +60,7 @@ TEST(MaskEdit, StoredTextsShowAndReadBackUnchanged)
 
 TEST(MaskEdit, TypingFillsTheDigitPositions)
 {
-    platform::MaskEdit edit;
+    widgets::MaskEdit edit;
     edit.show();
     edit.setFocus();
     edit.setCursorPosition(0);
@@ -70,7 +70,7 @@ TEST(MaskEdit, TypingFillsTheDigitPositions)
 
 TEST(MemoEdit, LineBreaksAreStoredAsCrLfAndCountTwo)
 {
-    platform::MemoEdit memo;
+    widgets::MemoEdit memo;
     memo.setMaxLength(10);
     memo.setText("ab\r\ncd");
     EXPECT_EQ(memo.toPlainText(), "ab\ncd");
@@ -86,7 +86,7 @@ TEST(MemoEdit, LineBreaksAreStoredAsCrLfAndCountTwo)
 
 TEST(MemoEdit, PastedTextIsCutToFitAndCleaned)
 {
-    platform::MemoEdit memo;
+    widgets::MemoEdit memo;
     memo.setMaxLength(8);
     memo.setText("12");
     QTextCursor cursor = memo.textCursor();

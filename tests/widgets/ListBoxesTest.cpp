@@ -12,8 +12,8 @@
 
 #include <new>
 
-using platform::ContactListBox;
-using platform::SortedComboBox;
+using widgets::ContactListBox;
+using widgets::SortedComboBox;
 
 namespace {
 
@@ -231,7 +231,7 @@ TEST(ListOrder, FollowsTheCollationOfTheLanguage)
     }
     for (const char* locale : {"en_US", "fr_CA", "de_DE", "sv_SE", "es_ES", "cs_CZ", "da_DK"}) {
         SCOPED_TRACE(locale);
-        platform::ListOrder order(locale);
+        locale::ListOrder order(locale);
         std::vector<const book::IndexNode*> nodes(index.nodes().begin(), index.nodes().end());
         order.sort(nodes);
         for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
@@ -270,7 +270,7 @@ TEST(ListOrder, ALargeListSortsTheSameOnTwoThreads)
 {
     book::ContactIndex index;
     fillLargeIndex(index);
-    platform::ListOrder order("en_US");
+    locale::ListOrder order("en_US");
     std::vector<const book::IndexNode*> fast(index.nodes().begin(), index.nodes().end());
     order.sort(fast);
     std::vector<const book::IndexNode*> plain(index.nodes().begin(), index.nodes().end());
@@ -286,8 +286,8 @@ TEST(ListOrder, RunningOutOfMemoryOnTheSecondThreadReachesTheCaller)
 {
     book::ContactIndex index;
     fillLargeIndex(index);
-    platform::ListOrder order(
-        "en_US", [](const std::string&) -> std::unique_ptr<platform::ListOrder> { throw std::bad_alloc(); });
+    locale::ListOrder order(
+        "en_US", [](const std::string&) -> std::unique_ptr<locale::ListOrder> { throw std::bad_alloc(); });
     std::vector<const book::IndexNode*> nodes(index.nodes().begin(), index.nodes().end());
     const std::vector<const book::IndexNode*> unsorted = nodes;
     EXPECT_THROW(order.sort(nodes), std::bad_alloc);

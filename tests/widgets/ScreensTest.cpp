@@ -25,7 +25,7 @@ TEST(Screens, CentringOnTheScreenHonoursItsPlaceOnTheDesktop)
 {
     QWidget window;
     window.resize(632, 453);
-    platform::centreWindow(window, nullptr);
+    widgets::centreWindow(window, nullptr);
     EXPECT_EQ(window.pos(), QPoint(-1280 + 640 - 316, 200 + 512 - 226));
     EXPECT_TRUE(primaryArea().contains(window.frameGeometry()));
 }
@@ -45,7 +45,7 @@ TEST(Screens, ASavedPositionOffEveryScreenComesBackOnOne)
     for (const Case& c : cases) {
         QWidget window;
         window.resize(632, 453);
-        platform::restoreWindowPosition(window, c.saved);
+        widgets::restoreWindowPosition(window, c.saved);
         EXPECT_EQ(window.pos(), c.placed) << c.saved.x() << "," << c.saved.y();
     }
 }

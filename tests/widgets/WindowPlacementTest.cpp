@@ -36,7 +36,7 @@ TEST(WindowPlacement, ASavedPositionIsKeptOnTheScreens)
         {"no screen known", {}, {5000, 5000}, {5000, 5000}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(platform::keptOnScreens(QRect(c.saved, window), c.screens), c.placed) << c.what;
+        EXPECT_EQ(widgets::keptOnScreens(QRect(c.saved, window), c.screens), c.placed) << c.what;
     }
 }
 

@@ -281,7 +281,7 @@ TEST(LocaleConventions, TheDateOrderFollowsTheLocalesShortDate)
         {QLocale(QLocale::Swedish, QLocale::Sweden), exchange::DateOrder::MonthDay},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(zvmexchange::dateOrderOf(c.locale), c.order) << c.locale.name().toStdString();
+        EXPECT_EQ(locale::dateOrderOf(c.locale), c.order) << c.locale.name().toStdString();
     }
 }
 
