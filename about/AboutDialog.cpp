@@ -72,7 +72,7 @@ QLabel* centredLabel(QWidget* parent, const char* name, const QString& text)
 } // namespace
 
 AboutDialog::AboutDialog(const settings::ProgramSettings& settings, widgets::Desktop& desktop,
-                     QWidget& mainWindow)
+                         QWidget& mainWindow)
     : QDialog(&mainWindow,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_settings(settings), m_mainWindow(mainWindow)

@@ -4,10 +4,10 @@
 #include "app/MainTexts.h"
 #include "app/MainWindow.h"
 #include "exchange/BookExchange.h"
-#include "widgets/ContactListBox.h"
-#include "widgets/MessageBoxes.h"
 #include "locale/CodePage.h"
 #include "locale/LocaleConventions.h"
+#include "widgets/ContactListBox.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QDir>
 #include <QDragMoveEvent>

@@ -27,7 +27,8 @@ FilterLines readFilterLines(const std::string& path, book::FileSystem& fs)
     off_t offset = 0;
     while (slot < kFilterSlots) {
         std::size_t got = 0;
-        const bool failed = book::posix::readFully(fs, fd, path, buffer, sizeof buffer, offset, got).has_value();
+        const bool failed =
+            book::posix::readFully(fs, fd, path, buffer, sizeof buffer, offset, got).has_value();
         offset += static_cast<off_t>(got);
         const bool atEnd = failed || got < sizeof buffer;
         for (std::size_t i = 0; i < got && slot < kFilterSlots; ++i) {

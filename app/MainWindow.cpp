@@ -1,24 +1,24 @@
 #include "app/MainWindow.h"
 
 #include "app/ExchangeActions.h"
-#include "widgets/ContactListBox.h"
-#include "dialer/DialerWindow.h"
-#include "widgets/Cp1252Validator.h"
-#include "widgets/ExplorerButton.h"
 #include "app/MainTexts.h"
+#include "dialer/DialerWindow.h"
+#include "locale/CodePage.h"
+#include "options/AccessCheck.h"
+#include "options/OptionsDialog.h"
+#include "settings/ProgramKey.h"
+#include "settings/Registry.h"
+#include "settings/RegistryComponent.h"
+#include "settings/SettingsFileTexts.h"
+#include "widgets/Application.h"
+#include "widgets/ContactListBox.h"
+#include "widgets/Cp1252Validator.h"
+#include "widgets/Desktop.h"
+#include "widgets/ExplorerButton.h"
 #include "widgets/MaskEdit.h"
 #include "widgets/MemoEdit.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/SortedComboBox.h"
-#include "locale/CodePage.h"
-#include "widgets/Application.h"
-#include "widgets/Desktop.h"
-#include "settings/Registry.h"
-#include "options/AccessCheck.h"
-#include "settings/ProgramKey.h"
-#include "settings/RegistryComponent.h"
-#include "settings/SettingsFileTexts.h"
-#include "options/OptionsDialog.h"
 
 #include <QCloseEvent>
 #include <QDialog>
@@ -80,8 +80,8 @@ QFrame* makeBevel(QWidget* parent, const char* name, QRect geometry)
 } // namespace
 
 MainWindow::MainWindow(ProgramSettings& settings, widgets::MessageBoxes& messages, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_settings(settings), m_messages(messages)
 {
     initPictures();
@@ -253,9 +253,12 @@ void MainWindow::buildDetails()
         void (MainWindow::*dialClick)();
     };
     const PhoneRow phones[] = {
-        {&txtPhone1, "txtPhone1", "lblPhone1", "cmdDial1", &MainWindow::txtPhone1Change, &MainWindow::cmdDial1Click},
-        {&txtPhone2, "txtPhone2", "lblPhone2", "cmdDial2", &MainWindow::txtPhone2Change, &MainWindow::cmdDial2Click},
-        {&txtPhone3, "txtPhone3", "lblFax", "cmdDial3", &MainWindow::txtPhone3Change, &MainWindow::cmdDial3Click},
+        {&txtPhone1, "txtPhone1", "lblPhone1", "cmdDial1", &MainWindow::txtPhone1Change,
+         &MainWindow::cmdDial1Click},
+        {&txtPhone2, "txtPhone2", "lblPhone2", "cmdDial2", &MainWindow::txtPhone2Change,
+         &MainWindow::cmdDial2Click},
+        {&txtPhone3, "txtPhone3", "lblFax", "cmdDial3", &MainWindow::txtPhone3Change,
+         &MainWindow::cmdDial3Click},
         {&txtCell, "txtCell", "lblCell", "cmdDial4", &MainWindow::txtCellChange, &MainWindow::cmdDial4Click},
     };
     int y = 206;
@@ -301,9 +304,9 @@ void MainWindow::buildDetails()
 
 void MainWindow::setTabOrder()
 {
-    QWidget* order[] = {lstList,     txtLastName, txtFirstName, txtOrganisation, txtAddress1, txtCity,
-                        txtZip,      txtState,    txtCountry,   txtPhone1,       txtPhone2,   txtPhone3,
-                        txtCell,     txtEmail,    cboFilter,    txtComment,      txtBirth};
+    QWidget* order[] = {lstList, txtLastName, txtFirstName, txtOrganisation, txtAddress1, txtCity,
+                        txtZip,  txtState,    txtCountry,   txtPhone1,       txtPhone2,   txtPhone3,
+                        txtCell, txtEmail,    cboFilter,    txtComment,      txtBirth};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget::setTabOrder(order[i], order[i + 1]);
     }
@@ -455,7 +458,8 @@ void MainWindow::PrintButClick()
 
 void MainWindow::NewButClick()
 {
-    m_book.setDefaults({toCp1252(m_settings.DefCity), toCp1252(m_settings.DefState), toCp1252(m_settings.DefCountry)});
+    m_book.setDefaults(
+        {toCp1252(m_settings.DefCity), toCp1252(m_settings.DefState), toCp1252(m_settings.DefCountry)});
     m_book.NewButClick();
 }
 
@@ -536,29 +540,46 @@ void MainWindow::openDialer(const QLineEdit* phone)
 QLineEdit* MainWindow::lineEditFor(Field field) const
 {
     switch (field) {
-    case Field::LastName: return txtLastName;
-    case Field::FirstName: return txtFirstName;
-    case Field::Organisation: return txtOrganisation;
-    case Field::Address1: return txtAddress1;
-    case Field::City: return txtCity;
-    case Field::Zip: return txtZip;
-    case Field::State: return txtState;
-    case Field::Country: return txtCountry;
-    case Field::Phone1: return txtPhone1;
-    case Field::Phone2: return txtPhone2;
-    case Field::Phone3: return txtPhone3;
-    case Field::Cell: return txtCell;
-    case Field::Email: return txtEmail;
-    default: return nullptr;
+    case Field::LastName:
+        return txtLastName;
+    case Field::FirstName:
+        return txtFirstName;
+    case Field::Organisation:
+        return txtOrganisation;
+    case Field::Address1:
+        return txtAddress1;
+    case Field::City:
+        return txtCity;
+    case Field::Zip:
+        return txtZip;
+    case Field::State:
+        return txtState;
+    case Field::Country:
+        return txtCountry;
+    case Field::Phone1:
+        return txtPhone1;
+    case Field::Phone2:
+        return txtPhone2;
+    case Field::Phone3:
+        return txtPhone3;
+    case Field::Cell:
+        return txtCell;
+    case Field::Email:
+        return txtEmail;
+    default:
+        return nullptr;
     }
 }
 
 std::string MainWindow::fieldText(Field field) const
 {
     switch (field) {
-    case Field::Comment: return toCp1252(txtComment->text());
-    case Field::Birth: return toCp1252(txtBirth->maskedText());
-    case Field::Filter: return toCp1252(cboFilter->text());
+    case Field::Comment:
+        return toCp1252(txtComment->text());
+    case Field::Birth:
+        return toCp1252(txtBirth->maskedText());
+    case Field::Filter:
+        return toCp1252(cboFilter->text());
     default:
         if (const QLineEdit* edit = lineEditFor(field)) {
             return toCp1252(edit->text());
@@ -571,9 +592,15 @@ void MainWindow::setFieldText(Field field, std::string_view text)
 {
     const QString shown = fromCp1252(text);
     switch (field) {
-    case Field::Comment: txtComment->setText(shown); break;
-    case Field::Birth: txtBirth->setMaskedText(shown); break;
-    case Field::Filter: cboFilter->setText(shown); break;
+    case Field::Comment:
+        txtComment->setText(shown);
+        break;
+    case Field::Birth:
+        txtBirth->setMaskedText(shown);
+        break;
+    case Field::Filter:
+        cboFilter->setText(shown);
+        break;
     default:
         if (QLineEdit* edit = lineEditFor(field)) {
             edit->setText(shown);
@@ -585,10 +612,18 @@ void MainWindow::setFieldText(Field field, std::string_view text)
 void MainWindow::setButtonEnabled(book::ToolButton button, bool enabled)
 {
     switch (button) {
-    case book::ToolButton::New: NewBut->setEnabled(enabled); break;
-    case book::ToolButton::Save: SaveBut->setEnabled(enabled); break;
-    case book::ToolButton::Trash: TrashBut->setEnabled(enabled); break;
-    case book::ToolButton::Print: PrintBut->setEnabled(enabled); break;
+    case book::ToolButton::New:
+        NewBut->setEnabled(enabled);
+        break;
+    case book::ToolButton::Save:
+        SaveBut->setEnabled(enabled);
+        break;
+    case book::ToolButton::Trash:
+        TrashBut->setEnabled(enabled);
+        break;
+    case book::ToolButton::Print:
+        PrintBut->setEnabled(enabled);
+        break;
     }
 }
 
@@ -677,7 +712,8 @@ void MainWindow::showNotice(book::Notice notice, const std::string& path)
 
 bool MainWindow::confirmDelete(std::string_view entryText)
 {
-    return m_messages.confirm(this, MsgDeletePrefix + QLatin1Char('"') + fromCp1252(entryText) + QLatin1Char('"'));
+    return m_messages.confirm(this,
+                              MsgDeletePrefix + QLatin1Char('"') + fromCp1252(entryText) + QLatin1Char('"'));
 }
 
 void MainWindow::showIoError(const book::IoError& error)

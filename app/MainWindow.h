@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/BookPreload.h"
-#include "book/ContactBook.h"
 #include "app/FilterFile.h"
-#include "book/MainView.h"
 #include "app/ProgramSettings.h"
+#include "book/ContactBook.h"
+#include "book/MainView.h"
 
 #include <QWidget>
 

@@ -3,9 +3,9 @@
 //
 // Targets: loading grows about linearly (load(300,000) / load(100,000) at
 // most 3.2; a small book fits in the processor's caches and loads faster per
-// contact, so the ratio is taken between two large ones); at 100,000 contacts, showing any contact under 1 ms, and
-// adding, renaming and deleting under 2 ms plus the one sync (measured here
-// with the sync left out, and the sync on its own).
+// contact, so the ratio is taken between two large ones); at 100,000 contacts, showing any contact under 1
+// ms, and adding, renaming and deleting under 2 ms plus the one sync (measured here with the sync left out,
+// and the sync on its own).
 #include "bench/BookGenerator.h"
 #include "book/ContactBook.h"
 #include "book/ContactFile.h"
@@ -31,8 +31,8 @@ std::string bookPath(int contacts)
     if (auto it = made.find(contacts); it != made.end()) {
         return it->second;
     }
-    const std::string path = (std::filesystem::temp_directory_path()
-                              / ("zvm-bench-" + std::to_string(::getpid()) + "-" + std::to_string(contacts)))
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("zvm-bench-" + std::to_string(::getpid()) + "-" + std::to_string(contacts)))
                                  .string();
     bench::writeGeneratedBook(path, contacts);
     made[contacts] = path;
@@ -58,7 +58,13 @@ void BM_LoadIntoIndex(benchmark::State& state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_LoadIntoIndex)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_LoadIntoIndex)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 // Every sync left out, to measure the rest of a command.
 class NoSyncFileSystem : public book::FileSystem {
@@ -73,7 +79,10 @@ public:
     std::vector<const book::IndexNode*> rows;
     int selected = -1;
 
-    static bool less(const book::IndexNode* a, const book::IndexNode* b) { return book::indexOrderLess(*a, *b); }
+    static bool less(const book::IndexNode* a, const book::IndexNode* b)
+    {
+        return book::indexOrderLess(*a, *b);
+    }
     void showContacts(const book::ContactIndex& index) override
     {
         rows.assign(index.nodes().begin(), index.nodes().end());
@@ -186,8 +195,10 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration) {
-                m_seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1e9
-                    * (run.time_unit == benchmark::kMillisecond ? 1e6 : run.time_unit == benchmark::kMicrosecond ? 1e3 : 1);
+                m_seconds[run.benchmark_name()] = run.GetAdjustedRealTime() / 1e9 *
+                                                  (run.time_unit == benchmark::kMillisecond   ? 1e6
+                                                   : run.time_unit == benchmark::kMicrosecond ? 1e3
+                                                                                              : 1);
             }
         }
     }
@@ -201,13 +212,15 @@ public:
         const double large = seconds("BM_LoadIntoIndex/100000");
         const double larger = seconds("BM_LoadIntoIndex/300000");
         if (large > 0 && larger > 0) {
-            std::printf("\nload(100,000) = %.1f ms; load(300,000) / load(100,000) = %.2f (target: at most 3.2)\n",
-                        large * 1e3, larger / large);
+            std::printf(
+                "\nload(100,000) = %.1f ms; load(300,000) / load(100,000) = %.2f (target: at most 3.2)\n",
+                large * 1e3, larger / large);
         }
         std::printf("show the first contact = %.3f ms, the last = %.3f ms (target: under 1 ms)\n",
                     seconds("BM_ShowContact/0") * 1e3, seconds("BM_ShowContact/1") * 1e3);
-        std::printf("add + rename + delete, without syncs = %.3f ms for the three (target: under 2 ms each)\n",
-                    seconds("BM_AddRenameDelete") * 1e3);
+        std::printf(
+            "add + rename + delete, without syncs = %.3f ms for the three (target: under 2 ms each)\n",
+            seconds("BM_AddRenameDelete") * 1e3);
         std::printf("one sync = %.2f ms\n", seconds("BM_OneSync/iterations:100") * 1e3);
     }
 

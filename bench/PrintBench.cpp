@@ -3,10 +3,10 @@
 // PDF file. Run on Qt's offscreen platform (make bench sets it).
 #include "RecordingPrinter.h"
 #include "SampleBook.h"
-#include "printer/QtPrinter.h"
 #include "print/PageList.h"
 #include "print/PrintEngine.h"
 #include "print/WalletBook.h"
+#include "printer/QtPrinter.h"
 
 #include <benchmark/benchmark.h>
 

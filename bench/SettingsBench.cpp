@@ -6,8 +6,8 @@
 // Target: 10 MB read under 1 s, the file parsed once. (A value continued
 // over 1 MB once took 7.6 s of processor time, parsed sixteen times over in
 // quadratic time; 10 MB of keys took 2.2 s.)
-#include "settings/Registry.h"
 #include "settings/ProgramKey.h"
+#include "settings/Registry.h"
 #include "settings/RegistryComponent.h"
 
 #include <benchmark/benchmark.h>

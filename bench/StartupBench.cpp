@@ -68,8 +68,8 @@ bool startOnce(const std::string& probe, const fs::path& folder, Start& start)
     rusage usage{};
     ::wait4(child, &status, 0, &usage);
     long long painted = 0;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0
-        || std::sscanf(line.c_str(), "%lld %d", &painted, &start.rows) != 2) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(line.c_str(), "%lld %d", &painted, &start.rows) != 2) {
         std::fprintf(stderr, "the probe failed in %s (status %d)\n", folder.c_str(), status);
         return false;
     }
@@ -100,7 +100,9 @@ struct Case {
 
 int main(int argc, char** argv)
 {
-    const std::string probe = fs::absolute(argc > 1 ? fs::path(argv[1]) : fs::path(argv[0]).parent_path() / "startup_probe").string();
+    const std::string probe =
+        fs::absolute(argc > 1 ? fs::path(argv[1]) : fs::path(argv[0]).parent_path() / "startup_probe")
+            .string();
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
 

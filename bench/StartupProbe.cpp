@@ -4,8 +4,8 @@
 //
 // Prints one line: the CLOCK_MONOTONIC time of the first paint in
 // nanoseconds, and the list's row count.
-#include "app/Program.h"
 #include "app/MainWindow.h"
+#include "app/Program.h"
 #include "widgets/ContactListBox.h"
 
 #include <QEvent>

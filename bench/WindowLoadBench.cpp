@@ -5,10 +5,10 @@
 //
 // Targets at 100,000 contacts: showing any contact under 1 ms; adding,
 // renaming and deleting under 2 ms each plus the one sync (left out here).
+#include "ScriptedMessageBoxes.h"
 #include "app/MainWindow.h"
 #include "bench/BookGenerator.h"
 #include "widgets/ContactListBox.h"
-#include "ScriptedMessageBoxes.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -31,8 +31,8 @@ public:
 class BookFolder {
 public:
     explicit BookFolder(int contacts)
-        : m_folder(std::filesystem::temp_directory_path()
-                   / ("zvm-window-bench-" + std::to_string(::getpid()) + "-" + std::to_string(contacts))),
+        : m_folder(std::filesystem::temp_directory_path() /
+                   ("zvm-window-bench-" + std::to_string(::getpid()) + "-" + std::to_string(contacts))),
           m_previous(std::filesystem::current_path())
     {
         std::filesystem::create_directories(m_folder);

@@ -14,7 +14,7 @@ namespace book {
 struct OpenedBook {
     std::string path;
     std::unique_ptr<ContactFile> file;
-    IoStatus openError; // the file could not be opened or created: nothing else was done
+    IoStatus openError;   // the file could not be opened or created: nothing else was done
     bool created = false; // there was no file: a new, empty one was made
     LoadedBook loaded;
 };

@@ -58,8 +58,7 @@ std::size_t FieldLengths::total() const
     return total;
 }
 
-template <typename TextOf>
-FieldLengths FieldLengths::measure(TextOf textOf)
+template <typename TextOf> FieldLengths FieldLengths::measure(TextOf textOf)
 {
     FieldLengths lengths;
     for (int i = 0; i < kContactFieldCount; ++i) {
@@ -69,8 +68,7 @@ FieldLengths FieldLengths::measure(TextOf textOf)
     return lengths;
 }
 
-template <typename TextOf>
-void FieldLengths::copy(TextOf textOf, char* into) const
+template <typename TextOf> void FieldLengths::copy(TextOf textOf, char* into) const
 {
     auto put = [&](int i) {
         std::memcpy(into, std::string_view(textOf(i)).data(), m_length[i]);
@@ -229,8 +227,9 @@ IndexNode* ContactIndex::InsertNode(const NodeImage& image)
     IndexNode* node = nodeFor(image);
 
     // Inserted last, it goes before every node of an equal key.
-    const auto at = std::lower_bound(m_order.begin(), m_order.end(), node,
-                                     [](const IndexNode* a, const IndexNode* b) { return indexOrderLess(*a, *b); });
+    const auto at =
+        std::lower_bound(m_order.begin(), m_order.end(), node,
+                         [](const IndexNode* a, const IndexNode* b) { return indexOrderLess(*a, *b); });
     const std::size_t position = static_cast<std::size_t>(at - m_order.begin());
     node->Next = position < m_order.size() ? m_order[position] : nullptr;
     if (position > 0) {
@@ -242,8 +241,9 @@ IndexNode* ContactIndex::InsertNode(const NodeImage& image)
 
 IndexNode* ContactIndex::FindNode(std::string_view key) const
 {
-    const auto at = std::lower_bound(m_order.begin(), m_order.end(), key,
-                                     [](const IndexNode* node, std::string_view k) { return node->Key() < k; });
+    const auto at =
+        std::lower_bound(m_order.begin(), m_order.end(), key,
+                         [](const IndexNode* node, std::string_view k) { return node->Key() < k; });
     return at != m_order.end() && (*at)->Key() == key ? *at : nullptr;
 }
 
@@ -252,9 +252,11 @@ std::size_t ContactIndex::positionOf(const IndexNode* node) const
     if (!node) {
         return m_order.size();
     }
-    const auto at = std::lower_bound(m_order.begin(), m_order.end(), node,
-                                     [](const IndexNode* a, const IndexNode* b) { return indexOrderLess(*a, *b); });
-    return at != m_order.end() && *at == node ? static_cast<std::size_t>(at - m_order.begin()) : m_order.size();
+    const auto at =
+        std::lower_bound(m_order.begin(), m_order.end(), node,
+                         [](const IndexNode* a, const IndexNode* b) { return indexOrderLess(*a, *b); });
+    return at != m_order.end() && *at == node ? static_cast<std::size_t>(at - m_order.begin())
+                                              : m_order.size();
 }
 
 IndexNode* ContactIndex::find(const IndexNode* node) const

@@ -25,10 +25,8 @@ public:
 
     // Lays out the sixteen texts, given by field number, into `into`, which
     // holds total() bytes; the texts are cut to their capacities first.
-    template <typename TextOf>
-    static FieldLengths measure(TextOf textOf);
-    template <typename TextOf>
-    void copy(TextOf textOf, char* into) const;
+    template <typename TextOf> static FieldLengths measure(TextOf textOf);
+    template <typename TextOf> void copy(TextOf textOf, char* into) const;
 
     bool operator==(const FieldLengths&) const = default;
 
@@ -39,7 +37,10 @@ private:
 // A contact's sixteen displayed fields and its key, owning their text.
 class ContactFields {
 public:
-    std::string_view operator[](Field f) const { return std::string_view(m_text).substr(m_lengths.offsetOf(f), m_lengths.lengthOf(f)); }
+    std::string_view operator[](Field f) const
+    {
+        return std::string_view(m_text).substr(m_lengths.offsetOf(f), m_lengths.lengthOf(f));
+    }
     // The contact's list entry text, also its index key: LastName, one
     // space, FirstName, as stored (both names fit, so neither is ever cut).
     std::string_view key() const { return std::string_view(m_text).substr(0, m_lengths.keyLength()); }
@@ -60,7 +61,10 @@ private:
 // A node's fields: the same layout, over text the index keeps.
 class NodeFields {
 public:
-    std::string_view operator[](Field f) const { return {m_text + m_lengths.offsetOf(f), m_lengths.lengthOf(f)}; }
+    std::string_view operator[](Field f) const
+    {
+        return {m_text + m_lengths.offsetOf(f), m_lengths.lengthOf(f)};
+    }
     std::string_view key() const { return {m_text, m_lengths.keyLength()}; }
 
 private:
@@ -185,8 +189,7 @@ private:
     void freeNode(IndexNode* node);
     // A new node holding a copy of `image`, counted as the latest inserted.
     IndexNode* nodeFor(const NodeImage& image);
-    template <typename TextOf>
-    void fill(IndexNode& node, const FieldLengths& lengths, TextOf textOf);
+    template <typename TextOf> void fill(IndexNode& node, const FieldLengths& lengths, TextOf textOf);
     // Where `node` is in m_order, or m_order.size().
     std::size_t positionOf(const IndexNode* node) const;
     void sortAndLink();

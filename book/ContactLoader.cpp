@@ -71,7 +71,8 @@ LoadedBook loadContactFile(const ContactFile& file, std::size_t maxContacts)
         for (std::int64_t first = 0; first < records; first += kRecordsPerRead) {
             const std::int64_t count = std::min(kRecordsPerRead, records - first);
             std::size_t got = 0;
-            book.error = file.read(first * kRecordSize, buffer.get(), static_cast<std::size_t>(count * kRecordSize), got);
+            book.error = file.read(first * kRecordSize, buffer.get(),
+                                   static_cast<std::size_t>(count * kRecordSize), got);
             if (!book.error && got < static_cast<std::size_t>(count * kRecordSize)) {
                 // The file shrank under us: nobody else may write it, so this is damage.
                 book.error = IoError{IoOperation::Read, file.path(), EIO};

@@ -45,25 +45,25 @@ struct FieldLayout {
 };
 
 inline constexpr std::array<FieldLayout, kFieldCount> kContactLayout = {{
-    {0, 30},   // FirstName
-    {31, 30},  // LastName
-    {62, 50},  // Organisation
-    {113, 60}, // Address1
-    {174, 30}, // City
-    {205, 12}, // Zip
-    {218, 30}, // State
-    {249, 30}, // Country
-    {280, 30}, // Phone1
-    {311, 30}, // Phone2
-    {342, 30}, // Cell
-    {373, 30}, // Phone3
-    {404, 40}, // Email
+    {0, 30},    // FirstName
+    {31, 30},   // LastName
+    {62, 50},   // Organisation
+    {113, 60},  // Address1
+    {174, 30},  // City
+    {205, 12},  // Zip
+    {218, 30},  // State
+    {249, 30},  // Country
+    {280, 30},  // Phone1
+    {311, 30},  // Phone2
+    {342, 30},  // Cell
+    {373, 30},  // Phone3
+    {404, 40},  // Email
     {445, 200}, // Comment
-    {646, 8},  // Birth
-    {655, 15}, // Filter
-    {671, 30}, // Extra1
-    {702, 30}, // Extra2
-    {733, 30}, // Extra3
+    {646, 8},   // Birth
+    {655, 15},  // Filter
+    {671, 30},  // Extra1
+    {702, 30},  // Extra2
+    {733, 30},  // Extra3
 }};
 
 constexpr int capacityOf(Field f)

@@ -37,8 +37,8 @@ std::string encode(std::u16string_view text, char replacement)
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t ch = text[i];
         // A surrogate pair is one character outside the code page.
-        if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00
-            && text[i + 1] <= 0xDFFF) {
+        if (ch >= 0xD800 && ch <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
             ++i;
             bytes.push_back(replacement);
             continue;

@@ -18,14 +18,30 @@ std::string IoError::describe() const
 {
     const char* what = "";
     switch (operation) {
-    case IoOperation::Open: what = "Cannot open "; break;
-    case IoOperation::Lock: what = "Another program is using "; break;
-    case IoOperation::Create: what = "Cannot create "; break;
-    case IoOperation::Size: what = "Cannot read the size of "; break;
-    case IoOperation::Read: what = "Cannot read "; break;
-    case IoOperation::Write: what = "Cannot write "; break;
-    case IoOperation::Sync: what = "Cannot save to disk "; break;
-    case IoOperation::Close: what = "Cannot close "; break;
+    case IoOperation::Open:
+        what = "Cannot open ";
+        break;
+    case IoOperation::Lock:
+        what = "Another program is using ";
+        break;
+    case IoOperation::Create:
+        what = "Cannot create ";
+        break;
+    case IoOperation::Size:
+        what = "Cannot read the size of ";
+        break;
+    case IoOperation::Read:
+        what = "Cannot read ";
+        break;
+    case IoOperation::Write:
+        what = "Cannot write ";
+        break;
+    case IoOperation::Sync:
+        what = "Cannot save to disk ";
+        break;
+    case IoOperation::Close:
+        what = "Cannot close ";
+        break;
     }
     return what + path + ": " + systemText();
 }

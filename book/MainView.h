@@ -14,14 +14,14 @@ enum class ToolButton { New, Save, Trash, Print };
 // What the book has to tell the user, beside failed file operations; the
 // window words it in the user's language.
 enum class Notice {
-    NameRequired,  // Save with a last name that is empty once trimmed
-    NameReserved,  // Save with the last name that marks a deleted slot
-    WrongFormat,   // the contact file is shorter than one record
-    TooLarge,      // the contact file holds more records than can be loaded
-    OutOfMemory,   // memory ran out while loading the contact file
-    NotWritable,   // the book is not open for writing, so nothing can be saved in it
-    DiskUnsafe,    // the disk failed to take a change for sure: the book is now read-only
-    ChangeUndone,  // a change failed part way and could not be undone: the book is now read-only
+    NameRequired, // Save with a last name that is empty once trimmed
+    NameReserved, // Save with the last name that marks a deleted slot
+    WrongFormat,  // the contact file is shorter than one record
+    TooLarge,     // the contact file holds more records than can be loaded
+    OutOfMemory,  // memory ran out while loading the contact file
+    NotWritable,  // the book is not open for writing, so nothing can be saved in it
+    DiskUnsafe,   // the disk failed to take a change for sure: the book is now read-only
+    ChangeUndone, // a change failed part way and could not be undone: the book is now read-only
 };
 
 // What the editing logic needs of the main window. Every text crossing this

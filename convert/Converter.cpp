@@ -2,13 +2,13 @@
 
 #include "book/ContactFile.h"
 #include "book/ContactRecord.h"
-#include "convert/OldDataFile.h"
 #include "book/OldRecord.h"
 #include "book/PosixFile.h"
+#include "convert/OldDataFile.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <cstdint>
+#include <fcntl.h>
 #include <limits>
 
 namespace convert {
@@ -64,7 +64,8 @@ IoStatus openForAppending(ContactFile& contacts, std::int64_t& nextRecNo)
     } else if (auto error = contacts.create(kContactFileName)) {
         return error;
     }
-    const book::WriteResult header = contacts.writeRecord(0, convertedFileHeader().encode(), book::Sync::Later);
+    const book::WriteResult header =
+        contacts.writeRecord(0, convertedFileHeader().encode(), book::Sync::Later);
     if (!header.written()) {
         return header.error;
     }
@@ -152,7 +153,8 @@ ConversionResult ConvertDatToNam(ContactFile& contacts, OldDataFile& oldData)
         // a file that cannot be read is not missing: say so, rather than
         // that there is none.
         IoStatus error;
-        const int fd = book::posix::openRegularFile(oldData.fileSystem(), kOldFileName, O_RDONLY, false, error);
+        const int fd =
+            book::posix::openRegularFile(oldData.fileSystem(), kOldFileName, O_RDONLY, false, error);
         if (fd >= 0) {
             oldData.fileSystem().close(fd);
         } else if (error->code != ENOENT) {

@@ -29,9 +29,9 @@ QLabel* fixedTextLabel(const QString& text, const QString& name, QWidget* parent
 } // namespace
 
 ConverterWindow::ConverterWindow(widgets::MessageBoxes& boxes, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
       m_boxes(boxes)
 {
     setObjectName(QStringLiteral("frmMain"));

@@ -1,5 +1,5 @@
-#include "widgets/Application.h"
 #include "convert/ConverterWindow.h"
+#include "widgets/Application.h"
 #include "widgets/MessageBoxes.h"
 
 int main(int argc, char** argv)

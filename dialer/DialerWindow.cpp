@@ -1,8 +1,8 @@
 #include "dialer/DialerWindow.h"
 
 #include "dialer/CallTexts.h"
-#include "widgets/Cp1252Validator.h"
 #include "locale/CodePage.h"
+#include "widgets/Cp1252Validator.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

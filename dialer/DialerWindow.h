@@ -60,7 +60,7 @@ private:
     telephony::HLINEAPP LineAppHandle = 0;
     telephony::HLINE LineHandle = 0;
     telephony::HCALL CallHandle = 0; // the call, until it is deallocated
-    bool m_opened = false;          // shown at least once
+    bool m_opened = false;           // shown at least once
     telephony::LINECALLPARAMS CallParams{};
 
     QLabel* lblNumber = nullptr;

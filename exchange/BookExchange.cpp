@@ -50,7 +50,8 @@ BookImportResult importIntoBook(book::ContactBook& book, VCardImporter& importer
 }
 
 BookExportResult exportContacts(std::span<const book::IndexNode* const> contacts, const std::string& path,
-                                ExportFormat format, book::ExistingFile existing, const ExportOptions& options,
+                                ExportFormat format, book::ExistingFile existing,
+                                const ExportOptions& options,
                                 const std::function<bool(std::size_t written)>& keepGoing,
                                 book::FileSystem& fs)
 {

@@ -46,7 +46,7 @@ BookImportResult importIntoBook(book::ContactBook& book, VCardImporter& importer
                                 const ImportHooks& hooks = {});
 
 struct BookExportResult {
-    book::SaveResult saved;        // TargetExists: refused; Failed: see saved.error
+    book::SaveResult saved;  // TargetExists: refused; Failed: see saved.error
     std::size_t written = 0; // contacts written, when the file was put in place
     bool cancelled = false;  // stopped by the user: no file was written
 };
@@ -55,7 +55,8 @@ struct BookExportResult {
 // or not at all. `keepGoing` is asked after each contact with how many are
 // written so far; false stops the export. May be empty.
 BookExportResult exportContacts(std::span<const book::IndexNode* const> contacts, const std::string& path,
-                                ExportFormat format, book::ExistingFile existing, const ExportOptions& options,
+                                ExportFormat format, book::ExistingFile existing,
+                                const ExportOptions& options,
                                 const std::function<bool(std::size_t written)>& keepGoing = {},
                                 book::FileSystem& fs = book::FileSystem::real());
 

@@ -4,8 +4,8 @@
 
 namespace exchange {
 
-book::SaveResult ContactExport::open(const std::string& path, ExportFormat format, book::ExistingFile existing,
-                               const ExportOptions& options)
+book::SaveResult ContactExport::open(const std::string& path, ExportFormat format,
+                                     book::ExistingFile existing, const ExportOptions& options)
 {
     m_written = 0;
     m_writer.reset();

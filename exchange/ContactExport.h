@@ -1,7 +1,7 @@
 #pragma once
 
-#include "exchange/ContactWriter.h"
 #include "book/SafeFileWriter.h"
+#include "exchange/ContactWriter.h"
 
 #include <memory>
 #include <string>
@@ -20,7 +20,7 @@ public:
     explicit ContactExport(book::FileSystem& fs = book::FileSystem::real()) : m_file(fs) {}
 
     book::SaveResult open(const std::string& path, ExportFormat format, book::ExistingFile existing,
-                    const ExportOptions& options);
+                          const ExportOptions& options);
     book::IoStatus write(const ContactTexts& contact);
     // Puts the file in place; see SafeFileWriter::commit().
     book::SaveResult finish();

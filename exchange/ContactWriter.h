@@ -1,9 +1,9 @@
 #pragma once
 
 #include "book/IoError.h"
+#include "book/OutputSink.h"
 #include "exchange/BirthDate.h"
 #include "exchange/ContactTexts.h"
-#include "book/OutputSink.h"
 
 #include <memory>
 #include <optional>

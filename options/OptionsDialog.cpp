@@ -1,18 +1,18 @@
 #include "options/OptionsDialog.h"
 
 #include "book/ContactRecord.h"
+#include "locale/CodePage.h"
+#include "options/AccessCheck.h"
+#include "options/PasswordDialog.h"
+#include "settings/ProgramKey.h"
+#include "settings/Registry.h"
+#include "settings/RegistryComponent.h"
+#include "settings/Scrambler.h"
+#include "settings/SettingsFileTexts.h"
 #include "widgets/Application.h"
 #include "widgets/Cp1252Validator.h"
 #include "widgets/Desktop.h"
 #include "widgets/MessageBoxes.h"
-#include "settings/Registry.h"
-#include "locale/CodePage.h"
-#include "options/AccessCheck.h"
-#include "settings/ProgramKey.h"
-#include "options/PasswordDialog.h"
-#include "settings/RegistryComponent.h"
-#include "settings/Scrambler.h"
-#include "settings/SettingsFileTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,8 +77,8 @@ template <typename T> T* named(QWidget* parent, const char* name)
 
 } // namespace
 
-OptionsDialog::OptionsDialog(settings::ProgramSettings& settings, widgets::MessageBoxes& messages, QWidget& mainWindow,
-                         QDialog& frmAbout, book::ContactRecord& header)
+OptionsDialog::OptionsDialog(settings::ProgramSettings& settings, widgets::MessageBoxes& messages,
+                             QWidget& mainWindow, QDialog& frmAbout, book::ContactRecord& header)
     : QDialog(&mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowContextHelpButtonHint | Qt::WindowCloseButtonHint),
       m_settings(settings), m_messages(messages), m_mainWindow(mainWindow), m_frmAbout(frmAbout),

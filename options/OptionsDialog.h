@@ -38,7 +38,7 @@ public:
     // saves; `frmAbout` is shown by the About button; `header` is the book's
     // header record held in memory.
     OptionsDialog(settings::ProgramSettings& settings, widgets::MessageBoxes& messages, QWidget& mainWindow,
-                QDialog& frmAbout, book::ContactRecord& header);
+                  QDialog& frmAbout, book::ContactRecord& header);
     ~OptionsDialog() override;
 
     // The dialog that confirms a new password; it is created after this one.

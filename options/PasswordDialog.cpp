@@ -24,7 +24,8 @@ QString invalidPasswordText(int language)
                                : QStringLiteral("Invalid Password !");
 }
 
-PasswordDialog::PasswordDialog(settings::ProgramSettings& settings, widgets::MessageBoxes& messages, QWidget* parent)
+PasswordDialog::PasswordDialog(settings::ProgramSettings& settings, widgets::MessageBoxes& messages,
+                               QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_settings(settings), m_messages(messages)
 {

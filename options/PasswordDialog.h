@@ -25,7 +25,8 @@ QString invalidPasswordText(int language);
 class PasswordDialog : public QDialog {
     Q_OBJECT
 public:
-    PasswordDialog(settings::ProgramSettings& settings, widgets::MessageBoxes& messages, QWidget* parent = nullptr);
+    PasswordDialog(settings::ProgramSettings& settings, widgets::MessageBoxes& messages,
+                   QWidget* parent = nullptr);
 
     // Shows the dialog modally; PasswordCancelled holds the outcome.
     void ShowModal();

@@ -1,13 +1,13 @@
 #include "print/PrintDialog.h"
 
 #include "book/ContactBook.h"
-#include "widgets/Application.h"
 #include "locale/FileErrorText.h"
-#include "widgets/MessageBoxes.h"
-#include "printer/Printer.h"
-#include "printer/PrinterFonts.h"
 #include "print/PageList.h"
 #include "print/WalletBook.h"
+#include "printer/Printer.h"
+#include "printer/PrinterFonts.h"
+#include "widgets/Application.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -94,7 +94,7 @@ QLabel* makeArrow(QWidget* parent, const char* name, char16_t code)
 } // namespace
 
 PrintDialog::PrintDialog(const book::ContactBook& book, printer::Printer& printer,
-                     widgets::MessageBoxes& messages, const int& language, QWidget* mainWindow)
+                         widgets::MessageBoxes& messages, const int& language, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint),
       m_book(book), m_printer(printer), m_messages(messages), m_language(language), m_engine(printer)

@@ -33,7 +33,7 @@ class PrintDialog : public QDialog {
 public:
     // `language` is read each time the dialog is shown.
     PrintDialog(const book::ContactBook& book, printer::Printer& printer, widgets::MessageBoxes& messages,
-              const int& language, QWidget* mainWindow = nullptr);
+                const int& language, QWidget* mainWindow = nullptr);
 
     void ChooseLanguage(int language);
     void FormShow();

@@ -1,8 +1,8 @@
 #include "print/WalletBook.h"
 
 #include "book/ContactIndex.h"
-#include "printer/Printer.h"
 #include "locale/CodePage.h"
+#include "printer/Printer.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "settings/Registry.h"
 
 #include "book/Cp1252.h"
-#include "settings/RegistryStore.h"
 #include "locale/CodePage.h"
+#include "settings/RegistryStore.h"
 
 #include <cstdlib>
 #include <pwd.h>

@@ -21,7 +21,10 @@ settings::RegistryRoot rootOf(RegistryHive hive)
 
 } // namespace
 
-RegistryComponent::RegistryComponent(QObject* owner) : RegistryComponent(owner, std::make_unique<settings::Registry>()) {}
+RegistryComponent::RegistryComponent(QObject* owner)
+    : RegistryComponent(owner, std::make_unique<settings::Registry>())
+{
+}
 
 RegistryComponent::RegistryComponent(QObject* owner, std::unique_ptr<settings::Registry> accessor)
     : QObject(owner), m_active(false), m_rootKey(rhCurrentUser), m_company(QStringLiteral("My Company")),
@@ -179,7 +182,7 @@ DefaultUserRegistryComponent::DefaultUserRegistryComponent(QObject* owner)
 }
 
 DefaultUserRegistryComponent::DefaultUserRegistryComponent(QObject* owner,
-                                                   std::unique_ptr<settings::Registry> accessor)
+                                                           std::unique_ptr<settings::Registry> accessor)
     : RegistryComponent(owner, std::move(accessor))
 {
     setRootKey(rhAllUsers);

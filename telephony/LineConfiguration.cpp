@@ -57,7 +57,8 @@ std::vector<LineDevice> lineDevicesFor(const std::vector<LineDescription>& lines
 }
 
 ConfiguredLines::ConfiguredLines()
-    : m_readLines(readConfiguredLines), m_desktop(std::make_unique<DesktopTelHandler>(std::chrono::seconds(3)))
+    : m_readLines(readConfiguredLines),
+      m_desktop(std::make_unique<DesktopTelHandler>(std::chrono::seconds(3)))
 {
     m_askDesktop = [desktop = m_desktop.get()] { return desktop->handler(); };
 }

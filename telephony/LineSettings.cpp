@@ -1,6 +1,6 @@
 // The telephony lines as the settings store keeps them.
-#include "telephony/LineConfiguration.h"
 #include "settings/Registry.h"
+#include "telephony/LineConfiguration.h"
 
 namespace telephony {
 

@@ -60,9 +60,8 @@ bool Application::displayAvailable()
     if (set(platform) || set(x11) || set(wayland)) {
         return true;
     }
-    std::fprintf(stderr,
-                 "No display: this program opens a window and needs a graphical session "
-                 "(DISPLAY or WAYLAND_DISPLAY is not set).\n");
+    std::fprintf(stderr, "No display: this program opens a window and needs a graphical session "
+                         "(DISPLAY or WAYLAND_DISPLAY is not set).\n");
     return false;
 }
 

@@ -16,7 +16,8 @@ namespace {
 constexpr qint64 kTypingPause = 1000;
 } // namespace
 
-ContactListBox::ContactListBox(QWidget* parent) : QAbstractScrollArea(parent), m_order(std::make_unique<locale::ListOrder>())
+ContactListBox::ContactListBox(QWidget* parent)
+    : QAbstractScrollArea(parent), m_order(std::make_unique<locale::ListOrder>())
 {
     setFocusPolicy(Qt::StrongFocus);
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
@@ -107,10 +108,9 @@ void ContactListBox::setSortedNodes(std::vector<const book::IndexNode*> nodes)
 
 int ContactListBox::insert(const book::IndexNode& node)
 {
-    const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), &node,
-                                     [this](const book::IndexNode* a, const book::IndexNode* b) {
-                                         return m_order->less(*a, *b);
-                                     });
+    const auto at = std::lower_bound(
+        m_rows.begin(), m_rows.end(), &node,
+        [this](const book::IndexNode* a, const book::IndexNode* b) { return m_order->less(*a, *b); });
     const int row = static_cast<int>(at - m_rows.begin());
     m_rows.insert(at, &node);
     if (m_selected >= row) {
@@ -123,10 +123,9 @@ int ContactListBox::insert(const book::IndexNode& node)
 
 int ContactListBox::rowOf(const book::IndexNode& node) const
 {
-    const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), &node,
-                                     [this](const book::IndexNode* a, const book::IndexNode* b) {
-                                         return m_order->less(*a, *b);
-                                     });
+    const auto at = std::lower_bound(
+        m_rows.begin(), m_rows.end(), &node,
+        [this](const book::IndexNode* a, const book::IndexNode* b) { return m_order->less(*a, *b); });
     return at != m_rows.end() && *at == &node ? static_cast<int>(at - m_rows.begin()) : -1;
 }
 
@@ -243,12 +242,24 @@ void ContactListBox::keyPressEvent(QKeyEvent* event)
     const int last = count() - 1;
     int target = -2; // no move
     switch (event->key()) {
-    case Qt::Key_Up: target = current < 0 ? 0 : std::max(0, current - 1); break;
-    case Qt::Key_Down: target = current < 0 ? 0 : std::min(last, current + 1); break;
-    case Qt::Key_PageUp: target = std::max(0, (current < 0 ? 0 : current) - (rowsInSight() - 1)); break;
-    case Qt::Key_PageDown: target = std::min(last, (current < 0 ? 0 : current) + (rowsInSight() - 1)); break;
-    case Qt::Key_Home: target = 0; break;
-    case Qt::Key_End: target = last; break;
+    case Qt::Key_Up:
+        target = current < 0 ? 0 : std::max(0, current - 1);
+        break;
+    case Qt::Key_Down:
+        target = current < 0 ? 0 : std::min(last, current + 1);
+        break;
+    case Qt::Key_PageUp:
+        target = std::max(0, (current < 0 ? 0 : current) - (rowsInSight() - 1));
+        break;
+    case Qt::Key_PageDown:
+        target = std::min(last, (current < 0 ? 0 : current) + (rowsInSight() - 1));
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_End:
+        target = last;
+        break;
     case Qt::Key_Space:
     case Qt::Key_Select:
         if (current >= 0) {
@@ -256,8 +267,8 @@ void ContactListBox::keyPressEvent(QKeyEvent* event)
         }
         return;
     default:
-        if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-            && !event->text().isEmpty() && event->text().at(0).isPrint()) {
+        if (!(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+            !event->text().isEmpty() && event->text().at(0).isPrint()) {
             typeAhead(event->text());
             return;
         }

@@ -4,7 +4,9 @@
 
 namespace widgets {
 
-Cp1252Validator::Cp1252Validator(bool upperCase, QObject* parent) : QValidator(parent), m_upperCase(upperCase) {}
+Cp1252Validator::Cp1252Validator(bool upperCase, QObject* parent) : QValidator(parent), m_upperCase(upperCase)
+{
+}
 
 QValidator::State Cp1252Validator::validate(QString& input, int& pos) const
 {

@@ -13,8 +13,7 @@ void QtMessageBoxes::information(QWidget* parent, const QString& text)
 bool QtMessageBoxes::confirm(QWidget* parent, const QString& text)
 {
     return QMessageBox::question(parent, QGuiApplication::applicationDisplayName(), text,
-                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
-        == QMessageBox::Ok;
+                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
 }
 
 void QtMessageBoxes::error(QWidget* parent, const QString& text)

@@ -204,10 +204,10 @@ int runExport(const Command& command, std::ostream& out, ConsoleView& view, cons
         const exchange::ExportOptions options{command.vcard3 ? exchange::VCardVersion::V3
                                                              : exchange::VCardVersion::V4,
                                               environment.dateOrder, environment.currentYear};
-        const exchange::BookExportResult result = exchange::exportContacts(
-            contacts, command.file, format,
-            command.force ? book::ExistingFile::Replace : book::ExistingFile::Keep, options, {},
-            *environment.fs);
+        const exchange::BookExportResult result =
+            exchange::exportContacts(contacts, command.file, format,
+                                     command.force ? book::ExistingFile::Replace : book::ExistingFile::Keep,
+                                     options, {}, *environment.fs);
         switch (result.saved.outcome) {
         case book::SaveOutcome::Done:
             out << "Exported " << contactsText(result.written) << " to " << command.file << '\n';

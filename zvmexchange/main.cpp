@@ -1,8 +1,8 @@
 // The exchange's command line: imports a vCard file into the contact file of
 // the current folder, or exports the book as vCard or CSV. No display needed.
 #include "locale/ListOrder.h"
-#include "zvmexchange/ExchangeCommand.h"
 #include "locale/LocaleConventions.h"
+#include "zvmexchange/ExchangeCommand.h"
 
 #include <QLocale>
 

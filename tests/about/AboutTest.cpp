@@ -1,6 +1,6 @@
 // The About window and its link label, offscreen.
-#include "about/AboutDialog.h"
 #include "RecordingDesktop.h"
+#include "about/AboutDialog.h"
 #include "about/UrlLabel.h"
 #include "widgets/Desktop.h"
 

@@ -46,7 +46,11 @@ TEST(FilterFile, SplitAtTheFirstCommaWithoutTrimming)
         {"Alone", "", "Alone"},
         {"a,b,c", "a", "b,c"},
         {",English only", "", "English only"},
-        {"Fran\xE7" "ais,", "Fran\xE7" "ais", ""},
+        {"Fran\xE7"
+         "ais,",
+         "Fran\xE7"
+         "ais",
+         ""},
     };
     for (const Case& c : cases) {
         const auto [french, english] = splitFilterLine(c.line);

@@ -1,9 +1,9 @@
+#include "app/MainWindow.h"
 #include "Fixtures.h"
 #include "ScopedEnvironment.h"
 #include "ScriptedMessageBoxes.h"
 #include "SettingsText.h"
 #include "TempDir.h"
-#include "app/MainWindow.h"
 #include "widgets/ContactListBox.h"
 #include "widgets/ExplorerButton.h"
 #include "widgets/MemoEdit.h"
@@ -59,8 +59,7 @@ protected:
         return *window;
     }
 
-    template <typename T = QWidget>
-    T* find(const char* name) const
+    template <typename T = QWidget> T* find(const char* name) const
     {
         T* widget = window->findChild<T*>(QLatin1String(name));
         EXPECT_NE(widget, nullptr) << name;
@@ -136,10 +135,12 @@ TEST_F(MainWindowTest, ControlsHaveTheirNamesKindsLimitsAndTabOrder)
     EXPECT_TRUE(window->windowFlags() & Qt::WindowMinimizeButtonHint);
 
     const Expected fields[] = {
-        {"txtLastName", "QLineEdit", 30},     {"txtFirstName", "QLineEdit", 30}, {"txtOrganisation", "QLineEdit", 50},
-        {"txtAddress1", "QLineEdit", 60},     {"txtCity", "QLineEdit", 30},      {"txtZip", "QLineEdit", 12},
-        {"txtState", "QLineEdit", 30},        {"txtCountry", "QLineEdit", 30},   {"txtPhone1", "QLineEdit", 30},
-        {"txtPhone2", "QLineEdit", 30},       {"txtPhone3", "QLineEdit", 30},    {"txtCell", "QLineEdit", 30},
+        {"txtLastName", "QLineEdit", 30},     {"txtFirstName", "QLineEdit", 30},
+        {"txtOrganisation", "QLineEdit", 50}, {"txtAddress1", "QLineEdit", 60},
+        {"txtCity", "QLineEdit", 30},         {"txtZip", "QLineEdit", 12},
+        {"txtState", "QLineEdit", 30},        {"txtCountry", "QLineEdit", 30},
+        {"txtPhone1", "QLineEdit", 30},       {"txtPhone2", "QLineEdit", 30},
+        {"txtPhone3", "QLineEdit", 30},       {"txtCell", "QLineEdit", 30},
         {"txtEmail", "QLineEdit", 40},        {"txtBirth", "widgets::MaskEdit", 8},
     };
     for (const Expected& f : fields) {
@@ -166,10 +167,10 @@ TEST_F(MainWindowTest, ControlsHaveTheirNamesKindsLimitsAndTabOrder)
     }
 
     // The tab order: the list, then the sixteen detail fields.
-    const QStringList expectedOrder = {"lstList",   "txtLastName", "txtFirstName", "txtOrganisation", "txtAddress1",
-                                       "txtCity",   "txtZip",      "txtState",     "txtCountry",      "txtPhone1",
-                                       "txtPhone2", "txtPhone3",   "txtCell",      "txtEmail",        "cboFilter",
-                                       "txtComment", "txtBirth"};
+    const QStringList expectedOrder = {
+        "lstList", "txtLastName", "txtFirstName", "txtOrganisation", "txtAddress1", "txtCity",
+        "txtZip",  "txtState",    "txtCountry",   "txtPhone1",       "txtPhone2",   "txtPhone3",
+        "txtCell", "txtEmail",    "cboFilter",    "txtComment",      "txtBirth"};
     QStringList order;
     QWidget* w = list();
     do {
@@ -185,14 +186,16 @@ TEST_F(MainWindowTest, FieldsCarryTheirLabelsAsAccessibleNames)
 {
     start();
     const std::pair<const char*, const char*> pairs[] = {
-        {"txtLastName", "Last Name"}, {"txtZip", "Zip/Postal"}, {"txtPhone3", "Fax/Data Phone"},
+        {"txtLastName", "Last Name"}, {"txtZip", "Zip/Postal"},  {"txtPhone3", "Fax/Data Phone"},
         {"txtCell", "Other Phone"},   {"txtBirth", "Birthdate"},
     };
     for (const auto& [field, label] : pairs) {
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(find(field));
         ASSERT_NE(iface, nullptr);
         EXPECT_EQ(iface->text(QAccessible::Name), label) << field;
-        EXPECT_EQ(find<QLabel>(field == std::string("txtLastName") ? "lblName" : "lblZip")->buddy() != nullptr, true);
+        EXPECT_EQ(find<QLabel>(field == std::string("txtLastName") ? "lblName" : "lblZip")->buddy() !=
+                      nullptr,
+                  true);
     }
 }
 
@@ -294,8 +297,8 @@ TEST_F(MainWindowTest, NewFillsTheDefaultsAndFocusesTheLastName)
     EXPECT_EQ(edit("txtCity")->text(), QString::fromUtf8("Montréal"));
     EXPECT_EQ(edit("txtState")->text(), QString::fromUtf8("Québec"));
     EXPECT_EQ(edit("txtCountry")->text(), "Canada");
-    for (const char* name : {"txtLastName", "txtFirstName", "txtOrganisation", "txtAddress1", "txtZip", "txtPhone1",
-                             "txtPhone2", "txtPhone3", "txtCell", "txtEmail"}) {
+    for (const char* name : {"txtLastName", "txtFirstName", "txtOrganisation", "txtAddress1", "txtZip",
+                             "txtPhone1", "txtPhone2", "txtPhone3", "txtCell", "txtEmail"}) {
         EXPECT_EQ(edit(name)->text(), "") << name;
     }
     EXPECT_EQ(find<widgets::MemoEdit>("txtComment")->text(), "");
@@ -305,7 +308,9 @@ TEST_F(MainWindowTest, NewFillsTheDefaultsAndFocusesTheLastName)
 
     type("txtLastName", "Tremblay");
     click("SaveBut");
-    EXPECT_EQ(record(2).substr(174, 10), std::string("\x08Montr\xE9" "al\0", 10));
+    EXPECT_EQ(record(2).substr(174, 10), std::string("\x08Montr\xE9"
+                                                     "al\0",
+                                                     10));
 }
 
 TEST_F(MainWindowTest, SaveWithoutALastNameIsRefused)
@@ -392,7 +397,8 @@ TEST_F(MainWindowTest, ListIsAlphabeticalWhileTheIndexIsByteWise)
     writeBook({fixtures::header(), fixtures::contact("Dupont", "Marc"), fixtures::contact("de Vries", "Jan"),
                fixtures::contact("martin"), fixtures::contact("\xC9mile")});
     start();
-    EXPECT_EQ(listEntries(), (QStringList{"de Vries Jan", "Dupont Marc", QString::fromUtf8("Émile "), "martin "}));
+    EXPECT_EQ(listEntries(),
+              (QStringList{"de Vries Jan", "Dupont Marc", QString::fromUtf8("Émile "), "martin "}));
     QStringList index;
     for (auto* node = window->book().index().head(); node; node = node->Next) {
         index << QString::fromLatin1(node->Key().data(), node->Key().size());
@@ -411,17 +417,28 @@ TEST_F(MainWindowTest, TextsInBothLanguages)
         const char* english;
         const char* french;
     } rows[] = {
-        {"lblName", "Last Name", "Nom"},          {"lblFirst", "First Name", "Prénom"},
-        {"lblOrganisation", "Organization", "Compagnie"}, {"lblAddress", "Address", "Adresse"},
-        {"lblCity", "City", "Ville"},             {"lblZip", "Zip/Postal", "Code Postal"},
-        {"lblState", "State/Province", "Province"}, {"lblCountry", "Country", "Pays"},
-        {"lblPhone1", "Home Phone", "Tél. Maison"}, {"lblPhone2", "Work Phone", "Tél. Bureau"},
-        {"lblFax", "Fax/Data Phone", "Tél. Fax/Data"}, {"lblCell", "Other Phone", "Tél. Autre"},
-        {"lblEmail", "E-Mail", "E-Mail"},         {"lblComment", "Comments", "Remarques"},
-        {"lblFilter", "Status", "Statut"},        {"lblBirth", "Birthdate", "Date de fête"},
-        {"NewBut", "&New", "&Nouveau"},           {"SaveBut", "&Save", "&Enregistrer"},
-        {"TrashBut", "&Delete", "&Supprimer"},    {"PrintBut", "&Print", "Im&primer"},
-        {"ConfigBut", "&Options", "&Options"},    {"ExitBut", "&Quit", "&Quitter"},
+        {"lblName", "Last Name", "Nom"},
+        {"lblFirst", "First Name", "Prénom"},
+        {"lblOrganisation", "Organization", "Compagnie"},
+        {"lblAddress", "Address", "Adresse"},
+        {"lblCity", "City", "Ville"},
+        {"lblZip", "Zip/Postal", "Code Postal"},
+        {"lblState", "State/Province", "Province"},
+        {"lblCountry", "Country", "Pays"},
+        {"lblPhone1", "Home Phone", "Tél. Maison"},
+        {"lblPhone2", "Work Phone", "Tél. Bureau"},
+        {"lblFax", "Fax/Data Phone", "Tél. Fax/Data"},
+        {"lblCell", "Other Phone", "Tél. Autre"},
+        {"lblEmail", "E-Mail", "E-Mail"},
+        {"lblComment", "Comments", "Remarques"},
+        {"lblFilter", "Status", "Statut"},
+        {"lblBirth", "Birthdate", "Date de fête"},
+        {"NewBut", "&New", "&Nouveau"},
+        {"SaveBut", "&Save", "&Enregistrer"},
+        {"TrashBut", "&Delete", "&Supprimer"},
+        {"PrintBut", "&Print", "Im&primer"},
+        {"ConfigBut", "&Options", "&Options"},
+        {"ExitBut", "&Quit", "&Quitter"},
     };
     auto textOf = [this](const char* name) {
         QWidget* w = find(name);
@@ -517,7 +534,8 @@ TEST_F(MainWindowTest, ABookThatCannotBeOpenedIsReportedInTheUsersWords)
     start();
     ASSERT_EQ(boxes.shown().size(), 1);
     EXPECT_EQ(boxes.shown()[0].kind, ScriptedMessageBoxes::Kind::Error);
-    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Cannot open ZVM97.NAM: ") + QString::fromLocal8Bit(std::strerror(EACCES)));
+    EXPECT_EQ(boxes.shown()[0].text,
+              QStringLiteral("Cannot open ZVM97.NAM: ") + QString::fromLocal8Bit(std::strerror(EACCES)));
     EXPECT_EQ(list()->count(), 0);
 
     boxes.clear();
@@ -656,7 +674,8 @@ TEST_F(MainWindowTest, CommentsAreKeptAsStoredAndAsTyped)
     comment->moveCursor(QTextCursor::End);
     typeText(comment, QString(QChar(0x00A0)) + QStringLiteral("ok"));
     click("SaveBut");
-    EXPECT_EQ(record(3).substr(445, 14), "\x0d" "10\xA0h sharp\xA0ok");
+    EXPECT_EQ(record(3).substr(445, 14), "\x0d"
+                                         "10\xA0h sharp\xA0ok");
     clickRow(0);
     comment->moveCursor(QTextCursor::End);
     comment->setFocus();

@@ -1,6 +1,6 @@
 #include "book/ContactBook.h"
-#include "FaultyFileSystem.h"
 #include "FakeMainView.h"
+#include "FaultyFileSystem.h"
 #include "Fixtures.h"
 #include "LockHolder.h"
 #include "NonRegularFiles.h"
@@ -126,13 +126,19 @@ TEST_F(ContactBookTest, SavedContactIsStoredByteForByte)
 
 TEST_F(ContactBookTest, NewBlanksTheFieldsWithTheDefaults)
 {
-    book.setDefaults({"Montr\xE9" "al", "Qu\xE9" "bec", "Canada"});
+    book.setDefaults({"Montr\xE9"
+                      "al",
+                      "Qu\xE9"
+                      "bec",
+                      "Canada"});
     writeFile(path, fixtures::join({fixtures::header(), fixtures::contact("Martin", "Anne")}));
     ASSERT_TRUE(book.OpenFile(path));
     view.fields[Field::Phone1] = "555";
     book.NewButClick();
-    EXPECT_EQ(view.fields[Field::City], "Montr\xE9" "al");
-    EXPECT_EQ(view.fields[Field::State], "Qu\xE9" "bec");
+    EXPECT_EQ(view.fields[Field::City], "Montr\xE9"
+                                        "al");
+    EXPECT_EQ(view.fields[Field::State], "Qu\xE9"
+                                         "bec");
     EXPECT_EQ(view.fields[Field::Country], "Canada");
     EXPECT_EQ(view.fields[Field::LastName], "");
     EXPECT_EQ(view.fields[Field::Phone1], "");
@@ -163,8 +169,8 @@ TEST_F(ContactBookTest, SaveRefusesAnEmptyOrDeletionMarkLastName)
         typeContact(name, "Anne");
         book.SaveButClick();
         ASSERT_EQ(view.notices.size(), 1u) << '"' << name << '"';
-        EXPECT_EQ(view.notices.back(), std::string(name) == " @~ " ? book::Notice::NameReserved
-                                                                   : book::Notice::NameRequired);
+        EXPECT_EQ(view.notices.back(),
+                  std::string(name) == " @~ " ? book::Notice::NameReserved : book::Notice::NameRequired);
         view.notices.clear();
         EXPECT_TRUE(book.adding());
     }
@@ -188,15 +194,16 @@ TEST_F(ContactBookTest, AddingSelectsTheNewEntryAndThenSaveRewrites)
     view.fields[Field::Phone1] = "555-0100";
     book.SaveButClick();
     EXPECT_EQ(fileSize(), 2u * R) << "the second Save rewrites the same record";
-    EXPECT_EQ(record(1).substr(280, 9), "\x08" "555-0100");
+    EXPECT_EQ(record(1).substr(280, 9), "\x08"
+                                        "555-0100");
     EXPECT_EQ(view.list(), std::vector<std::string>{"Martin "});
     EXPECT_EQ(book.index().head()->fields[Field::Phone1], "555-0100");
 }
 
 TEST_F(ContactBookTest, RenameMovesTheEntryAndKeepsTheRecordNumber)
 {
-    writeFile(path, fixtures::join({fixtures::header(), fixtures::contact("Adam"), fixtures::contact("Martin", "Anne"),
-                                    fixtures::contact("Zola")}));
+    writeFile(path, fixtures::join({fixtures::header(), fixtures::contact("Adam"),
+                                    fixtures::contact("Martin", "Anne"), fixtures::contact("Zola")}));
     ASSERT_TRUE(book.OpenFile(path));
     select("Martin Anne");
     view.fields[Field::LastName] = "martin"; // a change of case is a change of name
@@ -240,7 +247,9 @@ TEST_F(ContactBookTest, EachEntryOfTheSameNameIsItsOwnContact)
         EXPECT_EQ(view.selected, row) << "the entry stays selected";
         EXPECT_EQ(record(recordOfRow[row]).substr(404, 17), "\x10row" + std::to_string(row) + "@example.org");
     }
-    EXPECT_EQ(record(1).substr(280, 4), "\x03" "111") << "each Save rewrote its own contact only";
+    EXPECT_EQ(record(1).substr(280, 4), "\x03"
+                                        "111")
+        << "each Save rewrote its own contact only";
 
     view.selected = 1;
     book.FillTextBox();
@@ -413,7 +422,8 @@ TEST_F(ContactBookTest, BookLockedByAnotherCopyIsReportedAndUntouched)
 
 TEST_F(ContactBookTest, FailedWritesLeaveListIndexAndFileAsTheyWere)
 {
-    writeFile(path, fixtures::join({fixtures::header(), fixtures::contact("Martin", "Anne"), fixtures::deleted()}));
+    writeFile(path,
+              fixtures::join({fixtures::header(), fixtures::contact("Martin", "Anne"), fixtures::deleted()}));
     ASSERT_TRUE(book.OpenFile(path));
     const std::string before = readFile(path);
     fs.failWrites(ENOSPC);
@@ -541,8 +551,8 @@ TEST_F(ContactBookTest, AFailedLoadLeavesTheBookClosedForWriting)
 
 TEST_F(ContactBookTest, ABookTooLargeToHoldIsRefusedBeforeItIsRead)
 {
-    const std::string bytes = fixtures::join({fixtures::header(), fixtures::contact("A"), fixtures::contact("B"),
-                                              fixtures::contact("C")});
+    const std::string bytes = fixtures::join(
+        {fixtures::header(), fixtures::contact("A"), fixtures::contact("B"), fixtures::contact("C")});
     writeFile(path, bytes);
     book::OpenedBook opened = book::openBook(path, fs);
     const int readsBefore = fs.calls(FaultyFileSystem::Call::Read);

@@ -70,8 +70,8 @@ TEST(ContactIndex, InsertKeepsByteWiseOrderAndPutsEqualKeysLastInsertedFirst)
     index.InsertNode(image(5, "de Vries", "Jan"));
     index.InsertNode(image(6, "Martin", "Anne"));
     const std::vector<std::pair<int, std::string>> expected = {
-        {4, "Dupont Marc"}, {6, "Martin Anne"}, {2, "Martin Anne"}, {5, "de Vries Jan"},
-        {1, "martin Anne"}, {3, "\xC9mile "},
+        {4, "Dupont Marc"},  {6, "Martin Anne"}, {2, "Martin Anne"},
+        {5, "de Vries Jan"}, {1, "martin Anne"}, {3, "\xC9mile "},
     };
     EXPECT_EQ(chain(index), expected);
     EXPECT_EQ(index.size(), 6u);
@@ -147,7 +147,8 @@ TEST(ContactIndex, BehavesAsTheWalkedListOnRandomBooks)
 {
     std::mt19937 random(97);
     // Few distinct names, so that equal keys are common.
-    const std::vector<std::string> names = {"Martin", "martin", "Dupont", "de Vries", "\xC9mile", "Zoe", "A", "Ab"};
+    const std::vector<std::string> names = {"Martin",   "martin", "Dupont", "de Vries",
+                                            "\xC9mile", "Zoe",    "A",      "Ab"};
     auto randomImage = [&](int recNo) {
         return image(recNo, names[random() % names.size()], names[random() % names.size()]);
     };
@@ -281,8 +282,8 @@ TEST(ContactIndex, ManyInsertedAtOnceGoWhereOneByOneWouldPutThem)
                                            image(6, "Martin", "Anne"), image(7, "Zz"), image(8, "A")};
     index.InsertNodes(images);
     const std::vector<std::pair<int, std::string>> expected = {
-        {8, "A "},  {3, "Adams "}, {5, "Bernard "}, {6, "Martin Anne"}, {4, "Martin Anne"},
-        {1, "Martin Anne"}, {2, "Zola "}, {7, "Zz "},
+        {8, "A "},          {3, "Adams "},      {5, "Bernard "}, {6, "Martin Anne"},
+        {4, "Martin Anne"}, {1, "Martin Anne"}, {2, "Zola "},    {7, "Zz "},
     };
     EXPECT_EQ(chain(index), expected);
     EXPECT_EQ(index.FindNode("Martin Anne")->RecNo, 6);

@@ -19,9 +19,8 @@ TEST(Cp1252, KnownCharacters)
         unsigned char byte;
         char16_t unicode;
     } cases[] = {
-        {'A', u'A'},     {0xE9, u'é'},     {0xC7, u'Ç'},     {0x80, u'€'},
-        {0x9C, u'œ'},    {0x92, u'\u2019'}, {0x85, u'…'},    {0xA0, u'\u00A0'},
-        {0x9F, u'Ÿ'},    {0x81, u'\u0081'},
+        {'A', u'A'},       {0xE9, u'é'}, {0xC7, u'Ç'},      {0x80, u'€'}, {0x9C, u'œ'},
+        {0x92, u'\u2019'}, {0x85, u'…'}, {0xA0, u'\u00A0'}, {0x9F, u'Ÿ'}, {0x81, u'\u0081'},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(cp::toUnicode(c.byte), c.unicode);

@@ -33,7 +33,10 @@ public:
         auto it = fields.find(field);
         return it == fields.end() ? std::string() : it->second;
     }
-    void setFieldText(book::Field field, std::string_view text) override { fields[field] = std::string(text); }
+    void setFieldText(book::Field field, std::string_view text) override
+    {
+        fields[field] = std::string(text);
+    }
     void setButtonEnabled(book::ToolButton button, bool enabled) override { buttons[button] = enabled; }
     void focusLastName() override { focus = "txtLastName"; }
     void focusList() override { focus = "lstList"; }
@@ -120,7 +123,10 @@ public:
         }
         return texts;
     }
-    std::string selectedText() const { return selected < 0 ? std::string() : std::string(rows.at(selected)->Key()); }
+    std::string selectedText() const
+    {
+        return selected < 0 ? std::string() : std::string(rows.at(selected)->Key());
+    }
     // The first entry, from the top, of this text, or -1.
     int find(std::string_view text) const
     {

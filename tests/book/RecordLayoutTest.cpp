@@ -1,5 +1,5 @@
-#include "book/ContactRecord.h"
 #include "Fixtures.h"
+#include "book/ContactRecord.h"
 #include "book/OldRecord.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +24,12 @@ struct Slot {
 
 // Offsets and capacities written out by hand, not taken from the layout table.
 const Slot kSlots[] = {
-    {Field::FirstName, 0, 30},  {Field::LastName, 31, 30}, {Field::Organisation, 62, 50},
-    {Field::Address1, 113, 60}, {Field::City, 174, 30},    {Field::Zip, 205, 12},
-    {Field::State, 218, 30},    {Field::Country, 249, 30}, {Field::Phone1, 280, 30},
-    {Field::Phone2, 311, 30},   {Field::Cell, 342, 30},    {Field::Phone3, 373, 30},
+    {Field::FirstName, 0, 30},  {Field::LastName, 31, 30},  {Field::Organisation, 62, 50},
+    {Field::Address1, 113, 60}, {Field::City, 174, 30},     {Field::Zip, 205, 12},
+    {Field::State, 218, 30},    {Field::Country, 249, 30},  {Field::Phone1, 280, 30},
+    {Field::Phone2, 311, 30},   {Field::Cell, 342, 30},     {Field::Phone3, 373, 30},
     {Field::Email, 404, 40},    {Field::Comment, 445, 200}, {Field::Birth, 646, 8},
-    {Field::Filter, 655, 15},   {Field::Extra1, 671, 30},  {Field::Extra2, 702, 30},
+    {Field::Filter, 655, 15},   {Field::Extra1, 671, 30},   {Field::Extra2, 702, 30},
     {Field::Extra3, 733, 30},
 };
 
@@ -71,7 +71,8 @@ TEST(RecordLayout, DecodeReadsEveryFieldAndCutsDamagedLengths)
     }
     // A damaged length byte claims more than the capacity: cut to 8.
     raw.put(646, "12-34-56").putLength(646, 200);
-    const ContactRecord record = ContactRecord::decode(reinterpret_cast<const unsigned char*>(raw.bytes.data()));
+    const ContactRecord record =
+        ContactRecord::decode(reinterpret_cast<const unsigned char*>(raw.bytes.data()));
     for (const Slot& slot : kSlots) {
         if (slot.field != Field::Birth) {
             EXPECT_EQ(record[slot.field], std::to_string(slot.offset));
@@ -93,8 +94,8 @@ TEST(RecordLayout, DeletionMarkIsTrimmedAndExact)
         const char* lastName;
         bool deleted;
     } cases[] = {
-        {"@~", true},       {"  @~ ", true},   {"\t@~\r\n", true}, {"@~x", false},
-        {"@", false},       {"~@", false},     {"", false},        {"@ ~", false},
+        {"@~", true}, {"  @~ ", true}, {"\t@~\r\n", true}, {"@~x", false},
+        {"@", false}, {"~@", false},   {"", false},        {"@ ~", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(book::isDeletionMark(c.lastName), c.deleted) << '"' << c.lastName << '"';

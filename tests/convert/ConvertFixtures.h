@@ -12,7 +12,10 @@ namespace convertfixtures {
 inline fixtures::RawRecord convertedHeader()
 {
     fixtures::RawRecord r;
-    r.put(0, "1.0Beta3").put(31, "Zembrin Velmarindo 97").put(62, "Zembrin Softwares").put(113, "Converted records");
+    r.put(0, "1.0Beta3")
+        .put(31, "Zembrin Velmarindo 97")
+        .put(62, "Zembrin Softwares")
+        .put(113, "Converted records");
     return r;
 }
 

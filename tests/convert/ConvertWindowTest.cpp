@@ -1,9 +1,9 @@
 #include "ConvertFixtures.h"
-#include "convert/ConverterWindow.h"
 #include "Fixtures.h"
 #include "OldFixtures.h"
 #include "ScriptedMessageBoxes.h"
 #include "TempDir.h"
+#include "convert/ConverterWindow.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -43,11 +43,13 @@ TEST(ConverterWindow, ControlsTextsAndPlacement)
     EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("Button1")), window.Button1);
 
     EXPECT_EQ(window.Label1->text(),
-              QStringLiteral("This utility will convert your actual Zembrin Velmarindo 97 BETA 2 or BETA 2a names "
-                             "database (ZVM97.DAT) to a new file format called ZVM97.NAM used by Version 1.0 BETA 3 "
-                             "and above."));
+              QStringLiteral(
+                  "This utility will convert your actual Zembrin Velmarindo 97 BETA 2 or BETA 2a names "
+                  "database (ZVM97.DAT) to a new file format called ZVM97.NAM used by Version 1.0 BETA 3 "
+                  "and above."));
     EXPECT_EQ(window.Label2->text(),
-              QString::fromUtf8("Cet utilitaire ex\xC3\xA9" "cutera une conversion de votre database de noms du "
+              QString::fromUtf8("Cet utilitaire ex\xC3\xA9"
+                                "cutera une conversion de votre database de noms du "
                                 "Zembrin Velmarindo 97 BETA 2 ou BETA 2a (ZVM97.DAT) vers un nouveau fichier "
                                 "ZVM97.NAM utilis\xC3\xA9 par la Version 1.0 BETA 3 ou plus."));
     EXPECT_EQ(window.Button1->text(), QStringLiteral("Do it!"));
@@ -88,8 +90,9 @@ TEST(ConverterWindow, EachClickRunsAWholeConversion)
 {
     TempDir dir;
     dir.enter();
-    writeFile("ZVM97.DAT", oldfixtures::join({oldfixtures::oldContact("Dunn", "Dee"), oldfixtures::oldContact("@~"),
-                                              oldfixtures::oldContact("Evans", "Eve")}));
+    writeFile("ZVM97.DAT",
+              oldfixtures::join({oldfixtures::oldContact("Dunn", "Dee"), oldfixtures::oldContact("@~"),
+                                 oldfixtures::oldContact("Evans", "Eve")}));
     ScriptedMessageBoxes boxes;
     convert::ConverterWindow window(boxes);
     window.show();
@@ -127,7 +130,8 @@ TEST(ConverterWindow, FailuresAreShownAndNoCompletionFollows)
     window.Button1->click();
 
     EXPECT_EQ(boxes.texts(), QStringList({QStringLiteral("I can find the file ZVM97.DAT"),
-                                          QStringLiteral("Cannot open ZVM97.NAM: ") + QString::fromLocal8Bit(std::strerror(EACCES))}));
+                                          QStringLiteral("Cannot open ZVM97.NAM: ") +
+                                              QString::fromLocal8Bit(std::strerror(EACCES))}));
     for (const auto& box : boxes.shown()) {
         EXPECT_EQ(box.kind, Kind::Information);
     }

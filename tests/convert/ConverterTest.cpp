@@ -1,13 +1,13 @@
-#include "book/ContactFile.h"
-#include "ConvertFixtures.h"
 #include "convert/Converter.h"
+#include "ConvertFixtures.h"
 #include "FaultyFileSystem.h"
 #include "Fixtures.h"
 #include "LockHolder.h"
 #include "NonRegularFiles.h"
-#include "convert/OldDataFile.h"
 #include "OldFixtures.h"
 #include "TempDir.h"
+#include "book/ContactFile.h"
+#include "convert/OldDataFile.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +24,8 @@ using convert::ConvertDatToNam;
 using convertfixtures::convertedHeader;
 using convertfixtures::openDescriptors;
 using fixtures::RawRecord;
-using oldfixtures::OldRaw;
 using oldfixtures::oldContact;
+using oldfixtures::OldRaw;
 using Outcome = convert::ConversionResult::Outcome;
 
 namespace {
@@ -109,7 +109,7 @@ RawRecord damagedConverted()
 
 struct ConversionCase {
     const char* name;
-    std::optional<std::string> dat; // no value: no old file
+    std::optional<std::string> dat;       // no value: no old file
     std::optional<std::string> namBefore; // no value: no contact file
     mode_t datMode;
     mode_t namMode;
@@ -126,22 +126,23 @@ const std::string kBook = nam({fixtures::header(), fixtures::contact("Adams", "A
                                fixtures::contact("Baker", "Bob"), fixtures::contact("Clark", "Cy")});
 
 const ConversionCase kCases[] = {
-    {"no old file: nothing is created", std::nullopt, std::nullopt, kRw, kRw, false,
-     Outcome::OldFileMissing, kNoDat, std::nullopt},
-    {"no old file: the book is left alone", std::nullopt, kBook, kRw, kRw, false,
-     Outcome::OldFileMissing, kNoDat, kBook},
-    {"a read-only old file counts as missing", oldfixtures::join({oldContact("Dunn")}), std::nullopt, kRo, kRw,
-     false, Outcome::OldFileMissing, kNoDat, std::nullopt},
+    {"no old file: nothing is created", std::nullopt, std::nullopt, kRw, kRw, false, Outcome::OldFileMissing,
+     kNoDat, std::nullopt},
+    {"no old file: the book is left alone", std::nullopt, kBook, kRw, kRw, false, Outcome::OldFileMissing,
+     kNoDat, kBook},
+    {"a read-only old file counts as missing", oldfixtures::join({oldContact("Dunn")}), std::nullopt, kRo,
+     kRw, false, Outcome::OldFileMissing, kNoDat, std::nullopt},
     {"a new contact file gets the header and the live contacts",
-     oldfixtures::join({oldContact("Dunn", "Dee"), oldContact("@~"), oldContact("Evans", "Eve")}), std::nullopt,
-     kRw, kRw, false, Outcome::Done, kDone,
+     oldfixtures::join({oldContact("Dunn", "Dee"), oldContact("@~"), oldContact("Evans", "Eve")}),
+     std::nullopt, kRw, kRw, false, Outcome::Done, kDone,
      nam({convertedHeader(), fixtures::contact("Dunn", "Dee"), fixtures::contact("Evans", "Eve")})},
     {"an existing book gets the contacts appended, its header unchanged",
      oldfixtures::join({oldContact("Dunn", "Dee"), oldContact("Evans", "Eve")}), kBook, kRw, kRw, false,
-     Outcome::Done, kDone, kBook + nam({fixtures::contact("Dunn", "Dee"), fixtures::contact("Evans", "Eve")})},
+     Outcome::Done, kDone,
+     kBook + nam({fixtures::contact("Dunn", "Dee"), fixtures::contact("Evans", "Eve")})},
     {"the deletion mark is trimmed, exact and case-sensitive",
-     oldfixtures::join({oldContact(" @~ "), oldContact("\t@~\r\n", "Gone"), oldContact("@~x"), oldContact("@"),
-                        oldContact("@ ~"), oldContact("~@")}),
+     oldfixtures::join({oldContact(" @~ "), oldContact("\t@~\r\n", "Gone"), oldContact("@~x"),
+                        oldContact("@"), oldContact("@ ~"), oldContact("~@")}),
      std::nullopt, kRw, kRw, false, Outcome::Done, kDone,
      nam({convertedHeader(), fixtures::contact("@~x"), fixtures::contact("@"), fixtures::contact("@ ~"),
           fixtures::contact("~@")})},
@@ -154,8 +155,8 @@ const ConversionCase kCases[] = {
      oldfixtures::join({everyOldField()}), std::nullopt, kRw, kRw, false, Outcome::Done, kDone,
      nam({convertedHeader(), everyFieldConverted()})},
     {"a partial trailing old record is not converted",
-     oldfixtures::join({oldContact("Dunn")}) + oldContact("Evans").bytes.substr(0, 100), std::nullopt, kRw, kRw,
-     false, Outcome::Done, kDone, nam({convertedHeader(), fixtures::contact("Dunn")})},
+     oldfixtures::join({oldContact("Dunn")}) + oldContact("Evans").bytes.substr(0, 100), std::nullopt, kRw,
+     kRw, false, Outcome::Done, kDone, nam({convertedHeader(), fixtures::contact("Dunn")})},
     {"an old file shorter than one record converts nothing", oldContact("Dunn").bytes.substr(0, 489),
      std::nullopt, kRw, kRw, false, Outcome::Done, kDone, nam({convertedHeader()})},
     {"an empty old file gives a header-only contact file", std::string(), std::nullopt, kRw, kRw, false,
@@ -166,12 +167,13 @@ const ConversionCase kCases[] = {
      kBook + std::string(300, '\x7f'), kRw, kRw, false, Outcome::Done, kDone,
      kBook + nam({fixtures::contact("Dunn")})},
     {"an empty contact file gets a header before any contact", oldfixtures::join({oldContact("Dunn")}),
-     std::string(), kRw, kRw, false, Outcome::Done, kDone, nam({convertedHeader(), fixtures::contact("Dunn")})},
+     std::string(), kRw, kRw, false, Outcome::Done, kDone,
+     nam({convertedHeader(), fixtures::contact("Dunn")})},
     {"a contact file shorter than a record has its stub replaced by a header",
      oldfixtures::join({oldContact("Dunn")}), std::string(100, '\x7f'), kRw, kRw, false, Outcome::Done, kDone,
      nam({convertedHeader(), fixtures::contact("Dunn")})},
-    {"a read-only book is reported and left as it is", oldfixtures::join({oldContact("Dunn")}), kBook, kRw, kRo,
-     false, Outcome::Failed, std::string("Cannot open ZVM97.NAM: ") + std::strerror(EACCES), kBook},
+    {"a read-only book is reported and left as it is", oldfixtures::join({oldContact("Dunn")}), kBook, kRw,
+     kRo, false, Outcome::Failed, std::string("Cannot open ZVM97.NAM: ") + std::strerror(EACCES), kBook},
     {"a book held by a running address book is reported and left as it is",
      oldfixtures::join({oldContact("Dunn")}), kBook, kRw, kRw, true, Outcome::Failed,
      std::string("Another program is using ZVM97.NAM: ") + std::strerror(EAGAIN), kBook},
@@ -267,7 +269,8 @@ TEST(CanOpenFile, OnlyAnExistingWritableUnlockedFile)
     };
     for (const Case& c : cases) {
         for (auto kind : {convert::FileKind::OldData, convert::FileKind::Contacts}) {
-            SCOPED_TRACE(std::string(c.name) + (kind == convert::FileKind::OldData ? " old file" : " contact file"));
+            SCOPED_TRACE(std::string(c.name) +
+                         (kind == convert::FileKind::OldData ? " old file" : " contact file"));
             TempDir dir;
             const std::string path = dir.file("probe");
             const std::string contents = fixtures::header().bytes;
@@ -304,9 +307,10 @@ TEST(ConvertDatToNam, AWriteFailureStopsAndKeepsWhatWasAppended)
     } cases[] = {
         {"the header write of a new file", std::nullopt, Call::Write, 1, ENOSPC,
          text("Cannot write ZVM97.NAM: ", ENOSPC), ""},
-        {"the second appended contact", kBook, Call::Write, 2, ENOSPC, text("Cannot write ZVM97.NAM: ", ENOSPC),
-         kBook + nam({fixtures::contact("Dunn")})},
-        {"forcing the contacts to the disk", kBook, Call::Sync, 1, EIO, text("Cannot save to disk ZVM97.NAM: ", EIO),
+        {"the second appended contact", kBook, Call::Write, 2, ENOSPC,
+         text("Cannot write ZVM97.NAM: ", ENOSPC), kBook + nam({fixtures::contact("Dunn")})},
+        {"forcing the contacts to the disk", kBook, Call::Sync, 1, EIO,
+         text("Cannot save to disk ZVM97.NAM: ", EIO),
          kBook + nam({fixtures::contact("Dunn"), fixtures::contact("Evans"), fixtures::contact("Ford")})},
     };
     for (const Case& c : cases) {
@@ -374,7 +378,8 @@ TEST(ConvertDatToNam, OnlyRegularFilesAreReadOrWritten)
             TempDir dir;
             dir.enter();
             if (nonregular::make(c.kind, kDat)) {
-                const ConversionResult result = convert::ConvertDatToNam(); // returns at once, even for a FIFO
+                const ConversionResult result =
+                    convert::ConvertDatToNam(); // returns at once, even for a FIFO
                 EXPECT_EQ(result.outcome, Outcome::Failed);
                 ASSERT_TRUE(result.error);
                 EXPECT_EQ(result.error->code, book::kNotRegularFile);
@@ -407,18 +412,19 @@ TEST(ConvertDatToNam, OnlyRegularFilesAreReadOrWritten)
 // said, unless the conversion got over it.
 TEST(ConvertDatToNam, AFailureAnywhereLeavesAValidBook)
 {
-    const std::string dat = oldfixtures::join({oldContact("Dunn"), oldContact("Evans"), oldContact("@~"),
-                                               oldContact("Ford")});
-    const std::vector<std::string> converted = {fixtures::contact("Dunn").bytes, fixtures::contact("Evans").bytes,
-                                                fixtures::contact("Ford").bytes};
+    const std::string dat =
+        oldfixtures::join({oldContact("Dunn"), oldContact("Evans"), oldContact("@~"), oldContact("Ford")});
+    const std::vector<std::string> converted = {
+        fixtures::contact("Dunn").bytes, fixtures::contact("Evans").bytes, fixtures::contact("Ford").bytes};
     for (const bool newBook : {true, false}) {
         const std::string before = newBook ? std::string() : kBook;
         const std::string own = newBook ? nam({convertedHeader()}) : kBook;
         for (const FaultyFileSystem::Shape& shape : FaultyFileSystem::shapes()) {
             for (const bool persistent : {false, true}) {
                 for (int at = 1;; ++at) {
-                    SCOPED_TRACE(std::string(newBook ? "new book, " : "existing book, ") + shape.name
-                                 + (persistent ? ", every call" : ", once") + ", from call " + std::to_string(at));
+                    SCOPED_TRACE(std::string(newBook ? "new book, " : "existing book, ") + shape.name +
+                                 (persistent ? ", every call" : ", once") + ", from call " +
+                                 std::to_string(at));
                     TempDir dir;
                     dir.enter();
                     writeFile(kDat, dat);
@@ -447,7 +453,8 @@ TEST(ConvertDatToNam, AFailureAnywhereLeavesAValidBook)
                         const std::size_t added = (whole - own.size()) / book::kRecordSize;
                         ASSERT_LE(added, converted.size());
                         for (std::size_t i = 0; i < added; ++i) {
-                            EXPECT_EQ(after.substr(own.size() + i * book::kRecordSize, book::kRecordSize), converted[i]);
+                            EXPECT_EQ(after.substr(own.size() + i * book::kRecordSize, book::kRecordSize),
+                                      converted[i]);
                         }
                     }
                     if (result.outcome == Outcome::Done) {

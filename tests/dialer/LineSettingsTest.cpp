@@ -9,9 +9,9 @@
 #include "WaitFor.h"
 #include "app/MainWindow.h"
 #include "dialer/DialerWindow.h"
-#include "widgets/Application.h"
-#include "telephony/LineConfiguration.h"
 #include "settings/Registry.h"
+#include "telephony/LineConfiguration.h"
+#include "widgets/Application.h"
 
 #include <QLabel>
 #include <QPushButton>

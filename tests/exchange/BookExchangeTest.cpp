@@ -17,9 +17,9 @@
 #include <set>
 
 using book::ContactBook;
+using book::ExistingFile;
 using book::Field;
 using exchange::DateOrder;
-using book::ExistingFile;
 using exchange::ExportFormat;
 using exchange::VCardVersion;
 

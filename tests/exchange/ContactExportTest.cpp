@@ -10,12 +10,12 @@
 
 #include <filesystem>
 
+using book::ExistingFile;
 using book::Field;
+using book::SaveOutcome;
 using exchange::ContactExport;
 using exchange::ContactTexts;
-using book::ExistingFile;
 using exchange::ExportFormat;
-using book::SaveOutcome;
 using fixtures::imported;
 
 namespace {

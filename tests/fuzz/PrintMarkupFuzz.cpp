@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (at + 2 <= size) {
         const std::uint8_t op = data[at];
         const std::size_t length = std::min<std::size_t>(data[at + 1], size - at - 2);
-        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data + at + 2), static_cast<qsizetype>(length));
+        const QString text =
+            QString::fromUtf8(reinterpret_cast<const char*>(data + at + 2), static_cast<qsizetype>(length));
         at += 2 + length;
         const int L = op & 0x7;
         const int x = (op >> 3) & 0x7;

@@ -5,8 +5,8 @@
 #include "SettingsText.h"
 #include "TestProgram.h"
 #include "UserInput.h"
-#include "widgets/Desktop.h"
 #include "settings/RegistryComponent.h"
+#include "widgets/Desktop.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,10 +3,10 @@
 #include "TestProgram.h"
 #include "UserInput.h"
 #include "book/Cp1252.h"
-#include "widgets/ContactListBox.h"
 #include "locale/CodePage.h"
 #include "options/AccessCheck.h"
 #include "settings/Scrambler.h"
+#include "widgets/ContactListBox.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -15,9 +15,9 @@
 #include <QTest>
 #include <QToolButton>
 
-using widgets::ScriptedMessageBoxes;
 using settings::Scramble;
 using settings::Unscramble;
+using widgets::ScriptedMessageBoxes;
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "TempDir.h"
 #include "about/AboutDialog.h"
 #include "app/MainWindow.h"
-#include "widgets/Application.h"
-#include "settings/Registry.h"
-#include "options/PasswordDialog.h"
 #include "options/OptionsDialog.h"
+#include "options/PasswordDialog.h"
+#include "settings/Registry.h"
+#include "widgets/Application.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -69,7 +69,7 @@ protected:
         frmMain = std::make_unique<app::MainWindow>(state, boxes);
         frmAbout = std::make_unique<about::AboutDialog>(state, desktop, *frmMain);
         frmOptions = std::make_unique<options::OptionsDialog>(state, boxes, *frmMain, *frmAbout,
-                                                             frmMain->book().header());
+                                                              frmMain->book().header());
         frmPasswordDlg = std::make_unique<options::PasswordDialog>(state, boxes);
         frmOptions->setPasswordDialog(*frmPasswordDlg);
         frmMain->setOptionsDialog(*frmOptions);

@@ -8,10 +8,10 @@
 #include "ScriptedMessageBoxes.h"
 #include "TempDir.h"
 #include "app/MainWindow.h"
-#include "widgets/Application.h"
-#include "printer/QtPrinter.h"
 #include "locale/CodePage.h"
 #include "print/PrintDialog.h"
+#include "printer/QtPrinter.h"
+#include "widgets/Application.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -60,7 +60,7 @@ protected:
         frmMain = std::make_unique<app::MainWindow>(settings, boxes);
         frmMain->show();
         frmPrint = std::make_unique<print::PrintDialog>(frmMain->book(), printer, boxes, settings.Language,
-                                                      frmMain.get());
+                                                        frmMain.get());
         frmPrint->show();
     }
     ~EndToEndTest() override

@@ -1,5 +1,6 @@
 // The print dialog over the real main window and a book in a temporary
 // folder, printing to the recording printer.
+#include "print/PrintDialog.h"
 #include "QtPrinting.h"
 #include "RecordingPrinter.h"
 #include "SampleBook.h"
@@ -7,9 +8,8 @@
 #include "TempDir.h"
 #include "UserInput.h"
 #include "app/MainWindow.h"
-#include "widgets/Application.h"
 #include "locale/CodePage.h"
-#include "print/PrintDialog.h"
+#include "widgets/Application.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -60,7 +60,7 @@ protected:
         frmMain = std::make_unique<app::MainWindow>(settings, boxes);
         frmMain->show();
         frmPrint = std::make_unique<print::PrintDialog>(frmMain->book(), printer, boxes, settings.Language,
-                                                      frmMain.get());
+                                                        frmMain.get());
         frmMain->setPrintDialog(frmPrint.get());
     }
 

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-using printer::RecordingPrinter;
 using print::PrintEngine;
+using printer::RecordingPrinter;
 using Op = RecordingPrinter::Op;
 
 namespace {

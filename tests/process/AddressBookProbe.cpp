@@ -8,8 +8,8 @@
 //   information|confirm|error TEXT    each box, in order, line ends as " | "
 #include "ScriptedMessageBoxes.h"
 
-#include "app/Program.h"
 #include "app/MainWindow.h"
+#include "app/Program.h"
 
 #include <QCoreApplication>
 #include <QThread>

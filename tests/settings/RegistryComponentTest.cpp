@@ -1,9 +1,9 @@
 // The registry component: its key path, when it opens and closes its key,
 // and its typed values.
+#include "settings/RegistryComponent.h"
 #include "SettingsText.h"
 #include "TempDir.h"
 #include "settings/Registry.h"
-#include "settings/RegistryComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include <functional>
 #include <memory>
 
-using settings::RegistryError;
-using settings::RegistryRoot;
+using settings::DefaultUserRegistryComponent;
 using settings::Registry;
 using settings::RegistryComponent;
-using settings::DefaultUserRegistryComponent;
+using settings::RegistryError;
+using settings::RegistryRoot;
 
 namespace {
 
@@ -76,7 +76,8 @@ protected:
 
     std::unique_ptr<RegistryComponent> component()
     {
-        return std::make_unique<RegistryComponent>(nullptr, std::make_unique<RecordingRegistry>(store, calls));
+        return std::make_unique<RegistryComponent>(nullptr,
+                                                   std::make_unique<RecordingRegistry>(store, calls));
     }
     // Set up as the address book's windows set theirs.
     std::unique_ptr<RegistryComponent> programComponent()

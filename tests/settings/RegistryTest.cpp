@@ -21,9 +21,9 @@
 #include <thread>
 #include <unistd.h>
 
+using settings::Registry;
 using settings::RegistryError;
 using settings::RegistryRoot;
-using settings::Registry;
 using settings::regstore::Fault;
 
 namespace {

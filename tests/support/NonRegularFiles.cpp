@@ -18,11 +18,16 @@ std::vector<Case> allKinds()
 bool make(Kind kind, const std::string& path)
 {
     switch (kind) {
-    case Kind::Fifo: return ::mkfifo(path.c_str(), 0600) == 0;
-    case Kind::Directory: return ::mkdir(path.c_str(), 0700) == 0;
-    case Kind::CharacterDevice: return ::symlink("/dev/null", path.c_str()) == 0;
-    case Kind::ZeroDevice: return ::symlink("/dev/zero", path.c_str()) == 0;
-    case Kind::BlockDevice: return ::mknod(path.c_str(), S_IFBLK | 0600, makedev(7, 0)) == 0;
+    case Kind::Fifo:
+        return ::mkfifo(path.c_str(), 0600) == 0;
+    case Kind::Directory:
+        return ::mkdir(path.c_str(), 0700) == 0;
+    case Kind::CharacterDevice:
+        return ::symlink("/dev/null", path.c_str()) == 0;
+    case Kind::ZeroDevice:
+        return ::symlink("/dev/zero", path.c_str()) == 0;
+    case Kind::BlockDevice:
+        return ::mknod(path.c_str(), S_IFBLK | 0600, makedev(7, 0)) == 0;
     }
     return false;
 }

@@ -22,8 +22,7 @@ inline void typeText(QWidget* widget, const QString& text)
 // Lets the event loop run until `done` holds or `milliseconds` have passed.
 // Some effects arrive late: an accelerator presses its button with a short
 // animation before the click.
-template <typename Predicate>
-bool waitUntil(Predicate done, int milliseconds = 2000)
+template <typename Predicate> bool waitUntil(Predicate done, int milliseconds = 2000)
 {
     for (int waited = 0; !done() && waited < milliseconds; waited += 10) {
         QTest::qWait(10);

@@ -1,7 +1,7 @@
+#include "locale/CodePage.h"
 #include "widgets/Cp1252Validator.h"
 #include "widgets/MaskEdit.h"
 #include "widgets/MemoEdit.h"
-#include "locale/CodePage.h"
 
 #include <QLineEdit>
 #include <QTest>

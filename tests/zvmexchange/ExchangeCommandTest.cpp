@@ -6,9 +6,9 @@
 #include "LockHolder.h"
 #include "TempDir.h"
 
+#include "locale/LocaleConventions.h"
 #include "settings/Scrambler.h"
 #include "zvmexchange/ExchangeCommand.h"
-#include "locale/LocaleConventions.h"
 
 #include <QLocale>
 
