@@ -79,12 +79,65 @@ std::vector<CardLine> writtenFor(const book::ContactRecord& contact, std::initia
     return lines;
 }
 
+// A card of these lines alone, in the version of the card they come from.
+std::string cardOfLines(const std::string& version, std::string_view lines)
+{
+    return "BEGIN:VCARD\r\nVERSION:" + (version.empty() ? std::string("3.0") : version) + "\r\n" +
+           std::string(lines) + "\r\nEND:VCARD\r\n";
+}
+
+// The property of one line, as the exchange's reader reads it.
+std::optional<exchange::VCardProperty> propertyOf(const std::string& version, const CardLine& line)
+{
+    const std::string card = cardOfLines(version, line.text);
+    exchange::MemoryInput input(card);
+    exchange::VCardReader reader(input);
+    exchange::VCard parsed;
+    if (reader.next(parsed) != exchange::VCardReader::Next::Card || parsed.properties.empty() ||
+        parsed.properties.back().name != propertyName(line.text)) {
+        return std::nullopt;
+    }
+    return std::move(parsed.properties.back());
+}
+
+// The line written for a value edited here, under the group, kinds and
+// preference of the card's line it replaces: the card's own labels (a home
+// address, a preferred number, a group's custom label) stay, instead of what
+// the book would guess. Parameters that describe the old value (an
+// address's label and position, a value type) do not.
+CardLine inPlaceOf(const CardLine& replaced, const std::string& version, const CardLine& written)
+{
+    const std::optional<exchange::VCardProperty> old = propertyOf(version, replaced);
+    const std::size_t colon = written.text.find(':');
+    if (!old || colon == std::string::npos) {
+        return written;
+    }
+    std::string text = old->group.empty() ? std::string() : old->group + ".";
+    text += written.name;
+    for (const exchange::VCardParameter& parameter : old->parameters) {
+        if (parameter.name != "TYPE" && parameter.name != "PREF") {
+            continue;
+        }
+        std::string values;
+        for (const std::string& value : parameter.values) {
+            if (value.empty() || value.find_first_of(",;:\"") != std::string::npos) {
+                continue;
+            }
+            values += (values.empty() ? "" : ",") + value;
+        }
+        if (!values.empty()) {
+            text += ";" + parameter.name + "=" + values;
+        }
+    }
+    text += written.text.substr(colon);
+    return {std::move(text), written.name};
+}
+
 // What one property alone gives in the book, beside a placeholder name.
 book::ContactRecord soloContact(const std::string& version, const CardLine& line, const CardOptions& options)
 {
-    const std::string card = "BEGIN:VCARD\r\nVERSION:" + (version.empty() ? std::string("3.0") : version) +
-                             "\r\nN:Solo;;;;\r\n" + line.text + "\r\nEND:VCARD\r\n";
-    return contactOfCard(card, options).value_or(book::ContactRecord{});
+    return contactOfCard(cardOfLines(version, "N:Solo;;;;\r\n" + line.text), options)
+        .value_or(book::ContactRecord{});
 }
 
 std::vector<std::string> splitCrLf(std::string_view text)
@@ -205,8 +258,10 @@ std::string mergedCard(const book::ContactRecord& contact, const CardLines& base
         edit.putFirst({"UID:" + std::string(uid), "UID"});
     }
     auto solo = [&](std::size_t i) { return soloContact(base.version, base.lines[i], options); };
-    // Drops the first line of `name` whose value alone gives `text` in one of `fields`.
-    auto dropGiving = [&](std::string_view name, std::string_view text, std::initializer_list<Field> fields) {
+    // Drops the first line of `name` whose value alone gives `text` in one of
+    // `fields`, and tells which it was.
+    auto dropGiving = [&](std::string_view name, std::string_view text,
+                          std::initializer_list<Field> fields) -> std::optional<std::size_t> {
         for (std::size_t i = 0; i < base.lines.size(); ++i) {
             if (edit.dropped(i) || base.lines[i].name != name) {
                 continue;
@@ -214,9 +269,17 @@ std::string mergedCard(const book::ContactRecord& contact, const CardLines& base
             const book::ContactRecord alone = solo(i);
             if (std::any_of(fields.begin(), fields.end(), [&](Field f) { return alone[f] == text; })) {
                 edit.drop(i);
-                return;
+                return i;
             }
         }
+        return std::nullopt;
+    };
+    // Ends a group of one value: its line takes the place of the one it replaces.
+    auto putInPlaceOf = [&](std::optional<std::size_t> replaced, std::vector<CardLine> lines) {
+        if (replaced && lines.size() == 1) {
+            lines.front() = inPlaceOf(base.lines[*replaced], base.version, lines.front());
+        }
+        edit.put(std::move(lines));
     };
 
     if (!sameFields(contact, baseContact, {Field::LastName, Field::FirstName})) {
@@ -229,6 +292,7 @@ std::string mergedCard(const book::ContactRecord& contact, const CardLines& base
     }
     if (!sameFields(contact, baseContact,
                     {Field::Address1, Field::City, Field::Zip, Field::State, Field::Country})) {
+        std::optional<std::size_t> replaced;
         for (std::size_t i = 0; i < base.lines.size(); ++i) {
             if (base.lines[i].name != "ADR") {
                 continue;
@@ -237,26 +301,32 @@ std::string mergedCard(const book::ContactRecord& contact, const CardLines& base
             if (std::all_of(kAddressFields.begin(), kAddressFields.end(),
                             [&](Field f) { return alone[f] == baseContact[f]; })) {
                 edit.drop(i);
+                replaced = i;
                 break;
             }
         }
-        edit.put(writtenFor(contact, {Field::Address1, Field::City, Field::Zip, Field::State, Field::Country},
-                            {"ADR"}, writeAs, options));
+        putInPlaceOf(replaced,
+                     writtenFor(contact,
+                                {Field::Address1, Field::City, Field::Zip, Field::State, Field::Country},
+                                {"ADR"}, writeAs, options));
     }
     for (Field phone : kPhoneFields) {
         if (sameField(contact, baseContact, phone)) {
             continue;
         }
+        std::optional<std::size_t> replaced;
         if (!baseContact[phone].empty()) {
-            dropGiving("TEL", baseContact[phone], {Field::Phone1, Field::Phone2, Field::Phone3, Field::Cell});
+            replaced = dropGiving("TEL", baseContact[phone],
+                                  {Field::Phone1, Field::Phone2, Field::Phone3, Field::Cell});
         }
-        edit.put(writtenFor(contact, {phone}, {"TEL"}, writeAs, options));
+        putInPlaceOf(replaced, writtenFor(contact, {phone}, {"TEL"}, writeAs, options));
     }
     if (!sameField(contact, baseContact, Field::Email)) {
+        std::optional<std::size_t> replaced;
         if (!baseContact[Field::Email].empty()) {
-            dropGiving("EMAIL", baseContact[Field::Email], {Field::Email});
+            replaced = dropGiving("EMAIL", baseContact[Field::Email], {Field::Email});
         }
-        edit.put(writtenFor(contact, {Field::Email}, {"EMAIL"}, writeAs, options));
+        putInPlaceOf(replaced, writtenFor(contact, {Field::Email}, {"EMAIL"}, writeAs, options));
     }
     if (!sameField(contact, baseContact, Field::Comment)) {
         book::ContactRecord remarks = contact;

@@ -35,10 +35,11 @@ bool sameContact(const book::ContactRecord& a, const book::ContactRecord& b);
 // - without a base card, the exchange's card of the contact, with `uid`;
 // - with one, the base card in its own version, where the properties behind
 //   each field group that differs from the contact the base card gives are
-//   replaced by the contact's own, and everything else is kept; the remarks'
-//   lines that only show the card's further numbers, addresses and links are
-//   not written into its NOTE, as they stay in their own properties. A
-//   non-empty `uid` replaces the base card's UID.
+//   replaced by the contact's own, and everything else is kept; an address,
+//   number or e-mail address edited here keeps its line's group, kinds and
+//   preference; the remarks' lines that only show the card's further
+//   numbers, addresses and links are not written into its NOTE, as they stay
+//   in their own properties. A non-empty `uid` replaces the base card's UID.
 // The result gives `contact` back through contactOfCard().
 std::string cardForContact(const book::ContactRecord& contact, std::string_view baseCard,
                            std::string_view uid, const CardOptions& options);

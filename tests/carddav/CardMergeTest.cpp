@@ -132,18 +132,18 @@ TEST(CardMerge, AContactEditedHereKeepsWhatOnlyTheCardHolds)
          Field::Phone2,
          "01 11 11 11 11",
          {"TEL;TYPE=WORK:01 98 76 54 32"},
-         {"TEL;TYPE=work,voice:01 11 11 11 11"}},
+         {"TEL;TYPE=WORK:01 11 11 11 11"}},
         {"a number removed", Field::Phone1, "", {"TEL;TYPE=HOME:01 23 45 67 89"}, {}},
         {"the e-mail",
          Field::Email,
          "anne@new.example",
          {"EMAIL;TYPE=INTERNET;TYPE=pref:anne@example.org"},
-         {"EMAIL;TYPE=internet:anne@new.example"}},
+         {"EMAIL;TYPE=INTERNET;TYPE=pref:anne@new.example"}},
         {"the city",
          Field::City,
          "Marseille",
          {"ADR;TYPE=HOME:;;1 rue de la Paix;Paris;;75001;France"},
-         {"ADR;TYPE=home:;;1 rue de la Paix;Marseille;;75001;France"}},
+         {"ADR;TYPE=HOME:;;1 rue de la Paix;Marseille;;75001;France"}},
         {"the last name",
          Field::LastName,
          "Durand",
@@ -193,6 +193,42 @@ TEST(CardMerge, AContactEditedHereKeepsWhatOnlyTheCardHolds)
         } else {
             EXPECT_TRUE(carddav::sameContact(*back, edited)) << card;
         }
+    }
+}
+
+TEST(CardMerge, AValueEditedHereKeepsItsLineGroupKindAndPreferenceButNothingStale)
+{
+    struct Case {
+        const char* name;
+        std::string line;   // the card's line of the value
+        Field field;        // edited here
+        std::string text;   // to this
+        std::string became; // the card's line then
+    };
+    const std::vector<Case> cases = {
+        {"an address with its label and position",
+         "item1.ADR;TYPE=work;PREF=1;LABEL=\"2 avenue du Travail\\nLyon\";GEO=\"geo:45.7,4.8\":;;2 avenue du "
+         "Travail;Lyon;;69001;France",
+         Field::City, "Villeurbanne",
+         "item1.ADR;TYPE=work;PREF=1:;;2 avenue du Travail;Villeurbanne;;69001;France"},
+        {"a number given as a URI", "TEL;VALUE=uri;TYPE=cell:tel:+33-6-12-34-56-78", Field::Cell, "+33 6 99",
+         "TEL;TYPE=cell:+33 6 99"},
+        {"a number of no kind", "TEL:01 23", Field::Phone1, "01 45", "TEL:01 45"},
+        {"an e-mail address in a group", "item2.EMAIL;TYPE=INTERNET:bob@old.example", Field::Email,
+         "bob@new.example", "item2.EMAIL;TYPE=INTERNET:bob@new.example"},
+    };
+    const CardOptions options;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string base = "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:u\r\nN:Baker;Bob;;;\r\nFN:Bob Baker\r\n" +
+                                 c.line + "\r\nitem2.X-ABLabel:Club\r\nEND:VCARD\r\n";
+        book::ContactRecord edited = carddav::contactOfCard(base, options).value();
+        edited[c.field] = c.text;
+        const std::string card = carddav::cardForContact(edited, base, {}, options);
+        EXPECT_TRUE(hasLine(card, c.became)) << card;
+        EXPECT_FALSE(hasLine(card, c.line)) << card;
+        EXPECT_TRUE(hasLine(card, "item2.X-ABLabel:Club")) << card;
+        EXPECT_TRUE(carddav::sameContact(carddav::contactOfCard(card, options).value(), edited)) << card;
     }
 }
 
