@@ -242,6 +242,35 @@ std::string ownRemarks(const book::ContactRecord& contact, const book::ContactRe
     return remarks;
 }
 
+// The birthday's lines for `contact`. A date whose two-digit year is that of
+// the full date the card held keeps the card's century: the card knew it,
+// and a day corrected here should not cost the phone its year. Any other
+// goes out as the exchange writes it, without a year.
+std::vector<CardLine> birthdayLines(const book::ContactRecord& contact,
+                                    const book::ContactRecord& baseContact, const CardLines& base,
+                                    exchange::VCardVersion writeAs, const CardOptions& options)
+{
+    const std::optional<exchange::CalendarDate> date =
+        exchange::readBirthField(contact[Field::Birth], options.dateOrder, exchange::thisYear());
+    for (const CardLine& line : base.lines) {
+        if (!date || line.name != "BDAY") {
+            continue;
+        }
+        const std::optional<exchange::VCardProperty> property = propertyOf(base.version, line);
+        const std::optional<exchange::CalendarDate> known =
+            property ? exchange::parseVCardDate(property->text()) : std::nullopt;
+        // Only the date the book's field came from (not a year some writers
+        // put for "no year").
+        if (known && known->year != 0 && known->year % 100 == date->year % 100 &&
+            exchange::birthFieldText(*known, options.dateOrder) == baseContact[Field::Birth]) {
+            const exchange::CalendarDate kept{known->year, date->month, date->day};
+            return {{"BDAY:" + exchange::isoDateText(kept, writeAs == exchange::VCardVersion::V3), "BDAY"}};
+        }
+    }
+    return writtenFor(contact, {Field::Birth}, {"BDAY", "X-ZVM97-BIRTH", "X-ZVM97-BIRTH-YEAR"}, writeAs,
+                      options);
+}
+
 std::string mergedCard(const book::ContactRecord& contact, const CardLines& base, std::string_view uid,
                        const CardOptions& options)
 {
@@ -335,8 +364,8 @@ std::string mergedCard(const book::ContactRecord& contact, const CardLines& base
         edit.put(writtenFor(remarks, {Field::Comment}, {"NOTE"}, writeAs, options));
     }
     if (!sameField(contact, baseContact, Field::Birth)) {
-        edit.dropAll({"BDAY", "X-ZVM97-BIRTH"});
-        edit.put(writtenFor(contact, {Field::Birth}, {"BDAY", "X-ZVM97-BIRTH"}, writeAs, options));
+        edit.dropAll({"BDAY", "X-ZVM97-BIRTH", "X-ZVM97-BIRTH-YEAR"});
+        edit.put(birthdayLines(contact, baseContact, base, writeAs, options));
     }
     if (!sameField(contact, baseContact, Field::Filter)) {
         if (!baseContact[Field::Filter].empty()) {

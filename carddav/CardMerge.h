@@ -37,9 +37,11 @@ bool sameContact(const book::ContactRecord& a, const book::ContactRecord& b);
 //   each field group that differs from the contact the base card gives are
 //   replaced by the contact's own, and everything else is kept; an address,
 //   number or e-mail address edited here keeps its line's group, kinds and
-//   preference; the remarks' lines that only show the card's further
-//   numbers, addresses and links are not written into its NOTE, as they stay
-//   in their own properties. A non-empty `uid` replaces the base card's UID.
+//   preference, and a birthday edited within the same two-digit year keeps
+//   the card's century; the remarks' lines that only show what the card
+//   holds beyond the book (further numbers and addresses, a nickname, a
+//   title, links) are not written into its NOTE, as they stay in their own
+//   properties. A non-empty `uid` replaces the base card's UID.
 // The result gives `contact` back through contactOfCard().
 std::string cardForContact(const book::ContactRecord& contact, std::string_view baseCard,
                            std::string_view uid, const CardOptions& options);

@@ -232,6 +232,47 @@ TEST(CardMerge, AValueEditedHereKeepsItsLineGroupKindAndPreferenceButNothingStal
     }
 }
 
+TEST(CardMerge, ABirthdayEditedHereComesBackAsTheBookHoldsItWithTheCenturyTheCardKnew)
+{
+    const CardOptions options;
+    const std::string ownCard = carddav::cardForContact(
+        contact({{Field::LastName, "Martin"}, {Field::Birth, "24-06-61"}}), {}, "uid-1", options);
+    ASSERT_TRUE(hasLine(ownCard, "X-ZVM97-BIRTH-YEAR:61")) << ownCard;
+    struct Case {
+        const char* name;
+        const std::string& base;
+        std::string birth;
+        std::vector<std::string> lines; // the card's birthday lines then
+    };
+    const std::vector<Case> cases = {
+        {"the day, on a card that knew the year", kPhoneCard, "25-06-61", {"BDAY:1961-06-25"}},
+        {"the year, on a card that knew the year",
+         kPhoneCard,
+         "24-06-62",
+         {"BDAY:--06-24", "X-ZVM97-BIRTH-YEAR:62"}},
+        {"cleared, on a card that knew the year", kPhoneCard, std::string(book::kBlankBirth), {}},
+        {"the date, on a card this program wrote",
+         ownCard,
+         "25-07-62",
+         {"BDAY:--0725", "X-ZVM97-BIRTH-YEAR:62"}},
+        {"cleared, on a card this program wrote", ownCard, std::string(book::kBlankBirth), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        book::ContactRecord edited = carddav::contactOfCard(c.base, options).value();
+        edited[Field::Birth] = c.birth;
+        const std::string card = carddav::cardForContact(edited, c.base, {}, options);
+        std::vector<std::string> birthLines;
+        for (const std::string& line : linesOf(card)) {
+            if (line.starts_with("BDAY") || line.starts_with("X-ZVM97-BIRTH")) {
+                birthLines.push_back(line);
+            }
+        }
+        EXPECT_EQ(birthLines, c.lines) << card;
+        EXPECT_EQ(carddav::contactOfCard(card, options).value()[Field::Birth], c.birth) << card;
+    }
+}
+
 TEST(CardMerge, TheServersSideOfAConflictIsACopyMarkedInItsRemarks)
 {
     const CardOptions options;
