@@ -452,14 +452,16 @@ std::string cardForContact(const book::ContactRecord& contact, std::string_view 
             return merged;
         }
         // The card's own properties would not give the contact back (numbers
-        // placed otherwise): its book fields are written anew, and only what
-        // the book cannot hold is kept.
+        // placed otherwise): the properties of its book fields are written
+        // anew, and only what the book cannot hold is kept.
         CardLines kept;
         kept.version = base->version;
         for (CardLine& line : base->lines) {
+            // The names stay: the card then shows what it did of its other
+            // properties (a card named by N shows its nickname in the remarks).
             static constexpr std::string_view kHeld[] = {
-                "N",          "FN",  "ORG", "ADR",   "TEL", "EMAIL", "NOTE", "BDAY", "X-ZVM97-BIRTH",
-                "CATEGORIES", "URL", "REV", "PRODID"};
+                "ORG",        "ADR", "TEL",   "EMAIL", "NOTE", "BDAY", "X-ZVM97-BIRTH", "X-ZVM97-BIRTH-YEAR",
+                "CATEGORIES", "REV", "PRODID"};
             if (std::find(std::begin(kHeld), std::end(kHeld), line.name) == std::end(kHeld)) {
                 kept.lines.push_back(std::move(line));
             }

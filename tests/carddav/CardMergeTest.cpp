@@ -273,6 +273,29 @@ TEST(CardMerge, ABirthdayEditedHereComesBackAsTheBookHoldsItWithTheCenturyTheCar
     }
 }
 
+// A card whose numbers cannot stay where they are (two numbers of no kind,
+// the first one cleared here: the second would move up) gets every field
+// written anew; what the book cannot hold still stays, in its own properties.
+TEST(CardMerge, ACardWhoseFieldsAreWrittenAnewKeepsWhatOnlyTheCardHolds)
+{
+    const std::string base = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:u\r\nN:Baker;Bob;;;\r\nFN:Bob Baker\r\n"
+                             "TEL:01\r\nTEL:02\r\nURL:https://bob.example\r\nNICKNAME:Bo\r\n"
+                             "BDAY:--0624\r\nX-ZVM97-BIRTH-YEAR:61\r\nNOTE:Likes tea\r\nEND:VCARD\r\n";
+    const CardOptions options;
+    book::ContactRecord edited = carddav::contactOfCard(base, options).value();
+    ASSERT_EQ(edited[Field::Phone2], "02");
+    ASSERT_EQ(edited[Field::Comment], "Likes tea\r\nURL: https://bob.example\r\nNickname: Bo");
+    edited[Field::Phone1] = "";
+    edited[Field::Birth] = "24-06-62";
+    const std::string card = carddav::cardForContact(edited, base, {}, options);
+    for (const std::string& line : {std::string("URL:https://bob.example"), std::string("NICKNAME:Bo"),
+                                    std::string("NOTE:Likes tea"), std::string("X-ZVM97-BIRTH-YEAR:62")}) {
+        EXPECT_TRUE(hasLine(card, line)) << line << "\n" << card;
+    }
+    EXPECT_FALSE(hasLine(card, "X-ZVM97-BIRTH-YEAR:61")) << card;
+    EXPECT_TRUE(carddav::sameContact(carddav::contactOfCard(card, options).value(), edited)) << card;
+}
+
 TEST(CardMerge, TheServersSideOfAConflictIsACopyMarkedInItsRemarks)
 {
     const CardOptions options;
