@@ -293,7 +293,9 @@ private:
     }
 
     // Changed on both sides: the server's version becomes a second contact,
-    // on a card of its own, before the book's goes over the first card.
+    // on a card of its own, before the book's goes over the first card. The
+    // book's version is made on the card as last synced, whose further values
+    // its remarks show; the server's are all on the second card.
     void conflict(const SyncedContact& e, const ServerSide& there, const book::ContactRecord& here)
     {
         PlanItem copy;
@@ -309,7 +311,7 @@ private:
 
         PlanItem own;
         own.before = e;
-        update(own, ItemKind::ConflictOwn, e, here, there.etag, there.card);
+        update(own, ItemKind::ConflictOwn, e, here, there.etag, e.card);
         own.dependsOn = static_cast<int>(m_plan.items.size()) - 1;
         own.afterServerFailure = entry(e.recNo, e.href, there.etag, there.contact, there.card);
         m_plan.items.push_back(std::move(own));

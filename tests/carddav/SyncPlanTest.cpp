@@ -94,6 +94,12 @@ carddav::PlanOptions options()
 const book::ContactRecord kSynced = contact("Dupont", "Anne", "01");
 const book::ContactRecord kEditedHere = contact("Dupont", "Anne", "02");
 const book::ContactRecord kEditedThere = contact("Dupont", "Anne", "03");
+// kEditedThere as its card gives it, with the nickname that card adds shown in the remarks.
+const book::ContactRecord kEditedThereShown = [] {
+    book::ContactRecord c = kEditedThere;
+    c[Field::Comment] = "Nickname: Nanou";
+    return c;
+}();
 const std::string kHref = "/anne/contacts/a.vcf";
 
 carddav::SyncState stateWithOne()
@@ -189,22 +195,24 @@ TEST(SyncPlan, EachChangeHereMeetsEachChangeThere)
                 if (item.kind == ItemKind::ConflictCopy) {
                     EXPECT_EQ(item.href, "/anne/contacts/new-1.vcf");
                     EXPECT_EQ(item.contact[Field::Phone1], "03") << "the server's version";
-                    EXPECT_EQ(item.contact[Field::Comment], "Server version") << "marked in its remarks";
+                    EXPECT_EQ(item.contact[Field::Comment], "Server version\r\nNickname: Nanou")
+                        << "marked in its remarks";
                     EXPECT_NE(item.card.find("NICKNAME:Nanou"), std::string::npos);
                 }
                 if (item.kind == ItemKind::ConflictOwn) {
                     EXPECT_EQ(item.dependsOn, 0) << "the second card is made before the first is overwritten";
                     ASSERT_TRUE(item.afterServerFailure);
                     EXPECT_EQ(item.afterServerFailure->etag, "e2");
-                    EXPECT_EQ(carddav::contactOfCard(item.card, {})->fields[static_cast<int>(Field::Phone1)],
-                              "02");
+                    EXPECT_TRUE(carddav::sameContact(carddav::contactOfCard(item.card, {}).value(), book[1]))
+                        << "the book's version, whole, on the card as last synced:\n"
+                        << item.card;
                 }
                 if (item.kind == ItemKind::SentChange && c.there == There::Touched) {
                     EXPECT_NE(item.card.find("PHOTO;ENCODING=b;TYPE=JPEG:AAAA"), std::string::npos)
                         << "the photo added there stays";
                 }
                 if (item.kind == ItemKind::ReceivedChange) {
-                    EXPECT_TRUE(carddav::sameContact(item.contact, kEditedThere));
+                    EXPECT_TRUE(carddav::sameContact(item.contact, kEditedThereShown));
                     ASSERT_TRUE(item.after);
                     EXPECT_EQ(item.after->etag, "e2");
                 }
