@@ -84,7 +84,11 @@ struct ServerSide {
     enum class State { Same, Touched, Gone } state = State::Same;
     std::string etag;
     std::string card;
-    book::ContactRecord contact; // what the card gives; the synced contact when it gives none
+    book::ContactRecord contact; // what the card gives; what the synced card gives when it gives none
+    // Touched, and it gives another contact than the card as last synced
+    // does. Both are read alike, so lines the remarks show for the card's
+    // other properties, in the mapping's order, are no change.
+    bool changed = false;
 };
 
 ServerSide serverSideOf(const SyncedContact& known, const ServerListing& listing,
@@ -110,7 +114,9 @@ ServerSide serverSideOf(const SyncedContact& known, const ServerListing& listing
     side.etag =
         card->second.etag.empty() && listed != listing.cards.end() ? listed->second : card->second.etag;
     side.card = card->second.card;
-    side.contact = contactOfCard(side.card, options).value_or(known.contact);
+    const book::ContactRecord synced = contactOfCard(known.card, options).value_or(known.contact);
+    side.contact = contactOfCard(side.card, options).value_or(synced);
+    side.changed = !sameContact(side.contact, synced);
     return side;
 }
 
@@ -129,8 +135,7 @@ public:
         PlanItem item;
         item.before = e;
         const bool changedHere = here && !sameContact(*here, e.contact);
-        const bool changedThere =
-            there.state == ServerSide::State::Touched && !sameContact(there.contact, e.contact);
+        const bool changedThere = there.changed;
         using State = ServerSide::State;
         if (here && !changedHere) {
             if (there.state == State::Same) {

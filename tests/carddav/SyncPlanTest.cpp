@@ -275,3 +275,60 @@ TEST(SyncPlan, TheFirstSyncJoinsEqualContactsAndCompletesTheSamePerson)
     EXPECT_EQ(got, expected);
     EXPECT_EQ(plan.unreadable, 1u);
 }
+
+// The remarks show what a card holds beyond the book (a nickname, a title)
+// after its note. Those lines stay out of the note sent back, and where the
+// user put their own lines among them, the card giving them in the mapping's
+// order is no change there.
+TEST(SyncPlan, LinesShowingWhatOnlyTheCardHoldsNeverMakeAChangeNorGoIntoItsNote)
+{
+    const std::string phoneCard =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:p\r\nN:Dupont;Anne;;;\r\nTEL;TYPE=HOME:01\r\n"
+        "NICKNAME:Nanou\r\nTITLE:Boss\r\nNOTE:Likes tea\r\nEND:VCARD\r\n";
+    auto planOf = [](const carddav::SyncState& state, const carddav::BookContacts& book,
+                     const std::string& etag, const std::string& card) {
+        carddav::ServerListing listing;
+        listing.cards[kHref] = etag;
+        std::map<std::string, carddav::FetchedCard> fetched;
+        if (!card.empty()) {
+            fetched[kHref] = {etag, card};
+        }
+        return carddav::planSync(state, book, listing, fetched, options());
+    };
+    auto describeAll = [](const carddav::SyncPlan& plan) {
+        std::vector<std::string> got;
+        for (const carddav::PlanItem& item : plan.items) {
+            got.push_back(describe(item));
+        }
+        return got;
+    };
+
+    const carddav::SyncPlan first = planOf({}, {}, "e1", phoneCard);
+    ASSERT_EQ(describeAll(first), std::vector<std::string>{"Received - Add"});
+    const book::ContactRecord received = first.items[0].contact;
+    ASSERT_EQ(received[Field::Comment], "Likes tea\r\nNickname: Nanou\r\nTitle: Boss");
+    carddav::SyncState state;
+    state.contacts.push_back(*first.items[0].after);
+    state.contacts[0].recNo = 1;
+
+    carddav::BookContacts book;
+    book[1] = received;
+    book[1][Field::Comment] += "\r\nCall after 6";
+    const carddav::SyncPlan edited = planOf(state, book, "e1", {});
+    ASSERT_EQ(describeAll(edited), std::vector<std::string>{"SentChange Update(e1) -"});
+    const std::string sent = edited.items[0].card;
+    EXPECT_NE(sent.find("\r\nNOTE:Likes tea\\nCall after 6\r\n"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("\r\nNICKNAME:Nanou\r\n"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("\r\nTITLE:Boss\r\n"), std::string::npos) << sent;
+    state.contacts[0] = *edited.items[0].after;
+    state.contacts[0].etag = "e2";
+
+    // Another client adds a photo: nothing the book shows changed.
+    std::string withPhoto = sent;
+    withPhoto.insert(withPhoto.find("END:VCARD"), "PHOTO;ENCODING=b;TYPE=JPEG:AAAA\r\n");
+    EXPECT_EQ(describeAll(planOf(state, book, "e3", withPhoto)), std::vector<std::string>{"Unchanged - -"});
+    book[1][Field::Phone1] = "02";
+    EXPECT_EQ(describeAll(planOf(state, book, "e3", withPhoto)),
+              std::vector<std::string>{"SentChange Update(e3) -"})
+        << "an edit here is no conflict";
+}
