@@ -230,6 +230,8 @@ TEST(SyncPlan, TheFirstSyncJoinsEqualContactsAndCompletesTheSamePerson)
     book[3] = contact("Clash", "Carl", "03");
     book[3][Field::City] = "Lyon";
     book[4] = contact("OnlyHere", "Dan");
+    book[5] = contact("anne@example.org", "");
+    book[5][Field::Email] = "anne@example.org";
 
     book::ContactRecord partialThere = contact("Partial", "Bob", "02");
     partialThere[Field::Email] = "bob@example.org"; // another key: not the same person
@@ -249,8 +251,15 @@ TEST(SyncPlan, TheFirstSyncJoinsEqualContactsAndCompletesTheSamePerson)
         listing.cards[href] = "t-" + href;
         fetched[href] = {"t-" + href, cardOf(c)};
     }
+    // Cards that name no one are named after what they have; one that holds
+    // nothing to name by cannot come in.
     fetched["/c/nameless.vcf"] = {"t", "BEGIN:VCARD\r\nVERSION:4.0\r\nNOTE:no name\r\nEND:VCARD\r\n"};
-    listing.cards["/c/nameless.vcf"] = "t";
+    fetched["/c/mail-only.vcf"] = {"t",
+                                   "BEGIN:VCARD\r\nVERSION:4.0\r\nEMAIL:anne@example.org\r\nEND:VCARD\r\n"};
+    fetched["/c/nothing.vcf"] = {"t", "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:n\r\nEND:VCARD\r\n"};
+    for (const char* href : {"/c/nameless.vcf", "/c/mail-only.vcf", "/c/nothing.vcf"}) {
+        listing.cards[href] = "t";
+    }
 
     const carddav::SyncPlan plan = carddav::planSync({}, book, listing, fetched, options());
     std::multiset<std::string> got;
@@ -271,6 +280,8 @@ TEST(SyncPlan, TheFirstSyncJoinsEqualContactsAndCompletesTheSamePerson)
         "Received - Add /c/clash.vcf",            // Clash Carl, Paris: both kept
         "Received - Add /c/other.vcf",
         "Received - Add /c/only.vcf",
+        "Received - Add /c/nameless.vcf",
+        "Matched - - /c/mail-only.vcf",
     };
     EXPECT_EQ(got, expected);
     EXPECT_EQ(plan.unreadable, 1u);
