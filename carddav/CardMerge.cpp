@@ -208,20 +208,26 @@ private:
     std::multimap<std::size_t, std::vector<CardLine>> m_inserts;
 };
 
+// The remarks the NOTE lines of `card` give alone.
+std::string noteRemarks(const CardLines& card, const CardOptions& options)
+{
+    std::string notes = "N:Solo;;;;";
+    for (const CardLine& line : card.lines) {
+        if (line.name == "NOTE") {
+            notes += "\r\n" + line.text;
+        }
+    }
+    return contactOfCard(cardOfLines(card.version, notes), options)
+        .value_or(book::ContactRecord{})[Field::Comment];
+}
+
 // The remarks of `contact` without the lines that only show what the base
 // card holds in other properties: those lines of the base contact's remarks
 // that its NOTE does not give.
 std::string ownRemarks(const book::ContactRecord& contact, const book::ContactRecord& baseContact,
                        const CardLines& base, const CardOptions& options)
 {
-    std::vector<std::string> noteLines;
-    for (const CardLine& line : base.lines) {
-        if (line.name == "NOTE") {
-            for (std::string& l : splitCrLf(soloContact(base.version, line, options)[Field::Comment])) {
-                noteLines.push_back(std::move(l));
-            }
-        }
-    }
+    const std::vector<std::string> noteLines = splitCrLf(noteRemarks(base, options));
     std::vector<std::string> shown = splitCrLf(baseContact[Field::Comment]);
     for (const std::string& l : noteLines) {
         if (auto it = std::find(shown.begin(), shown.end(), l); it != shown.end()) {
@@ -439,6 +445,12 @@ bool sameContact(const book::ContactRecord& a, const book::ContactRecord& b)
         }
     }
     return true;
+}
+
+std::string noteOfCard(std::string_view card, const CardOptions& options)
+{
+    const std::optional<CardLines> lines = splitCard(card);
+    return lines ? noteRemarks(*lines, options) : std::string();
 }
 
 std::string cardForContact(const book::ContactRecord& contact, std::string_view baseCard,

@@ -31,6 +31,10 @@ std::optional<book::ContactRecord> contactOfCard(std::string_view card, const Ca
 // an empty one are the same).
 bool sameContact(const book::ContactRecord& a, const book::ContactRecord& b);
 
+// What the NOTE of `card` gives in the remarks, without the lines the
+// remarks show after it for the card's other properties.
+std::string noteOfCard(std::string_view card, const CardOptions& options);
+
 // The card to store on the server for `contact`:
 // - without a base card, the exchange's card of the contact, with `uid`;
 // - with one, the base card in its own version, where the properties behind

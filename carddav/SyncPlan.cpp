@@ -63,16 +63,28 @@ std::string wholeKey(const book::ContactRecord& contact)
     return key;
 }
 
-// The union of two contacts of the same person, when no field holds two
-// different texts.
-std::optional<book::ContactRecord> unionOf(const book::ContactRecord& a, const book::ContactRecord& b)
+// The union of a contact of the book and one a card gives, of the same
+// person, when no field holds two different texts. The card's remarks are
+// its note, then lines showing its other properties (a nickname, further
+// numbers), which remarks typed here do not hold: the book's remarks agree
+// with the card's when they are its note, and complete them when it has none.
+std::optional<book::ContactRecord> unionOf(const book::ContactRecord& here, const book::ContactRecord& there,
+                                           std::string_view thereNote)
 {
-    book::ContactRecord both = a;
+    book::ContactRecord both = here;
     for (int i = 0; i < book::kContactFieldCount; ++i) {
         const auto field = static_cast<Field>(i);
-        if (isEmptyField(a, field)) {
-            both[field] = b[field];
-        } else if (!isEmptyField(b, field) && a[field] != b[field]) {
+        if (isEmptyField(here, field)) {
+            both[field] = there[field];
+        } else if (isEmptyField(there, field) || here[field] == there[field]) {
+            continue;
+        } else if (field == Field::Comment && here[field] == thereNote) {
+            both[field] = there[field];
+        } else if (field == Field::Comment && thereNote.empty() &&
+                   here[field].size() + 2 + there[field].size() <=
+                       static_cast<std::size_t>(book::capacityOf(field))) {
+            both[field] = here[field] + "\r\n" + there[field];
+        } else {
             return std::nullopt;
         }
     }
@@ -241,7 +253,7 @@ public:
             const book::ContactRecord& contact = m_book.at(recNo);
             std::optional<book::ContactRecord> both;
             Card* card = take(byPerson, personKey(contact), [&](const Card& c) {
-                both = unionOf(contact, c.contact);
+                both = unionOf(contact, c.contact, noteOfCard(c.fetched.card, m_options.cards));
                 return both.has_value();
             });
             PlanItem item;

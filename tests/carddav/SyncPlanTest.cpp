@@ -230,8 +230,12 @@ TEST(SyncPlan, TheFirstSyncJoinsEqualContactsAndCompletesTheSamePerson)
     book[3] = contact("Clash", "Carl", "03");
     book[3][Field::City] = "Lyon";
     book[4] = contact("OnlyHere", "Dan");
-    book[5] = contact("anne@example.org", "");
-    book[5][Field::Email] = "anne@example.org";
+    book[5] = contact("Nick", "Nadia", "05");
+    book[5][Field::Comment] = "Likes tea";
+    book[6] = contact("Title", "Tom", "06");
+    book[6][Field::Comment] = "Call after 6";
+    book[7] = contact("anne@example.org", "");
+    book[7][Field::Email] = "anne@example.org";
 
     book::ContactRecord partialThere = contact("Partial", "Bob", "02");
     partialThere[Field::Email] = "bob@example.org"; // another key: not the same person
@@ -251,25 +255,45 @@ TEST(SyncPlan, TheFirstSyncJoinsEqualContactsAndCompletesTheSamePerson)
         listing.cards[href] = "t-" + href;
         fetched[href] = {"t-" + href, cardOf(c)};
     }
+    // The same people, the cards holding more than the book, shown in the
+    // remarks after the note.
+    fetched["/c/nick.vcf"] = {"t-nick", cardOf(book[5], "NICKNAME:Nana")};
+    book::ContactRecord titleThere = book[6];
+    titleThere[Field::Comment] = "";
+    fetched["/c/title.vcf"] = {"t-title", cardOf(titleThere, "TITLE:Boss")};
     // Cards that name no one are named after what they have; one that holds
     // nothing to name by cannot come in.
     fetched["/c/nameless.vcf"] = {"t", "BEGIN:VCARD\r\nVERSION:4.0\r\nNOTE:no name\r\nEND:VCARD\r\n"};
     fetched["/c/mail-only.vcf"] = {"t",
                                    "BEGIN:VCARD\r\nVERSION:4.0\r\nEMAIL:anne@example.org\r\nEND:VCARD\r\n"};
     fetched["/c/nothing.vcf"] = {"t", "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:n\r\nEND:VCARD\r\n"};
-    for (const char* href : {"/c/nameless.vcf", "/c/mail-only.vcf", "/c/nothing.vcf"}) {
-        listing.cards[href] = "t";
+    for (const char* href :
+         {"/c/nick.vcf", "/c/title.vcf", "/c/nameless.vcf", "/c/mail-only.vcf", "/c/nothing.vcf"}) {
+        listing.cards[href] = fetched[href].etag;
     }
 
     const carddav::SyncPlan plan = carddav::planSync({}, book, listing, fetched, options());
     std::multiset<std::string> got;
     for (const carddav::PlanItem& item : plan.items) {
         got.insert(describe(item) + " " + (item.after ? item.after->href : std::string("none")));
-        if (item.kind == ItemKind::Merged) {
+        if (item.kind != ItemKind::Merged) {
+            continue;
+        }
+        SCOPED_TRACE(item.after->href);
+        if (item.server == ServerStep::Update) {
+            EXPECT_TRUE(carddav::sameContact(carddav::contactOfCard(item.card, {}).value(), item.contact))
+                << "the card gives the joined contact:\n"
+                << item.card;
+        }
+        if (item.after->href == "/c/partial.vcf") {
             EXPECT_EQ(item.contact[Field::City], "Lyon");
             EXPECT_EQ(item.contact[Field::Comment], "from the phone");
-            EXPECT_EQ(item.ifMatch, "t-/c/partial.vcf");
-            EXPECT_EQ(carddav::contactOfCard(item.card, {})->fields[static_cast<int>(Field::City)], "Lyon");
+        } else if (item.after->href == "/c/nick.vcf") {
+            EXPECT_EQ(item.contact[Field::Comment], "Likes tea\r\nNickname: Nana");
+        } else if (item.after->href == "/c/title.vcf") {
+            EXPECT_EQ(item.contact[Field::Comment], "Call after 6\r\nTitle: Boss");
+            EXPECT_NE(item.card.find("\r\nNOTE:Call after 6\r\n"), std::string::npos) << item.card;
+            EXPECT_NE(item.card.find("\r\nTITLE:Boss\r\n"), std::string::npos) << item.card;
         }
     }
     const std::multiset<std::string> expected = {
@@ -280,6 +304,8 @@ TEST(SyncPlan, TheFirstSyncJoinsEqualContactsAndCompletesTheSamePerson)
         "Received - Add /c/clash.vcf",            // Clash Carl, Paris: both kept
         "Received - Add /c/other.vcf",
         "Received - Add /c/only.vcf",
+        "Merged - Replace /c/nick.vcf",
+        "Merged Update(t-title) Replace /c/title.vcf",
         "Received - Add /c/nameless.vcf",
         "Matched - - /c/mail-only.vcf",
     };
