@@ -418,9 +418,7 @@ bool keepsEverything(const book::ContactRecord& back, const book::ContactRecord&
     return true;
 }
 
-} // namespace
-
-std::optional<book::ContactRecord> contactOfCard(std::string_view card, const CardOptions& options)
+std::optional<exchange::MappedContact> mappedCard(std::string_view card, const CardOptions& options)
 {
     exchange::MemoryInput input(card);
     exchange::VCardReader reader(input);
@@ -430,11 +428,24 @@ std::optional<book::ContactRecord> contactOfCard(std::string_view card, const Ca
     }
     exchange::MappingOptions mapping;
     mapping.dateOrder = options.dateOrder;
-    std::optional<exchange::MappedContact> mapped = exchange::mapCard(parsed, mapping);
+    return exchange::mapCard(parsed, mapping);
+}
+
+} // namespace
+
+std::optional<book::ContactRecord> contactOfCard(std::string_view card, const CardOptions& options)
+{
+    std::optional<exchange::MappedContact> mapped = mappedCard(card, options);
     if (!mapped) {
         return std::nullopt;
     }
     return std::move(mapped->record);
+}
+
+bool cardNamesSomeone(std::string_view card, const CardOptions& options)
+{
+    const std::optional<exchange::MappedContact> mapped = mappedCard(card, options);
+    return mapped && !mapped->namedAfterWhatItHas;
 }
 
 bool sameContact(const book::ContactRecord& a, const book::ContactRecord& b)

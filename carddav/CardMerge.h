@@ -27,6 +27,10 @@ struct CardOptions {
 // fields are set.
 std::optional<book::ContactRecord> contactOfCard(std::string_view card, const CardOptions& options);
 
+// Whether `card` gives a contact named by its own names (N, FN, ORG), not
+// one named after what it has (its nickname, e-mail address, number...).
+bool cardNamesSomeone(std::string_view card, const CardOptions& options);
+
 // Whether two contacts hold the same sixteen fields (a blank date field and
 // an empty one are the same).
 bool sameContact(const book::ContactRecord& a, const book::ContactRecord& b);

@@ -5,7 +5,9 @@
 #include "exchange/ContactTexts.h"
 #include "exchange/Duplicates.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <unordered_map>
 
 namespace carddav {
@@ -37,11 +39,22 @@ bool sameName(std::string_view a, std::string_view b)
 
 // A record whose last and first names both differ from the contact synced
 // there is another person: the contact was deleted and its slot taken by a
-// new one. Changing one name keeps the contact.
-bool isAnotherPerson(const book::ContactRecord& now, const book::ContactRecord& synced)
+// new one. Changing one name keeps the contact. A card that names no one
+// gave its contact names made of what it has: giving it a name keeps the
+// contact, as long as it keeps a number, e-mail address or address it had.
+bool isAnotherPerson(const book::ContactRecord& now, const SyncedContact& synced, const CardOptions& options)
 {
-    return !sameName(now[Field::LastName], synced[Field::LastName]) &&
-           !sameName(now[Field::FirstName], synced[Field::FirstName]);
+    if (sameName(now[Field::LastName], synced.contact[Field::LastName]) ||
+        sameName(now[Field::FirstName], synced.contact[Field::FirstName])) {
+        return false;
+    }
+    if (cardNamesSomeone(synced.card, options)) {
+        return true;
+    }
+    constexpr Field kKept[] = {Field::Phone1, Field::Phone2, Field::Phone3,
+                               Field::Cell,   Field::Email,  Field::Address1};
+    return std::none_of(std::begin(kKept), std::end(kKept),
+                        [&](Field f) { return !synced.contact[f].empty() && now[f] == synced.contact[f]; });
 }
 
 bool isEmptyField(const book::ContactRecord& contact, Field field)
@@ -395,7 +408,7 @@ SyncPlan planSync(const SyncState& state, const BookContacts& book, const Server
         knownHrefs.insert(e.href);
         const ServerSide there = serverSideOf(e, listing, fetched, options.cards);
         const auto here = book.find(e.recNo);
-        const bool sameOne = here != book.end() && !isAnotherPerson(here->second, e.contact);
+        const bool sameOne = here != book.end() && !isAnotherPerson(here->second, e, options.cards);
         if (sameOne) {
             linked.insert(e.recNo);
         }

@@ -369,3 +369,80 @@ TEST(SyncPlan, LinesShowingWhatOnlyTheCardHoldsNeverMakeAChangeNorGoIntoItsNote)
               std::vector<std::string>{"SentChange Update(e3) -"})
         << "an edit here is no conflict";
 }
+
+// A card that names no one comes in named after what it has, and syncs both
+// ways as any other; the user giving it a name is an edit of that contact,
+// not another person in its slot, as long as it keeps what it was named after.
+TEST(SyncPlan, ACardThatNamesNoOneSyncsBothWaysAndMayBeGivenAName)
+{
+    const std::string phoneCard = "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:p\r\nEMAIL:anne@example.org\r\n"
+                                  "TEL;TYPE=cell:06\r\nPHOTO:data:image/jpeg;base64,AAAA\r\nEND:VCARD\r\n";
+    auto planOf = [](const carddav::SyncState& state, const carddav::BookContacts& book,
+                     const std::string& etag, const std::string& card) {
+        carddav::ServerListing listing;
+        listing.cards[kHref] = etag;
+        std::map<std::string, carddav::FetchedCard> fetched;
+        if (!card.empty()) {
+            fetched[kHref] = {etag, card};
+        }
+        return carddav::planSync(state, book, listing, fetched, options());
+    };
+    const carddav::SyncPlan first = planOf({}, {}, "e1", phoneCard);
+    ASSERT_EQ(first.items.size(), 1u);
+    ASSERT_EQ(describe(first.items[0]), "Received - Add");
+    const book::ContactRecord received = first.items[0].contact;
+    EXPECT_EQ(received[Field::LastName], "anne@example.org");
+    carddav::SyncState state;
+    state.contacts.push_back(*first.items[0].after);
+    state.contacts[0].recNo = 1;
+
+    struct Edit {
+        const char* name;
+        std::vector<std::pair<Field, std::string>> fields;
+        std::vector<std::string> lines; // on the card sent
+    };
+    const std::vector<Edit> edits = {
+        {"a number added", {{Field::Phone1, "01"}}, {"TEL;TYPE=home,voice:01", "EMAIL:anne@example.org"}},
+        {"another e-mail address", {{Field::Email, "anne@new.example"}}, {"EMAIL:anne@new.example"}},
+        {"a last name", {{Field::LastName, "Dupont"}}, {"N:Dupont;;;;", "EMAIL:anne@example.org"}},
+        {"a last and a first name",
+         {{Field::LastName, "Dupont"}, {Field::FirstName, "Anne"}},
+         {"N:Dupont;Anne;;;", "FN:Anne Dupont", "EMAIL:anne@example.org"}},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        carddav::BookContacts book;
+        book[1] = received;
+        for (const auto& [field, text] : edit.fields) {
+            book[1][field] = text;
+        }
+        const carddav::SyncPlan plan = planOf(state, book, "e1", {});
+        ASSERT_EQ(plan.items.size(), 1u);
+        EXPECT_EQ(describe(plan.items[0]), "SentChange Update(e1) -");
+        const std::string& card = plan.items[0].card;
+        for (const std::string& line : edit.lines) {
+            EXPECT_NE(card.find("\r\n" + line + "\r\n"), std::string::npos) << line << "\n" << card;
+        }
+        EXPECT_NE(card.find("\r\nPHOTO:data:image/jpeg;base64,AAAA\r\n"), std::string::npos) << card;
+        EXPECT_NE(card.find("\r\nUID:p\r\n"), std::string::npos) << card;
+        EXPECT_TRUE(carddav::sameContact(carddav::contactOfCard(card, {}).value(), book[1])) << card;
+    }
+
+    // Changed there: the book takes it.
+    std::string changed = phoneCard;
+    changed.replace(changed.find("TEL;TYPE=cell:06"), 16, "TEL;TYPE=cell:07");
+    carddav::BookContacts book;
+    book[1] = received;
+    const carddav::SyncPlan there = planOf(state, book, "e2", changed);
+    ASSERT_EQ(there.items.size(), 1u);
+    EXPECT_EQ(describe(there.items[0]), "ReceivedChange - Replace");
+    EXPECT_EQ(there.items[0].contact[Field::Cell], "07");
+
+    // Another person in the slot, keeping nothing the card was named after.
+    book[1] = contact("Martin", "Paul", "09");
+    std::vector<std::string> got;
+    for (const carddav::PlanItem& item : planOf(state, book, "e1", {}).items) {
+        got.push_back(describe(item));
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"DeletedThere Delete(e1) -", "Sent Create -"}));
+}
