@@ -22,8 +22,9 @@ struct CardOptions {
     exchange::VCardVersion version = exchange::VCardVersion::V4;
 };
 
-// The contact a card gives in the book, as an import would store it; nothing
-// when the card cannot be read or names no one. Only the sixteen contact
+// The contact a card gives in the book, as an import would store it (a card
+// that names no one named after what it has); nothing when the card cannot
+// be read or holds nothing to name a contact by. Only the sixteen contact
 // fields are set.
 std::optional<book::ContactRecord> contactOfCard(std::string_view card, const CardOptions& options);
 
