@@ -109,6 +109,50 @@ carddav::SyncState stateWithOne()
     return state;
 }
 
+// The plan for one card on the server, at kHref with this ETag; `card`, when
+// not empty, is fetched.
+carddav::SyncPlan planOf(const carddav::SyncState& state, const carddav::BookContacts& book,
+                         const std::string& etag, const std::string& card)
+{
+    carddav::ServerListing listing;
+    listing.cards[kHref] = etag;
+    std::map<std::string, carddav::FetchedCard> fetched;
+    if (!card.empty()) {
+        fetched[kHref] = {etag, card};
+    }
+    return carddav::planSync(state, book, listing, fetched, options());
+}
+
+// What a first sync with `card` alone on the server leaves: the contact it
+// brought in as record 1, and the state.
+struct FirstSync {
+    book::ContactRecord received;
+    carddav::SyncState state;
+};
+FirstSync receivedFirst(const std::string& card)
+{
+    const carddav::SyncPlan plan = planOf({}, {}, "e1", card);
+    FirstSync first;
+    EXPECT_EQ(plan.items.size(), 1u);
+    if (plan.items.size() == 1 && plan.items[0].kind == ItemKind::Received && plan.items[0].after) {
+        first.received = plan.items[0].contact;
+        first.state.contacts.push_back(*plan.items[0].after);
+        first.state.contacts[0].recNo = 1;
+    } else {
+        ADD_FAILURE() << "the card is not received";
+    }
+    return first;
+}
+
+std::vector<std::string> describeAll(const carddav::SyncPlan& plan)
+{
+    std::vector<std::string> got;
+    for (const carddav::PlanItem& item : plan.items) {
+        got.push_back(describe(item));
+    }
+    return got;
+}
+
 } // namespace
 
 TEST(SyncPlan, EachChangeHereMeetsEachChangeThere)
@@ -180,11 +224,7 @@ TEST(SyncPlan, EachChangeHereMeetsEachChangeThere)
             const std::vector<std::string> toFetch = carddav::cardsToFetch(state, listing);
             EXPECT_EQ(toFetch.size(), fetched.size()) << "only the cards whose ETag changed are fetched";
             const carddav::SyncPlan plan = carddav::planSync(state, book, listing, fetched, options());
-            std::vector<std::string> got;
-            for (const carddav::PlanItem& item : plan.items) {
-                got.push_back(describe(item));
-            }
-            EXPECT_EQ(got, c.plan);
+            EXPECT_EQ(describeAll(plan), c.plan);
 
             for (const carddav::PlanItem& item : plan.items) {
                 if (item.book == BookStep::Replace || item.book == BookStep::Remove) {
@@ -322,31 +362,9 @@ TEST(SyncPlan, LinesShowingWhatOnlyTheCardHoldsNeverMakeAChangeNorGoIntoItsNote)
     const std::string phoneCard =
         "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:p\r\nN:Dupont;Anne;;;\r\nTEL;TYPE=HOME:01\r\n"
         "NICKNAME:Nanou\r\nTITLE:Boss\r\nNOTE:Likes tea\r\nEND:VCARD\r\n";
-    auto planOf = [](const carddav::SyncState& state, const carddav::BookContacts& book,
-                     const std::string& etag, const std::string& card) {
-        carddav::ServerListing listing;
-        listing.cards[kHref] = etag;
-        std::map<std::string, carddav::FetchedCard> fetched;
-        if (!card.empty()) {
-            fetched[kHref] = {etag, card};
-        }
-        return carddav::planSync(state, book, listing, fetched, options());
-    };
-    auto describeAll = [](const carddav::SyncPlan& plan) {
-        std::vector<std::string> got;
-        for (const carddav::PlanItem& item : plan.items) {
-            got.push_back(describe(item));
-        }
-        return got;
-    };
 
-    const carddav::SyncPlan first = planOf({}, {}, "e1", phoneCard);
-    ASSERT_EQ(describeAll(first), std::vector<std::string>{"Received - Add"});
-    const book::ContactRecord received = first.items[0].contact;
+    auto [received, state] = receivedFirst(phoneCard);
     ASSERT_EQ(received[Field::Comment], "Likes tea\r\nNickname: Nanou\r\nTitle: Boss");
-    carddav::SyncState state;
-    state.contacts.push_back(*first.items[0].after);
-    state.contacts[0].recNo = 1;
 
     carddav::BookContacts book;
     book[1] = received;
@@ -377,24 +395,8 @@ TEST(SyncPlan, ACardThatNamesNoOneSyncsBothWaysAndMayBeGivenAName)
 {
     const std::string phoneCard = "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:p\r\nEMAIL:anne@example.org\r\n"
                                   "TEL;TYPE=cell:06\r\nPHOTO:data:image/jpeg;base64,AAAA\r\nEND:VCARD\r\n";
-    auto planOf = [](const carddav::SyncState& state, const carddav::BookContacts& book,
-                     const std::string& etag, const std::string& card) {
-        carddav::ServerListing listing;
-        listing.cards[kHref] = etag;
-        std::map<std::string, carddav::FetchedCard> fetched;
-        if (!card.empty()) {
-            fetched[kHref] = {etag, card};
-        }
-        return carddav::planSync(state, book, listing, fetched, options());
-    };
-    const carddav::SyncPlan first = planOf({}, {}, "e1", phoneCard);
-    ASSERT_EQ(first.items.size(), 1u);
-    ASSERT_EQ(describe(first.items[0]), "Received - Add");
-    const book::ContactRecord received = first.items[0].contact;
-    EXPECT_EQ(received[Field::LastName], "anne@example.org");
-    carddav::SyncState state;
-    state.contacts.push_back(*first.items[0].after);
-    state.contacts[0].recNo = 1;
+    const auto [received, state] = receivedFirst(phoneCard);
+    ASSERT_EQ(received[Field::LastName], "anne@example.org");
 
     struct Edit {
         const char* name;
@@ -417,8 +419,7 @@ TEST(SyncPlan, ACardThatNamesNoOneSyncsBothWaysAndMayBeGivenAName)
             book[1][field] = text;
         }
         const carddav::SyncPlan plan = planOf(state, book, "e1", {});
-        ASSERT_EQ(plan.items.size(), 1u);
-        EXPECT_EQ(describe(plan.items[0]), "SentChange Update(e1) -");
+        ASSERT_EQ(describeAll(plan), std::vector<std::string>{"SentChange Update(e1) -"});
         const std::string& card = plan.items[0].card;
         for (const std::string& line : edit.lines) {
             EXPECT_NE(card.find("\r\n" + line + "\r\n"), std::string::npos) << line << "\n" << card;
@@ -434,15 +435,11 @@ TEST(SyncPlan, ACardThatNamesNoOneSyncsBothWaysAndMayBeGivenAName)
     carddav::BookContacts book;
     book[1] = received;
     const carddav::SyncPlan there = planOf(state, book, "e2", changed);
-    ASSERT_EQ(there.items.size(), 1u);
-    EXPECT_EQ(describe(there.items[0]), "ReceivedChange - Replace");
+    ASSERT_EQ(describeAll(there), std::vector<std::string>{"ReceivedChange - Replace"});
     EXPECT_EQ(there.items[0].contact[Field::Cell], "07");
 
     // Another person in the slot, keeping nothing the card was named after.
     book[1] = contact("Martin", "Paul", "09");
-    std::vector<std::string> got;
-    for (const carddav::PlanItem& item : planOf(state, book, "e1", {}).items) {
-        got.push_back(describe(item));
-    }
-    EXPECT_EQ(got, (std::vector<std::string>{"DeletedThere Delete(e1) -", "Sent Create -"}));
+    EXPECT_EQ(describeAll(planOf(state, book, "e1", {})),
+              (std::vector<std::string>{"DeletedThere Delete(e1) -", "Sent Create -"}));
 }
