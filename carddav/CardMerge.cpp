@@ -79,12 +79,65 @@ std::vector<CardLine> writtenFor(const book::ContactRecord& contact, std::initia
     return lines;
 }
 
+// A card of these lines alone, in the version of the card they come from.
+std::string cardOfLines(const std::string& version, std::string_view lines)
+{
+    return "BEGIN:VCARD\r\nVERSION:" + (version.empty() ? std::string("3.0") : version) + "\r\n" +
+           std::string(lines) + "\r\nEND:VCARD\r\n";
+}
+
+// The property of one line, as the exchange's reader reads it.
+std::optional<exchange::VCardProperty> propertyOf(const std::string& version, const CardLine& line)
+{
+    const std::string card = cardOfLines(version, line.text);
+    exchange::MemoryInput input(card);
+    exchange::VCardReader reader(input);
+    exchange::VCard parsed;
+    if (reader.next(parsed) != exchange::VCardReader::Next::Card || parsed.properties.empty() ||
+        parsed.properties.back().name != propertyName(line.text)) {
+        return std::nullopt;
+    }
+    return std::move(parsed.properties.back());
+}
+
+// The line written for a value edited here, under the group, kinds and
+// preference of the card's line it replaces: the card's own labels (a home
+// address, a preferred number, a group's custom label) stay, instead of what
+// the book would guess. Parameters that describe the old value (an
+// address's label and position, a value type) do not.
+CardLine inPlaceOf(const CardLine& replaced, const std::string& version, const CardLine& written)
+{
+    const std::optional<exchange::VCardProperty> old = propertyOf(version, replaced);
+    const std::size_t colon = written.text.find(':');
+    if (!old || colon == std::string::npos) {
+        return written;
+    }
+    std::string text = old->group.empty() ? std::string() : old->group + ".";
+    text += written.name;
+    for (const exchange::VCardParameter& parameter : old->parameters) {
+        if (parameter.name != "TYPE" && parameter.name != "PREF") {
+            continue;
+        }
+        std::string values;
+        for (const std::string& value : parameter.values) {
+            if (value.empty() || value.find_first_of(",;:\"") != std::string::npos) {
+                continue;
+            }
+            values += (values.empty() ? "" : ",") + value;
+        }
+        if (!values.empty()) {
+            text += ";" + parameter.name + "=" + values;
+        }
+    }
+    text += written.text.substr(colon);
+    return {std::move(text), written.name};
+}
+
 // What one property alone gives in the book, beside a placeholder name.
 book::ContactRecord soloContact(const std::string& version, const CardLine& line, const CardOptions& options)
 {
-    const std::string card = "BEGIN:VCARD\r\nVERSION:" + (version.empty() ? std::string("3.0") : version) +
-                             "\r\nN:Solo;;;;\r\n" + line.text + "\r\nEND:VCARD\r\n";
-    return contactOfCard(card, options).value_or(book::ContactRecord{});
+    return contactOfCard(cardOfLines(version, "N:Solo;;;;\r\n" + line.text), options)
+        .value_or(book::ContactRecord{});
 }
 
 std::vector<std::string> splitCrLf(std::string_view text)
@@ -155,20 +208,26 @@ private:
     std::multimap<std::size_t, std::vector<CardLine>> m_inserts;
 };
 
+// The remarks the NOTE lines of `card` give alone.
+std::string noteRemarks(const CardLines& card, const CardOptions& options)
+{
+    std::string notes = "N:Solo;;;;";
+    for (const CardLine& line : card.lines) {
+        if (line.name == "NOTE") {
+            notes += "\r\n" + line.text;
+        }
+    }
+    return contactOfCard(cardOfLines(card.version, notes), options)
+        .value_or(book::ContactRecord{})[Field::Comment];
+}
+
 // The remarks of `contact` without the lines that only show what the base
 // card holds in other properties: those lines of the base contact's remarks
 // that its NOTE does not give.
 std::string ownRemarks(const book::ContactRecord& contact, const book::ContactRecord& baseContact,
                        const CardLines& base, const CardOptions& options)
 {
-    std::vector<std::string> noteLines;
-    for (const CardLine& line : base.lines) {
-        if (line.name == "NOTE") {
-            for (std::string& l : splitCrLf(soloContact(base.version, line, options)[Field::Comment])) {
-                noteLines.push_back(std::move(l));
-            }
-        }
-    }
+    const std::vector<std::string> noteLines = splitCrLf(noteRemarks(base, options));
     std::vector<std::string> shown = splitCrLf(baseContact[Field::Comment]);
     for (const std::string& l : noteLines) {
         if (auto it = std::find(shown.begin(), shown.end(), l); it != shown.end()) {
@@ -189,6 +248,35 @@ std::string ownRemarks(const book::ContactRecord& contact, const book::ContactRe
     return remarks;
 }
 
+// The birthday's lines for `contact`. A date whose two-digit year is that of
+// the full date the card held keeps the card's century: the card knew it,
+// and a day corrected here should not cost the phone its year. Any other
+// goes out as the exchange writes it, without a year.
+std::vector<CardLine> birthdayLines(const book::ContactRecord& contact,
+                                    const book::ContactRecord& baseContact, const CardLines& base,
+                                    exchange::VCardVersion writeAs, const CardOptions& options)
+{
+    const std::optional<exchange::CalendarDate> date =
+        exchange::readBirthField(contact[Field::Birth], options.dateOrder, exchange::thisYear());
+    for (const CardLine& line : base.lines) {
+        if (!date || line.name != "BDAY") {
+            continue;
+        }
+        const std::optional<exchange::VCardProperty> property = propertyOf(base.version, line);
+        const std::optional<exchange::CalendarDate> known =
+            property ? exchange::parseVCardDate(property->text()) : std::nullopt;
+        // Only the date the book's field came from (not a year some writers
+        // put for "no year").
+        if (known && known->year != 0 && known->year % 100 == date->year % 100 &&
+            exchange::birthFieldText(*known, options.dateOrder) == baseContact[Field::Birth]) {
+            const exchange::CalendarDate kept{known->year, date->month, date->day};
+            return {{"BDAY:" + exchange::isoDateText(kept, writeAs == exchange::VCardVersion::V3), "BDAY"}};
+        }
+    }
+    return writtenFor(contact, {Field::Birth}, {"BDAY", "X-ZVM97-BIRTH", "X-ZVM97-BIRTH-YEAR"}, writeAs,
+                      options);
+}
+
 std::string mergedCard(const book::ContactRecord& contact, const CardLines& base, std::string_view uid,
                        const CardOptions& options)
 {
@@ -205,8 +293,10 @@ std::string mergedCard(const book::ContactRecord& contact, const CardLines& base
         edit.putFirst({"UID:" + std::string(uid), "UID"});
     }
     auto solo = [&](std::size_t i) { return soloContact(base.version, base.lines[i], options); };
-    // Drops the first line of `name` whose value alone gives `text` in one of `fields`.
-    auto dropGiving = [&](std::string_view name, std::string_view text, std::initializer_list<Field> fields) {
+    // Drops the first line of `name` whose value alone gives `text` in one of
+    // `fields`, and tells which it was.
+    auto dropGiving = [&](std::string_view name, std::string_view text,
+                          std::initializer_list<Field> fields) -> std::optional<std::size_t> {
         for (std::size_t i = 0; i < base.lines.size(); ++i) {
             if (edit.dropped(i) || base.lines[i].name != name) {
                 continue;
@@ -214,9 +304,17 @@ std::string mergedCard(const book::ContactRecord& contact, const CardLines& base
             const book::ContactRecord alone = solo(i);
             if (std::any_of(fields.begin(), fields.end(), [&](Field f) { return alone[f] == text; })) {
                 edit.drop(i);
-                return;
+                return i;
             }
         }
+        return std::nullopt;
+    };
+    // Ends a group of one value: its line takes the place of the one it replaces.
+    auto putInPlaceOf = [&](std::optional<std::size_t> replaced, std::vector<CardLine> lines) {
+        if (replaced && lines.size() == 1) {
+            lines.front() = inPlaceOf(base.lines[*replaced], base.version, lines.front());
+        }
+        edit.put(std::move(lines));
     };
 
     if (!sameFields(contact, baseContact, {Field::LastName, Field::FirstName})) {
@@ -229,6 +327,7 @@ std::string mergedCard(const book::ContactRecord& contact, const CardLines& base
     }
     if (!sameFields(contact, baseContact,
                     {Field::Address1, Field::City, Field::Zip, Field::State, Field::Country})) {
+        std::optional<std::size_t> replaced;
         for (std::size_t i = 0; i < base.lines.size(); ++i) {
             if (base.lines[i].name != "ADR") {
                 continue;
@@ -237,26 +336,32 @@ std::string mergedCard(const book::ContactRecord& contact, const CardLines& base
             if (std::all_of(kAddressFields.begin(), kAddressFields.end(),
                             [&](Field f) { return alone[f] == baseContact[f]; })) {
                 edit.drop(i);
+                replaced = i;
                 break;
             }
         }
-        edit.put(writtenFor(contact, {Field::Address1, Field::City, Field::Zip, Field::State, Field::Country},
-                            {"ADR"}, writeAs, options));
+        putInPlaceOf(replaced,
+                     writtenFor(contact,
+                                {Field::Address1, Field::City, Field::Zip, Field::State, Field::Country},
+                                {"ADR"}, writeAs, options));
     }
     for (Field phone : kPhoneFields) {
         if (sameField(contact, baseContact, phone)) {
             continue;
         }
+        std::optional<std::size_t> replaced;
         if (!baseContact[phone].empty()) {
-            dropGiving("TEL", baseContact[phone], {Field::Phone1, Field::Phone2, Field::Phone3, Field::Cell});
+            replaced = dropGiving("TEL", baseContact[phone],
+                                  {Field::Phone1, Field::Phone2, Field::Phone3, Field::Cell});
         }
-        edit.put(writtenFor(contact, {phone}, {"TEL"}, writeAs, options));
+        putInPlaceOf(replaced, writtenFor(contact, {phone}, {"TEL"}, writeAs, options));
     }
     if (!sameField(contact, baseContact, Field::Email)) {
+        std::optional<std::size_t> replaced;
         if (!baseContact[Field::Email].empty()) {
-            dropGiving("EMAIL", baseContact[Field::Email], {Field::Email});
+            replaced = dropGiving("EMAIL", baseContact[Field::Email], {Field::Email});
         }
-        edit.put(writtenFor(contact, {Field::Email}, {"EMAIL"}, writeAs, options));
+        putInPlaceOf(replaced, writtenFor(contact, {Field::Email}, {"EMAIL"}, writeAs, options));
     }
     if (!sameField(contact, baseContact, Field::Comment)) {
         book::ContactRecord remarks = contact;
@@ -265,8 +370,8 @@ std::string mergedCard(const book::ContactRecord& contact, const CardLines& base
         edit.put(writtenFor(remarks, {Field::Comment}, {"NOTE"}, writeAs, options));
     }
     if (!sameField(contact, baseContact, Field::Birth)) {
-        edit.dropAll({"BDAY", "X-ZVM97-BIRTH"});
-        edit.put(writtenFor(contact, {Field::Birth}, {"BDAY", "X-ZVM97-BIRTH"}, writeAs, options));
+        edit.dropAll({"BDAY", "X-ZVM97-BIRTH", "X-ZVM97-BIRTH-YEAR"});
+        edit.put(birthdayLines(contact, baseContact, base, writeAs, options));
     }
     if (!sameField(contact, baseContact, Field::Filter)) {
         if (!baseContact[Field::Filter].empty()) {
@@ -313,9 +418,7 @@ bool keepsEverything(const book::ContactRecord& back, const book::ContactRecord&
     return true;
 }
 
-} // namespace
-
-std::optional<book::ContactRecord> contactOfCard(std::string_view card, const CardOptions& options)
+std::optional<exchange::MappedContact> mappedCard(std::string_view card, const CardOptions& options)
 {
     exchange::MemoryInput input(card);
     exchange::VCardReader reader(input);
@@ -325,11 +428,24 @@ std::optional<book::ContactRecord> contactOfCard(std::string_view card, const Ca
     }
     exchange::MappingOptions mapping;
     mapping.dateOrder = options.dateOrder;
-    std::optional<exchange::MappedContact> mapped = exchange::mapCard(parsed, mapping);
+    return exchange::mapCard(parsed, mapping);
+}
+
+} // namespace
+
+std::optional<book::ContactRecord> contactOfCard(std::string_view card, const CardOptions& options)
+{
+    std::optional<exchange::MappedContact> mapped = mappedCard(card, options);
     if (!mapped) {
         return std::nullopt;
     }
     return std::move(mapped->record);
+}
+
+bool cardNamesSomeone(std::string_view card, const CardOptions& options)
+{
+    const std::optional<exchange::MappedContact> mapped = mappedCard(card, options);
+    return mapped && !mapped->namedAfterWhatItHas;
 }
 
 bool sameContact(const book::ContactRecord& a, const book::ContactRecord& b)
@@ -340,6 +456,12 @@ bool sameContact(const book::ContactRecord& a, const book::ContactRecord& b)
         }
     }
     return true;
+}
+
+std::string noteOfCard(std::string_view card, const CardOptions& options)
+{
+    const std::optional<CardLines> lines = splitCard(card);
+    return lines ? noteRemarks(*lines, options) : std::string();
 }
 
 std::string cardForContact(const book::ContactRecord& contact, std::string_view baseCard,
@@ -353,14 +475,16 @@ std::string cardForContact(const book::ContactRecord& contact, std::string_view 
             return merged;
         }
         // The card's own properties would not give the contact back (numbers
-        // placed otherwise): its book fields are written anew, and only what
-        // the book cannot hold is kept.
+        // placed otherwise): the properties of its book fields are written
+        // anew, and only what the book cannot hold is kept.
         CardLines kept;
         kept.version = base->version;
         for (CardLine& line : base->lines) {
+            // The names stay: the card then shows what it did of its other
+            // properties (a card named by N shows its nickname in the remarks).
             static constexpr std::string_view kHeld[] = {
-                "N",          "FN",  "ORG", "ADR",   "TEL", "EMAIL", "NOTE", "BDAY", "X-ZVM97-BIRTH",
-                "CATEGORIES", "URL", "REV", "PRODID"};
+                "ORG",        "ADR", "TEL",   "EMAIL", "NOTE", "BDAY", "X-ZVM97-BIRTH", "X-ZVM97-BIRTH-YEAR",
+                "CATEGORIES", "REV", "PRODID"};
             if (std::find(std::begin(kHeld), std::end(kHeld), line.name) == std::end(kHeld)) {
                 kept.lines.push_back(std::move(line));
             }

@@ -5,7 +5,9 @@
 #include "exchange/ContactTexts.h"
 #include "exchange/Duplicates.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <unordered_map>
 
 namespace carddav {
@@ -37,11 +39,22 @@ bool sameName(std::string_view a, std::string_view b)
 
 // A record whose last and first names both differ from the contact synced
 // there is another person: the contact was deleted and its slot taken by a
-// new one. Changing one name keeps the contact.
-bool isAnotherPerson(const book::ContactRecord& now, const book::ContactRecord& synced)
+// new one. Changing one name keeps the contact. A card that names no one
+// gave its contact names made of what it has: giving it a name keeps the
+// contact, as long as it keeps a number, e-mail address or address it had.
+bool isAnotherPerson(const book::ContactRecord& now, const SyncedContact& synced, const CardOptions& options)
 {
-    return !sameName(now[Field::LastName], synced[Field::LastName]) &&
-           !sameName(now[Field::FirstName], synced[Field::FirstName]);
+    if (sameName(now[Field::LastName], synced.contact[Field::LastName]) ||
+        sameName(now[Field::FirstName], synced.contact[Field::FirstName])) {
+        return false;
+    }
+    if (cardNamesSomeone(synced.card, options)) {
+        return true;
+    }
+    constexpr Field kKept[] = {Field::Phone1, Field::Phone2, Field::Phone3,
+                               Field::Cell,   Field::Email,  Field::Address1};
+    return std::none_of(std::begin(kKept), std::end(kKept),
+                        [&](Field f) { return !synced.contact[f].empty() && now[f] == synced.contact[f]; });
 }
 
 bool isEmptyField(const book::ContactRecord& contact, Field field)
@@ -63,16 +76,28 @@ std::string wholeKey(const book::ContactRecord& contact)
     return key;
 }
 
-// The union of two contacts of the same person, when no field holds two
-// different texts.
-std::optional<book::ContactRecord> unionOf(const book::ContactRecord& a, const book::ContactRecord& b)
+// The union of a contact of the book and one a card gives, of the same
+// person, when no field holds two different texts. The card's remarks are
+// its note, then lines showing its other properties (a nickname, further
+// numbers), which remarks typed here do not hold: the book's remarks agree
+// with the card's when they are its note, and complete them when it has none.
+std::optional<book::ContactRecord> unionOf(const book::ContactRecord& here, const book::ContactRecord& there,
+                                           std::string_view thereNote)
 {
-    book::ContactRecord both = a;
+    book::ContactRecord both = here;
     for (int i = 0; i < book::kContactFieldCount; ++i) {
         const auto field = static_cast<Field>(i);
-        if (isEmptyField(a, field)) {
-            both[field] = b[field];
-        } else if (!isEmptyField(b, field) && a[field] != b[field]) {
+        if (isEmptyField(here, field)) {
+            both[field] = there[field];
+        } else if (isEmptyField(there, field) || here[field] == there[field]) {
+            continue;
+        } else if (field == Field::Comment && here[field] == thereNote) {
+            both[field] = there[field];
+        } else if (field == Field::Comment && thereNote.empty() &&
+                   here[field].size() + 2 + there[field].size() <=
+                       static_cast<std::size_t>(book::capacityOf(field))) {
+            both[field] = here[field] + "\r\n" + there[field];
+        } else {
             return std::nullopt;
         }
     }
@@ -84,7 +109,11 @@ struct ServerSide {
     enum class State { Same, Touched, Gone } state = State::Same;
     std::string etag;
     std::string card;
-    book::ContactRecord contact; // what the card gives; the synced contact when it gives none
+    book::ContactRecord contact; // what the card gives; what the synced card gives when it gives none
+    // Touched, and it gives another contact than the card as last synced
+    // does. Both are read alike, so lines the remarks show for the card's
+    // other properties, in the mapping's order, are no change.
+    bool changed = false;
 };
 
 ServerSide serverSideOf(const SyncedContact& known, const ServerListing& listing,
@@ -110,7 +139,9 @@ ServerSide serverSideOf(const SyncedContact& known, const ServerListing& listing
     side.etag =
         card->second.etag.empty() && listed != listing.cards.end() ? listed->second : card->second.etag;
     side.card = card->second.card;
-    side.contact = contactOfCard(side.card, options).value_or(known.contact);
+    const book::ContactRecord synced = contactOfCard(known.card, options).value_or(known.contact);
+    side.contact = contactOfCard(side.card, options).value_or(synced);
+    side.changed = !sameContact(side.contact, synced);
     return side;
 }
 
@@ -129,8 +160,7 @@ public:
         PlanItem item;
         item.before = e;
         const bool changedHere = here && !sameContact(*here, e.contact);
-        const bool changedThere =
-            there.state == ServerSide::State::Touched && !sameContact(there.contact, e.contact);
+        const bool changedThere = there.changed;
         using State = ServerSide::State;
         if (here && !changedHere) {
             if (there.state == State::Same) {
@@ -236,7 +266,7 @@ public:
             const book::ContactRecord& contact = m_book.at(recNo);
             std::optional<book::ContactRecord> both;
             Card* card = take(byPerson, personKey(contact), [&](const Card& c) {
-                both = unionOf(contact, c.contact);
+                both = unionOf(contact, c.contact, noteOfCard(c.fetched.card, m_options.cards));
                 return both.has_value();
             });
             PlanItem item;
@@ -293,7 +323,9 @@ private:
     }
 
     // Changed on both sides: the server's version becomes a second contact,
-    // on a card of its own, before the book's goes over the first card.
+    // on a card of its own, before the book's goes over the first card. The
+    // book's version is made on the card as last synced, whose further values
+    // its remarks show; the server's are all on the second card.
     void conflict(const SyncedContact& e, const ServerSide& there, const book::ContactRecord& here)
     {
         PlanItem copy;
@@ -309,7 +341,7 @@ private:
 
         PlanItem own;
         own.before = e;
-        update(own, ItemKind::ConflictOwn, e, here, there.etag, there.card);
+        update(own, ItemKind::ConflictOwn, e, here, there.etag, e.card);
         own.dependsOn = static_cast<int>(m_plan.items.size()) - 1;
         own.afterServerFailure = entry(e.recNo, e.href, there.etag, there.contact, there.card);
         m_plan.items.push_back(std::move(own));
@@ -376,7 +408,7 @@ SyncPlan planSync(const SyncState& state, const BookContacts& book, const Server
         knownHrefs.insert(e.href);
         const ServerSide there = serverSideOf(e, listing, fetched, options.cards);
         const auto here = book.find(e.recNo);
-        const bool sameOne = here != book.end() && !isAnotherPerson(here->second, e.contact);
+        const bool sameOne = here != book.end() && !isAnotherPerson(here->second, e, options.cards);
         if (sameOne) {
             linked.insert(e.recNo);
         }

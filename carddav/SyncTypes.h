@@ -61,7 +61,7 @@ struct SyncSummary {
     std::size_t conflicts = 0;    // contacts changed on both sides, kept as two contacts
     std::size_t restored = 0;     // deleted on one side, changed on the other: kept
     std::size_t matched = 0;      // the same contact found on both sides and joined, not doubled
-    std::size_t unreadable = 0;   // cards the book cannot take (they name no one): left on the server
+    std::size_t unreadable = 0;   // cards the book cannot take (nothing to name them by): left on the server
     std::size_t postponed = 0;    // changes left to the next sync (changed meanwhile, or not done)
 
     bool operator==(const SyncSummary&) const = default;

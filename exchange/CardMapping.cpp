@@ -47,6 +47,7 @@ std::string firstComponent(const VCardProperty* property)
 struct Names {
     std::string last;
     std::string first;
+    bool fromWhatItHas = false;
     bool fromNickname = false;
 };
 
@@ -320,7 +321,7 @@ std::optional<Names> nameFromWhatItHas(const CardProperties& card)
     }
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         if (isUsableName(candidates[i])) {
-            return Names{std::move(candidates[i]), {}, i == 0};
+            return Names{std::move(candidates[i]), {}, true, i == 0};
         }
     }
     return std::nullopt;
@@ -470,6 +471,8 @@ public:
         }
     }
 
+    void setNamedAfterWhatItHas(bool yes) { m_contact.namedAfterWhatItHas = yes; }
+
     void setNotes(std::string_view utf8)
     {
         m_contact.record[Field::Comment] =
@@ -589,6 +592,7 @@ std::optional<MappedContact> mapCard(const VCard& vcard, const MappingOptions& o
     ContactBuilder contact(options);
     contact.setLine(Field::LastName, names->last);
     contact.setLine(Field::FirstName, names->first);
+    contact.setNamedAfterWhatItHas(names->fromWhatItHas);
     std::vector<std::string> organisation;
     if (const VCardProperty* org = card.first(Known::Org)) {
         organisation = org->components();

@@ -20,6 +20,9 @@ struct MappedContact {
     book::ContactRecord record;
     FitCounts fit; // the card's values beyond what it may hold counted as left out
     ReadLosses losses;
+    // The card names no one: the names are made of what it has (its
+    // nickname, e-mail address, number...).
+    bool namedAfterWhatItHas = false;
 };
 
 // The contact record a card gives:

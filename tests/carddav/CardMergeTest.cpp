@@ -132,18 +132,18 @@ TEST(CardMerge, AContactEditedHereKeepsWhatOnlyTheCardHolds)
          Field::Phone2,
          "01 11 11 11 11",
          {"TEL;TYPE=WORK:01 98 76 54 32"},
-         {"TEL;TYPE=work,voice:01 11 11 11 11"}},
+         {"TEL;TYPE=WORK:01 11 11 11 11"}},
         {"a number removed", Field::Phone1, "", {"TEL;TYPE=HOME:01 23 45 67 89"}, {}},
         {"the e-mail",
          Field::Email,
          "anne@new.example",
          {"EMAIL;TYPE=INTERNET;TYPE=pref:anne@example.org"},
-         {"EMAIL;TYPE=internet:anne@new.example"}},
+         {"EMAIL;TYPE=INTERNET;TYPE=pref:anne@new.example"}},
         {"the city",
          Field::City,
          "Marseille",
          {"ADR;TYPE=HOME:;;1 rue de la Paix;Paris;;75001;France"},
-         {"ADR;TYPE=home:;;1 rue de la Paix;Marseille;;75001;France"}},
+         {"ADR;TYPE=HOME:;;1 rue de la Paix;Marseille;;75001;France"}},
         {"the last name",
          Field::LastName,
          "Durand",
@@ -194,6 +194,106 @@ TEST(CardMerge, AContactEditedHereKeepsWhatOnlyTheCardHolds)
             EXPECT_TRUE(carddav::sameContact(*back, edited)) << card;
         }
     }
+}
+
+TEST(CardMerge, AValueEditedHereKeepsItsLineGroupKindAndPreferenceButNothingStale)
+{
+    struct Case {
+        const char* name;
+        std::string line;   // the card's line of the value
+        Field field;        // edited here
+        std::string text;   // to this
+        std::string became; // the card's line then
+    };
+    const std::vector<Case> cases = {
+        {"an address with its label and position",
+         "item1.ADR;TYPE=work;PREF=1;LABEL=\"2 avenue du Travail\\nLyon\";GEO=\"geo:45.7,4.8\":;;2 avenue du "
+         "Travail;Lyon;;69001;France",
+         Field::City, "Villeurbanne",
+         "item1.ADR;TYPE=work;PREF=1:;;2 avenue du Travail;Villeurbanne;;69001;France"},
+        {"a number given as a URI", "TEL;VALUE=uri;TYPE=cell:tel:+33-6-12-34-56-78", Field::Cell, "+33 6 99",
+         "TEL;TYPE=cell:+33 6 99"},
+        {"a number of no kind", "TEL:01 23", Field::Phone1, "01 45", "TEL:01 45"},
+        {"an e-mail address in a group", "item2.EMAIL;TYPE=INTERNET:bob@old.example", Field::Email,
+         "bob@new.example", "item2.EMAIL;TYPE=INTERNET:bob@new.example"},
+    };
+    const CardOptions options;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string base = "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:u\r\nN:Baker;Bob;;;\r\nFN:Bob Baker\r\n" +
+                                 c.line + "\r\nitem2.X-ABLabel:Club\r\nEND:VCARD\r\n";
+        book::ContactRecord edited = carddav::contactOfCard(base, options).value();
+        edited[c.field] = c.text;
+        const std::string card = carddav::cardForContact(edited, base, {}, options);
+        EXPECT_TRUE(hasLine(card, c.became)) << card;
+        EXPECT_FALSE(hasLine(card, c.line)) << card;
+        EXPECT_TRUE(hasLine(card, "item2.X-ABLabel:Club")) << card;
+        EXPECT_TRUE(carddav::sameContact(carddav::contactOfCard(card, options).value(), edited)) << card;
+    }
+}
+
+TEST(CardMerge, ABirthdayEditedHereComesBackAsTheBookHoldsItWithTheCenturyTheCardKnew)
+{
+    const CardOptions options;
+    const std::string ownCard = carddav::cardForContact(
+        contact({{Field::LastName, "Martin"}, {Field::Birth, "24-06-61"}}), {}, "uid-1", options);
+    ASSERT_TRUE(hasLine(ownCard, "X-ZVM97-BIRTH-YEAR:61")) << ownCard;
+    struct Case {
+        const char* name;
+        const std::string& base;
+        std::string birth;
+        std::vector<std::string> lines; // the card's birthday lines then
+    };
+    const std::vector<Case> cases = {
+        {"the day, on a card that knew the year", kPhoneCard, "25-06-61", {"BDAY:1961-06-25"}},
+        {"the year, on a card that knew the year",
+         kPhoneCard,
+         "24-06-62",
+         {"BDAY:--06-24", "X-ZVM97-BIRTH-YEAR:62"}},
+        {"cleared, on a card that knew the year", kPhoneCard, std::string(book::kBlankBirth), {}},
+        {"the date, on a card this program wrote",
+         ownCard,
+         "25-07-62",
+         {"BDAY:--0725", "X-ZVM97-BIRTH-YEAR:62"}},
+        {"cleared, on a card this program wrote", ownCard, std::string(book::kBlankBirth), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        book::ContactRecord edited = carddav::contactOfCard(c.base, options).value();
+        edited[Field::Birth] = c.birth;
+        const std::string card = carddav::cardForContact(edited, c.base, {}, options);
+        std::vector<std::string> birthLines;
+        for (const std::string& line : linesOf(card)) {
+            if (line.starts_with("BDAY") || line.starts_with("X-ZVM97-BIRTH")) {
+                birthLines.push_back(line);
+            }
+        }
+        EXPECT_EQ(birthLines, c.lines) << card;
+        EXPECT_EQ(carddav::contactOfCard(card, options).value()[Field::Birth], c.birth) << card;
+    }
+}
+
+// A card whose numbers cannot stay where they are (two numbers of no kind,
+// the first one cleared here: the second would move up) gets every field
+// written anew; what the book cannot hold still stays, in its own properties.
+TEST(CardMerge, ACardWhoseFieldsAreWrittenAnewKeepsWhatOnlyTheCardHolds)
+{
+    const std::string base = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:u\r\nN:Baker;Bob;;;\r\nFN:Bob Baker\r\n"
+                             "TEL:01\r\nTEL:02\r\nURL:https://bob.example\r\nNICKNAME:Bo\r\n"
+                             "BDAY:--0624\r\nX-ZVM97-BIRTH-YEAR:61\r\nNOTE:Likes tea\r\nEND:VCARD\r\n";
+    const CardOptions options;
+    book::ContactRecord edited = carddav::contactOfCard(base, options).value();
+    ASSERT_EQ(edited[Field::Phone2], "02");
+    ASSERT_EQ(edited[Field::Comment], "Likes tea\r\nURL: https://bob.example\r\nNickname: Bo");
+    edited[Field::Phone1] = "";
+    edited[Field::Birth] = "24-06-62";
+    const std::string card = carddav::cardForContact(edited, base, {}, options);
+    for (const std::string& line : {std::string("URL:https://bob.example"), std::string("NICKNAME:Bo"),
+                                    std::string("NOTE:Likes tea"), std::string("X-ZVM97-BIRTH-YEAR:62")}) {
+        EXPECT_TRUE(hasLine(card, line)) << line << "\n" << card;
+    }
+    EXPECT_FALSE(hasLine(card, "X-ZVM97-BIRTH-YEAR:61")) << card;
+    EXPECT_TRUE(carddav::sameContact(carddav::contactOfCard(card, options).value(), edited)) << card;
 }
 
 TEST(CardMerge, TheServersSideOfAConflictIsACopyMarkedInItsRemarks)

@@ -182,15 +182,23 @@ TEST_P(ServerSync, AContactChangedOnBothSidesIsKeptInBothVersionsAndADeletionNev
     for (const book::IndexNode* n : book.book().index().nodes()) {
         if (n->fields[Field::LastName] == "Adams") {
             adamsPhones.emplace_back(n->fields[Field::Phone1]);
+            // Both show the phone's nickname after their own remarks.
             if (n->fields[Field::Phone1] == "01 there") {
-                EXPECT_EQ(std::string(n->fields[Field::Comment]).rfind("Version du serveur", 0), 0u);
+                EXPECT_EQ(n->fields[Field::Comment], "Version du serveur\r\nNickname: Anny");
             } else {
-                EXPECT_EQ(n->fields[Field::Comment], "");
+                EXPECT_EQ(n->fields[Field::Comment], "Nickname: Anny");
             }
         }
     }
     std::sort(adamsPhones.begin(), adamsPhones.end());
     EXPECT_EQ(adamsPhones, (Strings{"01 here", "01 there"}));
+    for (const auto& [path, card] : phone.cards()) {
+        if (card.contains("01 here")) {
+            EXPECT_TRUE(card.contains("NICKNAME:Anny")) << card.toStdString();
+            EXPECT_FALSE(card.contains("NOTE")) << "the line showing the nickname is no note\n"
+                                                << card.toStdString();
+        }
+    }
     EXPECT_EQ(book.contact("Baker")[Field::Phone1], "02 there");
     EXPECT_EQ(book.contact("Clark")[Field::Phone1], "03 here");
     EXPECT_EQ(describe(syncOk(book)), describe(counts(0, 0, 0, 0)));

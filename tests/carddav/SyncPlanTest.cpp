@@ -94,6 +94,12 @@ carddav::PlanOptions options()
 const book::ContactRecord kSynced = contact("Dupont", "Anne", "01");
 const book::ContactRecord kEditedHere = contact("Dupont", "Anne", "02");
 const book::ContactRecord kEditedThere = contact("Dupont", "Anne", "03");
+// kEditedThere as its card gives it, with the nickname that card adds shown in the remarks.
+const book::ContactRecord kEditedThereShown = [] {
+    book::ContactRecord c = kEditedThere;
+    c[Field::Comment] = "Nickname: Nanou";
+    return c;
+}();
 const std::string kHref = "/anne/contacts/a.vcf";
 
 carddav::SyncState stateWithOne()
@@ -101,6 +107,50 @@ carddav::SyncState stateWithOne()
     carddav::SyncState state;
     state.contacts.push_back({1, kHref, "e1", kSynced, cardOf(kSynced)});
     return state;
+}
+
+// The plan for one card on the server, at kHref with this ETag; `card`, when
+// not empty, is fetched.
+carddav::SyncPlan planOf(const carddav::SyncState& state, const carddav::BookContacts& book,
+                         const std::string& etag, const std::string& card)
+{
+    carddav::ServerListing listing;
+    listing.cards[kHref] = etag;
+    std::map<std::string, carddav::FetchedCard> fetched;
+    if (!card.empty()) {
+        fetched[kHref] = {etag, card};
+    }
+    return carddav::planSync(state, book, listing, fetched, options());
+}
+
+// What a first sync with `card` alone on the server leaves: the contact it
+// brought in as record 1, and the state.
+struct FirstSync {
+    book::ContactRecord received;
+    carddav::SyncState state;
+};
+FirstSync receivedFirst(const std::string& card)
+{
+    const carddav::SyncPlan plan = planOf({}, {}, "e1", card);
+    FirstSync first;
+    EXPECT_EQ(plan.items.size(), 1u);
+    if (plan.items.size() == 1 && plan.items[0].kind == ItemKind::Received && plan.items[0].after) {
+        first.received = plan.items[0].contact;
+        first.state.contacts.push_back(*plan.items[0].after);
+        first.state.contacts[0].recNo = 1;
+    } else {
+        ADD_FAILURE() << "the card is not received";
+    }
+    return first;
+}
+
+std::vector<std::string> describeAll(const carddav::SyncPlan& plan)
+{
+    std::vector<std::string> got;
+    for (const carddav::PlanItem& item : plan.items) {
+        got.push_back(describe(item));
+    }
+    return got;
 }
 
 } // namespace
@@ -174,11 +224,7 @@ TEST(SyncPlan, EachChangeHereMeetsEachChangeThere)
             const std::vector<std::string> toFetch = carddav::cardsToFetch(state, listing);
             EXPECT_EQ(toFetch.size(), fetched.size()) << "only the cards whose ETag changed are fetched";
             const carddav::SyncPlan plan = carddav::planSync(state, book, listing, fetched, options());
-            std::vector<std::string> got;
-            for (const carddav::PlanItem& item : plan.items) {
-                got.push_back(describe(item));
-            }
-            EXPECT_EQ(got, c.plan);
+            EXPECT_EQ(describeAll(plan), c.plan);
 
             for (const carddav::PlanItem& item : plan.items) {
                 if (item.book == BookStep::Replace || item.book == BookStep::Remove) {
@@ -189,22 +235,24 @@ TEST(SyncPlan, EachChangeHereMeetsEachChangeThere)
                 if (item.kind == ItemKind::ConflictCopy) {
                     EXPECT_EQ(item.href, "/anne/contacts/new-1.vcf");
                     EXPECT_EQ(item.contact[Field::Phone1], "03") << "the server's version";
-                    EXPECT_EQ(item.contact[Field::Comment], "Server version") << "marked in its remarks";
+                    EXPECT_EQ(item.contact[Field::Comment], "Server version\r\nNickname: Nanou")
+                        << "marked in its remarks";
                     EXPECT_NE(item.card.find("NICKNAME:Nanou"), std::string::npos);
                 }
                 if (item.kind == ItemKind::ConflictOwn) {
                     EXPECT_EQ(item.dependsOn, 0) << "the second card is made before the first is overwritten";
                     ASSERT_TRUE(item.afterServerFailure);
                     EXPECT_EQ(item.afterServerFailure->etag, "e2");
-                    EXPECT_EQ(carddav::contactOfCard(item.card, {})->fields[static_cast<int>(Field::Phone1)],
-                              "02");
+                    EXPECT_TRUE(carddav::sameContact(carddav::contactOfCard(item.card, {}).value(), book[1]))
+                        << "the book's version, whole, on the card as last synced:\n"
+                        << item.card;
                 }
                 if (item.kind == ItemKind::SentChange && c.there == There::Touched) {
                     EXPECT_NE(item.card.find("PHOTO;ENCODING=b;TYPE=JPEG:AAAA"), std::string::npos)
                         << "the photo added there stays";
                 }
                 if (item.kind == ItemKind::ReceivedChange) {
-                    EXPECT_TRUE(carddav::sameContact(item.contact, kEditedThere));
+                    EXPECT_TRUE(carddav::sameContact(item.contact, kEditedThereShown));
                     ASSERT_TRUE(item.after);
                     EXPECT_EQ(item.after->etag, "e2");
                 }
@@ -222,6 +270,12 @@ TEST(SyncPlan, TheFirstSyncJoinsEqualContactsAndCompletesTheSamePerson)
     book[3] = contact("Clash", "Carl", "03");
     book[3][Field::City] = "Lyon";
     book[4] = contact("OnlyHere", "Dan");
+    book[5] = contact("Nick", "Nadia", "05");
+    book[5][Field::Comment] = "Likes tea";
+    book[6] = contact("Title", "Tom", "06");
+    book[6][Field::Comment] = "Call after 6";
+    book[7] = contact("anne@example.org", "");
+    book[7][Field::Email] = "anne@example.org";
 
     book::ContactRecord partialThere = contact("Partial", "Bob", "02");
     partialThere[Field::Email] = "bob@example.org"; // another key: not the same person
@@ -241,18 +295,45 @@ TEST(SyncPlan, TheFirstSyncJoinsEqualContactsAndCompletesTheSamePerson)
         listing.cards[href] = "t-" + href;
         fetched[href] = {"t-" + href, cardOf(c)};
     }
+    // The same people, the cards holding more than the book, shown in the
+    // remarks after the note.
+    fetched["/c/nick.vcf"] = {"t-nick", cardOf(book[5], "NICKNAME:Nana")};
+    book::ContactRecord titleThere = book[6];
+    titleThere[Field::Comment] = "";
+    fetched["/c/title.vcf"] = {"t-title", cardOf(titleThere, "TITLE:Boss")};
+    // Cards that name no one are named after what they have; one that holds
+    // nothing to name by cannot come in.
     fetched["/c/nameless.vcf"] = {"t", "BEGIN:VCARD\r\nVERSION:4.0\r\nNOTE:no name\r\nEND:VCARD\r\n"};
-    listing.cards["/c/nameless.vcf"] = "t";
+    fetched["/c/mail-only.vcf"] = {"t",
+                                   "BEGIN:VCARD\r\nVERSION:4.0\r\nEMAIL:anne@example.org\r\nEND:VCARD\r\n"};
+    fetched["/c/nothing.vcf"] = {"t", "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:n\r\nEND:VCARD\r\n"};
+    for (const char* href :
+         {"/c/nick.vcf", "/c/title.vcf", "/c/nameless.vcf", "/c/mail-only.vcf", "/c/nothing.vcf"}) {
+        listing.cards[href] = fetched[href].etag;
+    }
 
     const carddav::SyncPlan plan = carddav::planSync({}, book, listing, fetched, options());
     std::multiset<std::string> got;
     for (const carddav::PlanItem& item : plan.items) {
         got.insert(describe(item) + " " + (item.after ? item.after->href : std::string("none")));
-        if (item.kind == ItemKind::Merged) {
+        if (item.kind != ItemKind::Merged) {
+            continue;
+        }
+        SCOPED_TRACE(item.after->href);
+        if (item.server == ServerStep::Update) {
+            EXPECT_TRUE(carddav::sameContact(carddav::contactOfCard(item.card, {}).value(), item.contact))
+                << "the card gives the joined contact:\n"
+                << item.card;
+        }
+        if (item.after->href == "/c/partial.vcf") {
             EXPECT_EQ(item.contact[Field::City], "Lyon");
             EXPECT_EQ(item.contact[Field::Comment], "from the phone");
-            EXPECT_EQ(item.ifMatch, "t-/c/partial.vcf");
-            EXPECT_EQ(carddav::contactOfCard(item.card, {})->fields[static_cast<int>(Field::City)], "Lyon");
+        } else if (item.after->href == "/c/nick.vcf") {
+            EXPECT_EQ(item.contact[Field::Comment], "Likes tea\r\nNickname: Nana");
+        } else if (item.after->href == "/c/title.vcf") {
+            EXPECT_EQ(item.contact[Field::Comment], "Call after 6\r\nTitle: Boss");
+            EXPECT_NE(item.card.find("\r\nNOTE:Call after 6\r\n"), std::string::npos) << item.card;
+            EXPECT_NE(item.card.find("\r\nTITLE:Boss\r\n"), std::string::npos) << item.card;
         }
     }
     const std::multiset<std::string> expected = {
@@ -263,7 +344,102 @@ TEST(SyncPlan, TheFirstSyncJoinsEqualContactsAndCompletesTheSamePerson)
         "Received - Add /c/clash.vcf",            // Clash Carl, Paris: both kept
         "Received - Add /c/other.vcf",
         "Received - Add /c/only.vcf",
+        "Merged - Replace /c/nick.vcf",
+        "Merged Update(t-title) Replace /c/title.vcf",
+        "Received - Add /c/nameless.vcf",
+        "Matched - - /c/mail-only.vcf",
     };
     EXPECT_EQ(got, expected);
     EXPECT_EQ(plan.unreadable, 1u);
+}
+
+// The remarks show what a card holds beyond the book (a nickname, a title)
+// after its note. Those lines stay out of the note sent back, and where the
+// user put their own lines among them, the card giving them in the mapping's
+// order is no change there.
+TEST(SyncPlan, LinesShowingWhatOnlyTheCardHoldsNeverMakeAChangeNorGoIntoItsNote)
+{
+    const std::string phoneCard =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:p\r\nN:Dupont;Anne;;;\r\nTEL;TYPE=HOME:01\r\n"
+        "NICKNAME:Nanou\r\nTITLE:Boss\r\nNOTE:Likes tea\r\nEND:VCARD\r\n";
+
+    auto [received, state] = receivedFirst(phoneCard);
+    ASSERT_EQ(received[Field::Comment], "Likes tea\r\nNickname: Nanou\r\nTitle: Boss");
+
+    carddav::BookContacts book;
+    book[1] = received;
+    book[1][Field::Comment] += "\r\nCall after 6";
+    const carddav::SyncPlan edited = planOf(state, book, "e1", {});
+    ASSERT_EQ(describeAll(edited), std::vector<std::string>{"SentChange Update(e1) -"});
+    const std::string sent = edited.items[0].card;
+    EXPECT_NE(sent.find("\r\nNOTE:Likes tea\\nCall after 6\r\n"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("\r\nNICKNAME:Nanou\r\n"), std::string::npos) << sent;
+    EXPECT_NE(sent.find("\r\nTITLE:Boss\r\n"), std::string::npos) << sent;
+    state.contacts[0] = *edited.items[0].after;
+    state.contacts[0].etag = "e2";
+
+    // Another client adds a photo: nothing the book shows changed.
+    std::string withPhoto = sent;
+    withPhoto.insert(withPhoto.find("END:VCARD"), "PHOTO;ENCODING=b;TYPE=JPEG:AAAA\r\n");
+    EXPECT_EQ(describeAll(planOf(state, book, "e3", withPhoto)), std::vector<std::string>{"Unchanged - -"});
+    book[1][Field::Phone1] = "02";
+    EXPECT_EQ(describeAll(planOf(state, book, "e3", withPhoto)),
+              std::vector<std::string>{"SentChange Update(e3) -"})
+        << "an edit here is no conflict";
+}
+
+// A card that names no one comes in named after what it has, and syncs both
+// ways as any other; the user giving it a name is an edit of that contact,
+// not another person in its slot, as long as it keeps what it was named after.
+TEST(SyncPlan, ACardThatNamesNoOneSyncsBothWaysAndMayBeGivenAName)
+{
+    const std::string phoneCard = "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:p\r\nEMAIL:anne@example.org\r\n"
+                                  "TEL;TYPE=cell:06\r\nPHOTO:data:image/jpeg;base64,AAAA\r\nEND:VCARD\r\n";
+    const auto [received, state] = receivedFirst(phoneCard);
+    ASSERT_EQ(received[Field::LastName], "anne@example.org");
+
+    struct Edit {
+        const char* name;
+        std::vector<std::pair<Field, std::string>> fields;
+        std::vector<std::string> lines; // on the card sent
+    };
+    const std::vector<Edit> edits = {
+        {"a number added", {{Field::Phone1, "01"}}, {"TEL;TYPE=home,voice:01", "EMAIL:anne@example.org"}},
+        {"another e-mail address", {{Field::Email, "anne@new.example"}}, {"EMAIL:anne@new.example"}},
+        {"a last name", {{Field::LastName, "Dupont"}}, {"N:Dupont;;;;", "EMAIL:anne@example.org"}},
+        {"a last and a first name",
+         {{Field::LastName, "Dupont"}, {Field::FirstName, "Anne"}},
+         {"N:Dupont;Anne;;;", "FN:Anne Dupont", "EMAIL:anne@example.org"}},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        carddav::BookContacts book;
+        book[1] = received;
+        for (const auto& [field, text] : edit.fields) {
+            book[1][field] = text;
+        }
+        const carddav::SyncPlan plan = planOf(state, book, "e1", {});
+        ASSERT_EQ(describeAll(plan), std::vector<std::string>{"SentChange Update(e1) -"});
+        const std::string& card = plan.items[0].card;
+        for (const std::string& line : edit.lines) {
+            EXPECT_NE(card.find("\r\n" + line + "\r\n"), std::string::npos) << line << "\n" << card;
+        }
+        EXPECT_NE(card.find("\r\nPHOTO:data:image/jpeg;base64,AAAA\r\n"), std::string::npos) << card;
+        EXPECT_NE(card.find("\r\nUID:p\r\n"), std::string::npos) << card;
+        EXPECT_TRUE(carddav::sameContact(carddav::contactOfCard(card, {}).value(), book[1])) << card;
+    }
+
+    // Changed there: the book takes it.
+    std::string changed = phoneCard;
+    changed.replace(changed.find("TEL;TYPE=cell:06"), 16, "TEL;TYPE=cell:07");
+    carddav::BookContacts book;
+    book[1] = received;
+    const carddav::SyncPlan there = planOf(state, book, "e2", changed);
+    ASSERT_EQ(describeAll(there), std::vector<std::string>{"ReceivedChange - Replace"});
+    EXPECT_EQ(there.items[0].contact[Field::Cell], "07");
+
+    // Another person in the slot, keeping nothing the card was named after.
+    book[1] = contact("Martin", "Paul", "09");
+    EXPECT_EQ(describeAll(planOf(state, book, "e1", {})),
+              (std::vector<std::string>{"DeletedThere Delete(e1) -", "Sent Create -"}));
 }

@@ -67,9 +67,11 @@ TEST(CardMapping, TheNameComesFromNThenFnThenTheGivenNameThenOrg)
         {{"FN:\xEF\xBB\xBF\x01", "ORG:Acme"}, "Acme", ""},
     };
     for (const Case& c : cases) {
-        const book::ContactRecord record = recordOf(c.lines);
-        EXPECT_EQ(record[Field::LastName], c.last) << *c.lines.begin();
-        EXPECT_EQ(record[Field::FirstName], c.first) << *c.lines.begin();
+        const std::optional<MappedContact> contact = mapped(c.lines);
+        ASSERT_TRUE(contact) << *c.lines.begin();
+        EXPECT_EQ(contact->record[Field::LastName], c.last) << *c.lines.begin();
+        EXPECT_EQ(contact->record[Field::FirstName], c.first) << *c.lines.begin();
+        EXPECT_FALSE(contact->namedAfterWhatItHas) << *c.lines.begin();
     }
 }
 
@@ -93,10 +95,12 @@ TEST(CardMapping, ACardThatNamesNoOneIsNamedAfterWhatItHas)
         {{"NICKNAME:\xE2\x80\x8B", "EMAIL:z@example.org"}, "z@example.org", ""},
     };
     for (const Case& c : cases) {
-        const book::ContactRecord record = recordOf(c.lines);
-        EXPECT_EQ(record[Field::LastName], c.last) << *c.lines.begin();
-        EXPECT_EQ(record[Field::FirstName], "") << *c.lines.begin();
-        EXPECT_EQ(record[Field::Comment], c.comment) << *c.lines.begin();
+        const std::optional<MappedContact> contact = mapped(c.lines);
+        ASSERT_TRUE(contact) << *c.lines.begin();
+        EXPECT_EQ(contact->record[Field::LastName], c.last) << *c.lines.begin();
+        EXPECT_EQ(contact->record[Field::FirstName], "") << *c.lines.begin();
+        EXPECT_EQ(contact->record[Field::Comment], c.comment) << *c.lines.begin();
+        EXPECT_TRUE(contact->namedAfterWhatItHas) << *c.lines.begin();
     }
     // What named the card is still filed in its own field.
     const book::ContactRecord record = recordOf({"EMAIL:x@example.org", "TEL:555"});
