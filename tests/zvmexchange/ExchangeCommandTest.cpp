@@ -4,6 +4,7 @@
 #include "FaultyFileSystem.h"
 #include "Fixtures.h"
 #include "LockHolder.h"
+#include "ScopedEnvironment.h"
 #include "TempDir.h"
 
 #include "locale/LocaleConventions.h"
@@ -285,7 +286,7 @@ TEST(LocaleConventions, TheDateOrderFollowsTheLocalesShortDate)
     }
 }
 
-// The program itself run in `folder` without a display, as a script runs it:
+// The program itself run in `folder` without a display or a terminal, as a script runs it:
 // its exit status, and what it wrote to stdout and stderr.
 struct ProgramRun {
     int status = -1;
@@ -306,6 +307,7 @@ ProgramRun runProgram(const std::string& folder, std::vector<std::string> args)
     ::posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
     ::posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
     ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0); // no terminal
     std::string program = ZVMEXCHANGE;
     std::vector<char*> argv{program.data()};
     for (std::string& arg : args) {
@@ -368,4 +370,18 @@ TEST(ExchangeProgram, RunsWithoutADisplayAndAnswersWithItsExitStatus)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "Exported 3 contacts to out.vcf\n");
     EXPECT_EQ(runProgram(dir.path(), {"--export"}).status, 2);
+}
+
+TEST(ExchangeProgram, TheSyncWithoutATerminalOrAnAccountSaysWhatIsMissing)
+{
+    TempDir dir;
+    ScopedEnvironment registry("ZVM97_REGISTRY", dir.file("registry.reg").c_str());
+    ProgramRun run = runProgram(dir.path(), {"--sync"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "zvmexchange: no sync account is set up: run zvmexchange --sync-setup URL USER first\n");
+    run = runProgram(dir.path(), {"--sync-setup", "http://127.0.0.1:9/", "anne"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("there is no terminal to ask for it on"), std::string::npos) << run.err;
+    EXPECT_EQ(runProgram(dir.path(), {"--sync", "--address-book", "Work"}).status, 2);
 }
