@@ -3,6 +3,8 @@
 #include "book/ContactRecord.h"
 #include "locale/CodePage.h"
 #include "options/AccessCheck.h"
+#include "options/ControlTexts.h"
+#include "options/OptionsPage.h"
 #include "options/PasswordDialog.h"
 #include "settings/ProgramKey.h"
 #include "settings/Registry.h"
@@ -31,14 +33,7 @@ namespace options {
 
 namespace {
 
-constexpr int kFrench = 1;
 constexpr int kFieldWidth = 230;
-
-struct ControlText {
-    const char* control; // object name of the label, check box or button
-    const char* english; // UTF-8
-    const char* french;
-};
 
 constexpr std::array<ControlText, 10> kTexts = {{
     {"chkPos", "Save Screen Position", "Sauvegarde de la position de l'écran"},
@@ -68,13 +63,6 @@ bool hasOuterBlanks(const QString& text)
     return !text.isEmpty() && (text.front().unicode() <= 32 || text.back().unicode() <= 32);
 }
 
-template <typename T> T* named(QWidget* parent, const char* name)
-{
-    auto* widget = new T(parent);
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 } // namespace
 
 OptionsDialog::OptionsDialog(settings::ProgramSettings& settings, widgets::MessageBoxes& messages,
@@ -97,6 +85,12 @@ OptionsDialog::OptionsDialog(settings::ProgramSettings& settings, widgets::Messa
 }
 
 OptionsDialog::~OptionsDialog() = default;
+
+void OptionsDialog::addPage(OptionsPage* page)
+{
+    m_pages.push_back(page);
+    PageControl1->addTab(page, page->title(m_settings.Language));
+}
 
 void OptionsDialog::build()
 {
@@ -220,20 +214,19 @@ void OptionsDialog::FormShow()
     if (!password.PasswordProtected) {
         txtPwd->setEnabled(false);
     }
+    for (OptionsPage* page : m_pages) {
+        page->load();
+    }
     ChooseLanguage(m_settings.Language);
     chkPos->setFocus();
 }
 
 void OptionsDialog::ChooseLanguage(int language)
 {
-    for (const ControlText& text : kTexts) {
-        const QString shown = QString::fromUtf8(language == kFrench ? text.french : text.english);
-        QWidget* control = findChild<QWidget*>(QLatin1String(text.control));
-        if (auto* label = qobject_cast<QLabel*>(control)) {
-            label->setText(shown);
-        } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-            button->setText(shown);
-        }
+    applyControlTexts(*this, kTexts, language);
+    for (OptionsPage* page : m_pages) {
+        page->chooseLanguage(language);
+        PageControl1->setTabText(PageControl1->indexOf(page), page->title(language));
     }
 }
 
@@ -255,7 +248,7 @@ void OptionsDialog::WriteZvmReg()
     const int language = cboLang->currentIndex();
     settings::DefaultUserRegistryComponent& registry = *RegAppDefaultUserConfig1;
     registry.setActive(true);
-    registry.WriteValues({
+    std::vector<settings::RegistryValue> values{
         shown("ScreenPos", std::int32_t{screenPos ? 1 : 0}, screenPos != m_settings.ScreenPos),
         shown("Language", std::int32_t{language}, language != m_settings.Language),
         settings::RegistryValue{QStringLiteral("ScreenPosX"), m_mainWindow.pos().x()},
@@ -264,8 +257,16 @@ void OptionsDialog::WriteZvmReg()
         shown("DefState", txtState->text(), txtState->text() != m_settings.DefState),
         shown("DefCountry", txtCountry->text(), txtCountry->text() != m_settings.DefCountry),
         settings::RegistryValue{QStringLiteral("LastPath"), programFolder()},
-    });
+    };
+    for (const OptionsPage* page : m_pages) {
+        const std::vector<settings::RegistryValue> more = page->values();
+        values.insert(values.end(), more.begin(), more.end());
+    }
+    registry.WriteValues(values);
     registry.setActive(false);
+    for (OptionsPage* page : m_pages) {
+        page->saved();
+    }
 
     settings::PasswordState& password = m_settings.Password;
     password.PasswordProtected = chkPwd->isChecked();
