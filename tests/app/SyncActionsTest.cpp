@@ -284,4 +284,11 @@ TEST_F(SyncActionsTest, WithoutAnAccountTheCommandIsOffAndSaysWhereToSetOneUp)
     EXPECT_EQ(boxes.texts(),
               QStringList{QStringLiteral("No synchronisation account is set up: set one up in Options, "
                                          "\"Synchronisation\".")});
+
+    // Options closed after setting one up, in French.
+    setAccount();
+    settings.Language = 1;
+    sync->readSettings();
+    EXPECT_TRUE(sync->command()->isEnabled());
+    EXPECT_EQ(sync->command()->text(), QStringLiteral("S&ynchroniser"));
 }
