@@ -20,7 +20,11 @@
 
 #include <deque>
 #include <memory>
+#include <poll.h>
+#include <pty.h>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -218,6 +222,53 @@ TEST_F(SyncCommandTest, AWrongPasswordIsSaidAndNeverKept)
     server->stop();
     EXPECT_EQ(run({"--sync"}), 1);
     EXPECT_NE(err.find("could not be reached"), std::string::npos) << err;
+}
+
+// Reads what the program writes on its terminal until `wanted` shows or it
+// ends; false when it did not show within ten seconds.
+bool readUntil(int terminal, std::string& seen, const std::string& wanted)
+{
+    for (int waited = 0; seen.find(wanted) == std::string::npos && waited < 10000; waited += 50) {
+        pollfd ready{terminal, POLLIN, 0};
+        if (::poll(&ready, 1, 50) > 0) {
+            char buffer[512];
+            const ssize_t n = ::read(terminal, buffer, sizeof buffer);
+            if (n <= 0) {
+                break;
+            }
+            seen.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    return seen.find(wanted) != std::string::npos;
+}
+
+TEST_F(SyncCommandTest, TheProgramAsksForThePasswordOnItsTerminalWithoutShowingIt)
+{
+    ASSERT_TRUE(startServer());
+    int terminal = -1;
+    const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // No keyring answers here: the password can only be asked for.
+        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+        const std::string address = serverAddress();
+        ::execl(ZVMEXCHANGE, ZVMEXCHANGE, "--sync-setup", address.c_str(), "anne", "--address-book",
+                "Contacts", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string seen;
+    EXPECT_TRUE(readUntil(terminal, seen, "Password of anne at ")) << seen;
+    const std::string typed = server->password().toStdString() + "\n";
+    ASSERT_EQ(::write(terminal, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    EXPECT_TRUE(readUntil(terminal, seen, "syncs with \"Contacts\"")) << seen;
+    readUntil(terminal, seen, "\x04"); // the rest, until it ends
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(terminal);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+    EXPECT_EQ(seen.find(server->password().toStdString()), std::string::npos)
+        << "the password was echoed: " << seen;
+    EXPECT_EQ(QUrl(settings::readSyncSettings(*registry).addressBook), server->addressBook());
 }
 
 TEST(SyncCommandLine, OptionsThatAreNotUnderstoodAreRefusedWithTheUsage)
