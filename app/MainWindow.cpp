@@ -2,8 +2,10 @@
 
 #include "app/ExchangeActions.h"
 #include "app/MainTexts.h"
-#include "dialer/DialerWindow.h"
+#include "dialer/Dialer.h"
 #include "locale/CodePage.h"
+#include "locale/FileErrorText.h"
+#include "locale/Translations.h"
 #include "options/AccessCheck.h"
 #include "options/OptionsDialog.h"
 #include "settings/ProgramKey.h"
@@ -22,6 +24,7 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -79,10 +82,11 @@ QFrame* makeBevel(QWidget* parent, const char* name, QRect geometry)
 
 } // namespace
 
-MainWindow::MainWindow(ProgramSettings& settings, widgets::MessageBoxes& messages, QWidget* parent)
+MainWindow::MainWindow(ProgramSettings& settings, widgets::MessageBoxes& messages,
+                       locale::Translations& translations, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_settings(settings), m_messages(messages)
+      m_settings(settings), m_messages(messages), m_translations(translations)
 {
     initPictures();
     setObjectName(QStringLiteral("frmMain"));
@@ -115,7 +119,7 @@ MainWindow::MainWindow(ProgramSettings& settings, widgets::MessageBoxes& message
     }
     LoadFilter();
     ChooseLanguage(m_settings.Language);
-    new ExchangeActions(*this, m_settings, m_messages); // the contact list's menu and dropped vCard files
+    new ExchangeActions(*this, m_messages); // the contact list's menu and dropped vCard files
 }
 
 MainWindow::~MainWindow() = default;
@@ -249,24 +253,19 @@ void MainWindow::buildDetails()
         const char* fieldName;
         const char* labelName;
         const char* dialName;
-        void (MainWindow::*change)();
-        void (MainWindow::*dialClick)();
     };
     const PhoneRow phones[] = {
-        {&txtPhone1, "txtPhone1", "lblPhone1", "cmdDial1", &MainWindow::txtPhone1Change,
-         &MainWindow::cmdDial1Click},
-        {&txtPhone2, "txtPhone2", "lblPhone2", "cmdDial2", &MainWindow::txtPhone2Change,
-         &MainWindow::cmdDial2Click},
-        {&txtPhone3, "txtPhone3", "lblFax", "cmdDial3", &MainWindow::txtPhone3Change,
-         &MainWindow::cmdDial3Click},
-        {&txtCell, "txtCell", "lblCell", "cmdDial4", &MainWindow::txtCellChange, &MainWindow::cmdDial4Click},
+        {&txtPhone1, "txtPhone1", "lblPhone1", "cmdDial1"},
+        {&txtPhone2, "txtPhone2", "lblPhone2", "cmdDial2"},
+        {&txtPhone3, "txtPhone3", "lblFax", "cmdDial3"},
+        {&txtCell, "txtCell", "lblCell", "cmdDial4"},
     };
     int y = 206;
     for (std::size_t i = 0; i < std::size(phones); ++i) {
         const PhoneRow& row = phones[i];
         *row.field = makeEdit(row.fieldName, 30, QRect(fieldLeft, y, right - fieldLeft - 24, fieldHeight));
         labelBeside(row.labelName, *row.field);
-        // A dial button is enabled while its field holds text (its change handler).
+        // A dial button is enabled while its field holds anything, blanks included.
         auto* dial = new QToolButton(this);
         dial->setObjectName(QLatin1String(row.dialName));
         dial->setIcon(QIcon(QStringLiteral(":/pictures/dial.png")));
@@ -274,8 +273,10 @@ void MainWindow::buildDetails()
         dial->setFocusPolicy(Qt::NoFocus);
         dial->setEnabled(false);
         dial->setGeometry(right - 21, y, 21, fieldHeight);
-        connect(*row.field, &QLineEdit::textChanged, this, row.change);
-        connect(dial, &QToolButton::clicked, this, row.dialClick);
+        QLineEdit* field = *row.field;
+        connect(field, &QLineEdit::textChanged, dial,
+                [dial](const QString& text) { dial->setEnabled(!text.isEmpty()); });
+        connect(dial, &QToolButton::clicked, this, [this, field] { openDialer(field); });
         cmdDial[i] = dial;
         y += 24;
     }
@@ -352,18 +353,33 @@ void MainWindow::LoadFilter()
 
 void MainWindow::ChooseLanguage(int language)
 {
+    // The program's language is this window's: every window follows it.
+    m_translations.setLanguage(language);
+    retranslateUi();
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateUi();
+    }
+    QWidget::changeEvent(event);
+}
+
+void MainWindow::retranslateUi()
+{
     const int selected = cboFilter->selectedChoice();
     cboFilter->clearChoices();
 
     for (const ControlText& text : mainControlTexts()) {
         QWidget* control = findChild<QWidget*>(QLatin1String(text.control));
         if (auto* label = qobject_cast<QLabel*>(control)) {
-            label->setText(pick(text, language));
+            label->setText(translated(text));
         } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-            button->setText(pick(text, language));
+            button->setText(translated(text));
         }
     }
-    const MainMessageTexts messages = mainMessages(language);
+    const MainMessageTexts messages = mainMessages();
     for (QToolButton* dial : cmdDial) {
         dial->setToolTip(messages.dialHint);
     }
@@ -371,12 +387,13 @@ void MainWindow::ChooseLanguage(int language)
     MsgWrongFormat = messages.MsgWrongFormat;
     MsgDeletePrefix = messages.MsgDeletePrefix;
 
+    // The status words are the file's, in the language the window speaks.
     for (const std::string& line : m_filterLines) {
         if (line.empty()) {
             continue;
         }
         const auto [french, english] = splitFilterLine(line);
-        cboFilter->addChoice(fromCp1252(language == kFrench ? french : english));
+        cboFilter->addChoice(fromCp1252(m_translations.french() ? french : english));
     }
     if (selected >= 0) {
         cboFilter->selectChoice(selected);
@@ -479,57 +496,21 @@ void MainWindow::lstListClick()
 }
 
 // ---- quick dialer ----
-// A field holding anything, blanks included, enables its dial button.
 
-void MainWindow::txtPhone1Change()
+void MainWindow::setTelephony(telephony::Telephony& telephony)
 {
-    cmdDial[0]->setEnabled(!txtPhone1->text().isEmpty());
-}
-
-void MainWindow::txtPhone2Change()
-{
-    cmdDial[1]->setEnabled(!txtPhone2->text().isEmpty());
-}
-
-void MainWindow::txtPhone3Change()
-{
-    cmdDial[2]->setEnabled(!txtPhone3->text().isEmpty());
-}
-
-void MainWindow::txtCellChange()
-{
-    cmdDial[3]->setEnabled(!txtCell->text().isEmpty());
-}
-
-void MainWindow::cmdDial1Click()
-{
-    openDialer(txtPhone1);
-}
-
-void MainWindow::cmdDial2Click()
-{
-    openDialer(txtPhone2);
-}
-
-void MainWindow::cmdDial3Click()
-{
-    openDialer(txtPhone3);
-}
-
-void MainWindow::cmdDial4Click()
-{
-    openDialer(txtCell);
+    m_dialer = std::make_unique<dialer::Dialer>(this, telephony);
 }
 
 void MainWindow::openDialer(const QLineEdit* phone)
 {
-    if (!m_telephony) {
+    if (!m_dialer) {
         return;
     }
     // The phone lines come from the settings store, whose errors are shown
     // here: an exception must not unwind through the toolkit's event delivery.
     try {
-        dialer::OpenDialer(this, *m_telephony, m_settings.Language, phone->text());
+        m_dialer->open(phone->text());
     } catch (...) {
         widgets::Application::handleException();
     }
@@ -702,10 +683,10 @@ void MainWindow::showNotice(book::Notice notice, const std::string& path)
         m_messages.information(this, MsgWrongFormat);
         return;
     case book::Notice::NameReserved:
-        m_messages.information(this, noticeText(notice, {}, m_settings.Language));
+        m_messages.information(this, noticeText(notice, {}));
         return;
     default:
-        m_messages.error(this, noticeText(notice, QString::fromLocal8Bit(path.c_str()), m_settings.Language));
+        m_messages.error(this, noticeText(notice, QString::fromLocal8Bit(path.c_str())));
         return;
     }
 }
@@ -718,7 +699,7 @@ bool MainWindow::confirmDelete(std::string_view entryText)
 
 void MainWindow::showIoError(const book::IoError& error)
 {
-    m_messages.error(this, ioErrorText(error, m_settings.Language));
+    m_messages.error(this, locale::ioErrorText(error));
 }
 
 // ---- settings ----
@@ -739,7 +720,7 @@ void MainWindow::WriteScreenPos()
 
 void MainWindow::showRegistryError(const settings::RegistryError& error)
 {
-    m_messages.error(this, settings::registryErrorText(error, m_settings.Language));
+    m_messages.error(this, settings::registryErrorText(error));
 }
 
 void MainWindow::setOptionsDialog(options::OptionsDialog& dialog)

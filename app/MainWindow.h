@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QDialog;
 class QFrame;
@@ -16,10 +17,17 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 
+namespace locale {
+class Translations;
+} // namespace locale
+
 namespace settings {
 class RegistryError;
 } // namespace settings
 
+namespace dialer {
+class Dialer;
+}
 namespace telephony {
 class Telephony;
 } // namespace telephony
@@ -53,9 +61,12 @@ inline constexpr const char* kFilterFileName = "Filter.txt";
 class MainWindow : public QWidget, public book::MainView {
     Q_OBJECT
 public:
-    MainWindow(ProgramSettings& settings, widgets::MessageBoxes& messages, QWidget* parent = nullptr);
+    // `translations` are the program's, which ChooseLanguage sets for every window.
+    MainWindow(ProgramSettings& settings, widgets::MessageBoxes& messages, locale::Translations& translations,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    // Installs the language for the program and sets this window's texts.
     void ChooseLanguage(int language);
     void LoadFilter();
     void ReadZvmReg();
@@ -81,15 +92,7 @@ public:
     void setPasswordDialog(options::PasswordDialog& dialog);
     // The dial buttons hand their field's number to the dialer window, which
     // places the call through this service.
-    void setTelephony(telephony::Telephony& telephony) { m_telephony = &telephony; }
-    void txtPhone1Change();
-    void txtPhone2Change();
-    void txtPhone3Change();
-    void txtCellChange();
-    void cmdDial1Click();
-    void cmdDial2Click();
-    void cmdDial3Click();
-    void cmdDial4Click();
+    void setTelephony(telephony::Telephony& telephony);
 
     book::ContactBook& book() { return m_book; }
     // The book opened ahead of the window, taken when the window is first shown.
@@ -123,6 +126,7 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override; // FormClose
+    void changeEvent(QEvent* event) override;     // a new language: the texts again
 
 private:
     void buildToolbar();
@@ -130,6 +134,8 @@ private:
     void buildRings();
     void buildDetails();
     void setTabOrder();
+    // The texts and the status choices in the installed language.
+    void retranslateUi();
     QLineEdit* lineEditFor(book::Field field) const;
     QLabel* makeLabel(const char* name, QWidget* buddy, QRect geometry, Qt::Alignment alignment);
     QLineEdit* makeEdit(const char* name, int maxLength, QRect geometry, bool upperCase = false);
@@ -137,6 +143,7 @@ private:
 
     ProgramSettings& m_settings;
     widgets::MessageBoxes& m_messages;
+    locale::Translations& m_translations;
     book::ContactBook m_book{*this};
     BookPreload* m_preload = nullptr;
     // The preloaded book's list, already in list order, and the index it orders.
@@ -145,7 +152,7 @@ private:
     FilterLines m_filterLines;
     bool m_shown = false;
     bool m_ended = false;
-    // The messages in the current language, set by ChooseLanguage.
+    // The messages in the current language, set with the texts.
     QString MsgNameRequired;
     QString MsgWrongFormat;
     QString MsgDeletePrefix;
@@ -183,7 +190,7 @@ private:
     void showRegistryError(const settings::RegistryError& error);
     settings::DefaultUserRegistryComponent* RegAppDefaultUserConfig1 = nullptr;
     options::OptionsDialog* m_frmOptions = nullptr;
-    telephony::Telephony* m_telephony = nullptr;
+    std::unique_ptr<dialer::Dialer> m_dialer; // once there is a telephony service
     QDialog* m_frmPrint = nullptr;
 };
 

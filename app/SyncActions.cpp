@@ -54,7 +54,7 @@ void SyncActions::readSettings()
         settings::useProgramKey(registry);
         m_account = settings::readSyncSettings(registry);
     } catch (const settings::RegistryError& error) {
-        setStatus(settings::registryErrorText(error, language()));
+        setStatus(settings::registryErrorText(error));
     }
     if (m_account.periodic && m_account.hasAccount()) {
         m_timer->start(m_account.minutes * 60 * 1000);

@@ -2,12 +2,13 @@
 
 #include "app/MainTexts.h"
 #include "carddav/SyncWords.h"
+#include "locale/Translations.h"
 
 namespace app {
 
 SyncTexts syncTexts(int language)
 {
-    if (language == kFrench) {
+    if (language == locale::kFrench) {
         return {
             QStringLiteral("S&ynchroniser"),
             QStringLiteral("Synchronisation"),
@@ -51,7 +52,8 @@ QString syncProgressText(const carddav::SyncProgress& progress, int language)
         "Mise à jour du carnet...",
         "Enregistrement de l'état de la synchronisation...",
     };
-    return carddav::progressText(progress, language == kFrench ? french : carddav::englishProgressWords());
+    return carddav::progressText(progress,
+                                 language == locale::kFrench ? french : carddav::englishProgressWords());
 }
 
 QString syncSummaryText(const carddav::SyncSummary& summary, int language)
@@ -70,12 +72,13 @@ QString syncSummaryText(const carddav::SyncSummary& summary, int language)
         {"changement laissé à la prochaine synchronisation",
          "changements laissés à la prochaine synchronisation"},
     };
-    return carddav::summaryText(summary, language == kFrench ? french : carddav::englishSummaryWords());
+    return carddav::summaryText(summary,
+                                language == locale::kFrench ? french : carddav::englishSummaryWords());
 }
 
 QString syncErrorText(const carddav::SyncError& error, int language)
 {
-    return carddav::errorText(error, language == kFrench);
+    return carddav::errorText(error, language == locale::kFrench);
 }
 
 } // namespace app

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,15 +27,9 @@ namespace dialer {
 
 using namespace telephony;
 
-DialerWindow* frmTAPICall = nullptr;
-bool DialerCreated = false;
-
 namespace {
 
 constexpr int kNumberLength = 30;
-
-// The call-information record of a connected call, filled by the service.
-alignas(LINECALLINFO) unsigned char CallInfoBuffer[1024];
 
 } // namespace
 
@@ -45,25 +40,9 @@ QPoint dialerPosition(const QRect& mainWindow, const QSize& dialer)
     return {left, top};
 }
 
-void OpenDialer(QWidget* owner, Telephony& telephony, const int& language, const QString& number)
-{
-    if (!DialerCreated) {
-        frmTAPICall = new DialerWindow(telephony, language, owner);
-        frmTAPICall->setNumber(number);
-        frmTAPICall->show();
-        DialerCreated = true;
-    } else {
-        frmTAPICall->setNumber(number);
-    }
-    // Showing a visible window only brings it to the front.
-    frmTAPICall->show();
-    frmTAPICall->raise();
-    frmTAPICall->activateWindow();
-}
-
-DialerWindow::DialerWindow(Telephony& telephony, const int& language, QWidget* owner)
+DialerWindow::DialerWindow(Telephony& telephony, QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_telephony(telephony), m_language(language)
+      m_telephony(telephony)
 {
     initDialerPictures();
     setObjectName(QStringLiteral("frmTAPICall"));
@@ -128,17 +107,21 @@ void DialerWindow::buildControls()
     QWidget::setTabOrder(btnDropCall, Button1);
 }
 
-void DialerWindow::ChooseLanguage(int code)
+void DialerWindow::retranslateUi()
 {
-    for (const CallText& text : callControlTexts()) {
-        if (objectName() == QLatin1String(text.control)) {
-            setWindowTitle(pick(text, code));
-        } else if (auto* label = findChild<QLabel*>(QLatin1String(text.control))) {
-            label->setText(pick(text, code));
-        } else if (auto* button = findChild<QPushButton*>(QLatin1String(text.control))) {
-            button->setText(pick(text, code));
-        }
+    setWindowTitle(tr("Zembrin Quick Dialer"));
+    lblNumber->setText(tr("Number to call"));
+    btnCall->setText(tr("C&all"));
+    btnDropCall->setText(tr("&Hangup"));
+    Button1->setText(tr("&Cancel"));
+}
+
+void DialerWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateUi();
     }
+    QWidget::changeEvent(event);
 }
 
 void DialerWindow::setNumber(const QString& number)
@@ -152,15 +135,21 @@ void DialerWindow::FormCreate()
     CallParams.dwTotalSize = sizeof(LINECALLPARAMS);
     CallParams.dwBearerMode = LINEBEARERMODE_VOICE;
     CallParams.dwMediaMode = LINEMEDIAMODE_INTERACTIVEVOICE;
-    ChooseLanguage(m_language);
+    retranslateUi();
     openLineConnection();
 }
 
 void DialerWindow::openLineConnection()
 {
     std::uint32_t devices = 0;
-    if (m_telephony.lineInitialize(&LineAppHandle, QCoreApplication::instance(), &DialerWindow::LineCallback,
-                                   nullptr, &devices) < 0) {
+    // The registration ends before the window goes (closeLineConnection), and
+    // with it the messages to the window.
+    auto callback = [this](std::uint32_t hDevice, std::uint32_t dwMessage, std::uint32_t dwCallbackInstance,
+                           std::uint32_t dwParam1, std::uint32_t dwParam2, std::uint32_t dwParam3) {
+        LineCallback(hDevice, dwMessage, dwCallbackInstance, dwParam1, dwParam2, dwParam3);
+    };
+    if (m_telephony.lineInitialize(&LineAppHandle, QCoreApplication::instance(), callback, nullptr,
+                                   &devices) < 0) {
         LineAppHandle = 0;
     } else if (devices == 0) {
         m_telephony.lineShutdown(LineAppHandle);
@@ -221,7 +210,7 @@ void DialerWindow::FormShow()
     if (const QWidget* main = parentWidget()) {
         move(dialerPosition(main->frameGeometry(), frameGeometry().size()));
     }
-    ChooseLanguage(m_language);
+    retranslateUi();
     // Each later opening reads the lines again, so that a line set up or
     // changed meanwhile is the one used; a call that goes on keeps its line.
     const bool reopened = m_opened;
@@ -241,10 +230,6 @@ void DialerWindow::closeEvent(QCloseEvent* event)
 void DialerWindow::FormDestroy()
 {
     closeLineConnection();
-    DialerCreated = false;
-    if (frmTAPICall == this) {
-        frmTAPICall = nullptr;
-    }
 }
 
 void DialerWindow::btnCallClick()
@@ -290,18 +275,14 @@ void DialerWindow::LineCallback(std::uint32_t hDevice, std::uint32_t dwMessage,
                                 std::uint32_t /*dwCallbackInstance*/, std::uint32_t dwParam1,
                                 std::uint32_t dwParam2, std::uint32_t /*dwParam3*/)
 {
-    DialerWindow* form = frmTAPICall;
-    if (!form) {
-        return;
-    }
     switch (dwMessage) {
     case LINE_REPLY: {
         const auto result = static_cast<std::int32_t>(dwParam2);
-        form->lblStatus->setText(QLatin1String(result < 0 ? status::ReplyError : status::ReplyOk));
+        lblStatus->setText(QLatin1String(result < 0 ? status::ReplyError : status::ReplyOk));
         break;
     }
     case LINE_CALLSTATE:
-        form->callStateChanged(hDevice, dwParam1, dwParam2);
+        callStateChanged(hDevice, dwParam1, dwParam2);
         break;
     default:
         break;
@@ -356,15 +337,17 @@ void DialerWindow::callStateChanged(HCALL hCall, std::uint32_t state, std::uint3
 QString DialerWindow::connectedText(HCALL hCall)
 {
     QString text = QLatin1String(status::Connected);
-    const auto size = static_cast<std::uint32_t>(sizeof CallInfoBuffer);
-    std::memcpy(CallInfoBuffer, &size, sizeof size); // dwTotalSize
-    if (m_telephony.lineGetCallInfo(hCall, reinterpret_cast<LINECALLINFO*>(CallInfoBuffer)) != 0) {
+    // The call-information record, filled by the service, its texts after it.
+    alignas(LINECALLINFO) unsigned char callInfo[1024];
+    const auto size = static_cast<std::uint32_t>(sizeof callInfo);
+    std::memcpy(callInfo, &size, sizeof size); // dwTotalSize
+    if (m_telephony.lineGetCallInfo(hCall, reinterpret_cast<LINECALLINFO*>(callInfo)) != 0) {
         return text;
     }
     LINECALLINFO info;
-    std::memcpy(&info, CallInfoBuffer, sizeof info);
+    std::memcpy(&info, callInfo, sizeof info);
     if (info.dwAppNameSize > 0 && info.dwAppNameOffset < size) {
-        const char* name = reinterpret_cast<const char*>(CallInfoBuffer) + info.dwAppNameOffset;
+        const char* name = reinterpret_cast<const char*>(callInfo) + info.dwAppNameOffset;
         text += locale::fromCp1252(std::string_view(name, ::strnlen(name, size - info.dwAppNameOffset)));
     }
     return text;

@@ -2,6 +2,7 @@
 
 #include "book/ContactRecord.h"
 #include "locale/CodePage.h"
+#include "locale/Translations.h"
 #include "options/AccessCheck.h"
 #include "options/ControlTexts.h"
 #include "options/OptionsPage.h"
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,19 +36,6 @@ namespace options {
 namespace {
 
 constexpr int kFieldWidth = 230;
-
-constexpr std::array<ControlText, 10> kTexts = {{
-    {"chkPos", "Save Screen Position", "Sauvegarde de la position de l'écran"},
-    {"lblLanguage", "Select Language", "Choisir le langage"},
-    {"btnCancel", "&Cancel", "&Annuler"},
-    {"lblDefaultCity", "Default City", "Ville par défaut"},
-    {"lblDefaultState", "Default State/Province", "Province par défaut"},
-    {"lblDefaultCountry", "Default Country", "Pays par défaut"},
-    {"cmdAbout", "&About...", "À &propos de ..."},
-    {"btnOk", "&Save", "&Sauvegarder"},
-    {"lblPwd", "Your Access Password", "Votre mot de passe d'accès"},
-    {"chkPwd", "Protect Access with a password", "Protéger l'accès avec un mot de passe"},
-}};
 
 // The folder of the running program file, up to and including its last "/".
 QString programFolder()
@@ -66,11 +55,12 @@ bool hasOuterBlanks(const QString& text)
 } // namespace
 
 OptionsDialog::OptionsDialog(settings::ProgramSettings& settings, widgets::MessageBoxes& messages,
-                             QWidget& mainWindow, QDialog& frmAbout, book::ContactRecord& header)
+                             locale::Translations& translations, QWidget& mainWindow, QDialog& frmAbout,
+                             book::ContactRecord& header)
     : QDialog(&mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowContextHelpButtonHint | Qt::WindowCloseButtonHint),
-      m_settings(settings), m_messages(messages), m_mainWindow(mainWindow), m_frmAbout(frmAbout),
-      m_header(header)
+      m_settings(settings), m_messages(messages), m_translations(translations), m_mainWindow(mainWindow),
+      m_frmAbout(frmAbout), m_header(header)
 {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Zembrin Velmarindo 97"));
@@ -223,11 +213,34 @@ void OptionsDialog::FormShow()
 
 void OptionsDialog::ChooseLanguage(int language)
 {
-    applyControlTexts(*this, kTexts, language);
+    m_translations.setLanguage(language);
+    retranslateUi();
     for (OptionsPage* page : m_pages) {
         page->chooseLanguage(language);
         PageControl1->setTabText(PageControl1->indexOf(page), page->title(language));
     }
+}
+
+void OptionsDialog::retranslateUi()
+{
+    chkPos->setText(tr("Save Screen Position"));
+    lblLanguage->setText(tr("Select Language"));
+    btnCancel->setText(tr("&Cancel"));
+    lblDefaultCity->setText(tr("Default City"));
+    lblDefaultState->setText(tr("Default State/Province"));
+    lblDefaultCountry->setText(tr("Default Country"));
+    cmdAbout->setText(tr("&About..."));
+    btnOk->setText(tr("&Save"));
+    lblPwd->setText(tr("Your Access Password"));
+    chkPwd->setText(tr("Protect Access with a password"));
+}
+
+void OptionsDialog::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateUi();
+    }
+    QDialog::changeEvent(event);
 }
 
 void OptionsDialog::chkPwdClick()
@@ -291,7 +304,7 @@ void OptionsDialog::btnOkClick()
     } else if (hasOuterBlanks(txtPwd->text())) {
         // Refused before anything is written: the password confirmed here
         // must be the one asked for at the next start.
-        m_messages.error(this, invalidPasswordText(m_settings.Language));
+        m_messages.error(this, invalidPasswordText());
         txtPwd->setFocus();
         txtPwd->selectAll();
         return;
@@ -300,8 +313,8 @@ void OptionsDialog::btnOkClick()
         WriteZvmReg();
     } catch (const settings::RegistryError& error) {
         // Nothing of this Save was written or taken into memory.
-        m_messages.error(this, settings::settingsNotSavedText(m_settings.Language) + QLatin1Char('\n') +
-                                   settings::registryErrorText(error, m_settings.Language));
+        m_messages.error(this, settings::settingsNotSavedText() + QLatin1Char('\n') +
+                                   settings::registryErrorText(error));
         return;
     }
 

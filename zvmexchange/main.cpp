@@ -1,9 +1,11 @@
 // The exchange's command line: imports a vCard file into the contact file of
 // the current folder, or exports the book as vCard or CSV; sets up the sync
 // with a CardDAV server and syncs the book with it. No display needed.
+// It speaks French where the user's messages are French.
 #include "carddav/CredentialStore.h"
 #include "locale/ListOrder.h"
 #include "locale/LocaleConventions.h"
+#include "locale/Translations.h"
 #include "settings/ProgramKey.h"
 #include "zvmexchange/ExchangeCommand.h"
 #include "zvmexchange/SyncCommand.h"
@@ -17,6 +19,9 @@
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv); // the sync's network and keyring answer through its events
+    locale::Translations translations;
+    translations.setLanguage(locale::languageOfEnvironment());
+
     zvmexchange::Environment environment;
     environment.dateOrder = locale::dateOrderOf(QLocale());
     const locale::ListOrder order;

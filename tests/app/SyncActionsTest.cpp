@@ -14,6 +14,7 @@
 #include "app/ExchangeActions.h"
 #include "app/MainWindow.h"
 #include "app/SyncActions.h"
+#include "locale/Translations.h"
 #include "settings/ProgramKey.h"
 #include "settings/RegistryComponent.h"
 #include "settings/SyncSettings.h"
@@ -40,6 +41,7 @@ protected:
     TempDir dir; // the book's folder, and the settings file's
     ScopedEnvironment registryFile{"ZVM97_REGISTRY", dir.file("registry.reg").c_str()};
     app::ProgramSettings settings;
+    locale::Translations translations;
     ScriptedMessageBoxes boxes;
     MemoryCredentialStore keyring;
     std::unique_ptr<DavServer> server;
@@ -78,7 +80,7 @@ protected:
     }
     MainWindow& start()
     {
-        window = std::make_unique<MainWindow>(settings, boxes);
+        window = std::make_unique<MainWindow>(settings, boxes, translations);
         sync = new app::SyncActions(*window, settings, boxes, keyring);
         sync->setPasswordPrompt([this](QWidget*, const QString&) {
             ++passwordsAsked;

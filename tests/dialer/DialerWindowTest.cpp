@@ -1,6 +1,7 @@
-#include "dialer/DialerWindow.h"
 #include "LineMessages.h"
 #include "SimulatedLine.h"
+#include "dialer/Dialer.h"
+#include "locale/Translations.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -19,9 +20,10 @@ namespace {
 class CallformTest : public ::testing::Test {
 protected:
     SimulatedLines* lines = nullptr;
-    std::unique_ptr<Telephony> telephony; // outlives the windows
-    int language = 0;
-    std::unique_ptr<QWidget> owner; // the main window
+    std::unique_ptr<Telephony> telephony;        // outlives the windows
+    locale::Translations translations;           // the program's
+    std::unique_ptr<QWidget> owner;              // the main window
+    std::unique_ptr<dialer::Dialer> quickDialer; // what the main window owns
 
     void start(std::vector<SimulatedLines::Device> devices = {SimulatedLines::Device{}})
     {
@@ -31,18 +33,20 @@ protected:
         owner = std::make_unique<QWidget>();
         owner->setGeometry(100, 100, 640, 480);
         owner->show();
+        quickDialer = std::make_unique<dialer::Dialer>(owner.get(), *telephony);
     }
 
     ~CallformTest() override
     {
         owner.reset(); // the dialer window goes with its owner
-        EXPECT_FALSE(dialer::DialerCreated);
-        EXPECT_EQ(dialer::frmTAPICall, nullptr);
+        if (quickDialer) {
+            EXPECT_EQ(quickDialer->window(), nullptr);
+        }
     }
 
-    void dial(const QString& number) { dialer::OpenDialer(owner.get(), *telephony, language, number); }
+    void dial(const QString& number) { quickDialer->open(number); }
 
-    DialerWindow* window() const { return dialer::frmTAPICall; }
+    DialerWindow* window() const { return quickDialer->window(); }
     template <typename T> T* find(const char* name) const
     {
         T* widget = window()->findChild<T*>(QLatin1String(name));
@@ -80,9 +84,9 @@ protected:
 TEST_F(CallformTest, FirstDialCreatesTheWindowWithItsLine)
 {
     start();
-    EXPECT_FALSE(dialer::DialerCreated);
+    EXPECT_EQ(window(), nullptr);
     dial(QStringLiteral("+1 (555) 0100"));
-    ASSERT_TRUE(dialer::DialerCreated);
+    ASSERT_NE(window(), nullptr);
     ASSERT_NE(window(), nullptr);
     EXPECT_TRUE(window()->isVisible());
     EXPECT_EQ(window()->parentWidget(), owner.get());
@@ -124,7 +128,7 @@ TEST_F(CallformTest, CaptionsInEitherLanguageStatusAlwaysEnglish)
     };
     for (const Case& c : cases) {
         start({});
-        language = c.language;
+        translations.setLanguage(c.language);
         dial(QStringLiteral("1"));
         EXPECT_EQ(window()->windowTitle(), QString::fromUtf8(c.title));
         EXPECT_EQ(find<QLabel>("lblNumber")->text(), QString::fromUtf8(c.number));
@@ -396,7 +400,7 @@ TEST_F(CallformTest, LanguageSwitchShowsAtTheNextShowing)
     dial(QStringLiteral("1"));
     EXPECT_EQ(find<QPushButton>("btnCall")->text(), QStringLiteral("C&all"));
     click("Button1");
-    language = 1;
+    translations.setLanguage(1);
     dial(QStringLiteral("2"));
     EXPECT_EQ(find<QPushButton>("btnCall")->text(), QStringLiteral("&Composer"));
     EXPECT_EQ(window()->windowTitle(), QStringLiteral("Zembrin numéroteur rapide"));
@@ -407,6 +411,23 @@ TEST_F(CallformTest, LanguageSwitchShowsAtTheNextShowing)
     EXPECT_EQ(status(), QStringLiteral("Connected: Fake Phone"));
 }
 
+TEST_F(CallformTest, AnOpenWindowFollowsTheLanguageAtOnce)
+{
+    start({{true, QStringLiteral("Fake Phone")}});
+    dial(QStringLiteral("1"));
+    click("btnCall");
+    reply(0);
+    const QString shown = status();
+    translations.setLanguage(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window()->windowTitle(), QString::fromUtf8("Zembrin num\u00e9roteur rapide"));
+    EXPECT_EQ(find<QLabel>("lblNumber")->text(), QString::fromUtf8("Num\u00e9ro \u00e0 composer"));
+    EXPECT_EQ(status(), shown) << "the status is the same in every language";
+    translations.setLanguage(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(find<QPushButton>("btnCall")->text(), QStringLiteral("C&all"));
+}
+
 TEST_F(CallformTest, ClosingDestroysTheWindowAndItsLine)
 {
     start();
@@ -414,7 +435,7 @@ TEST_F(CallformTest, ClosingDestroysTheWindowAndItsLine)
     reply(0);
     window()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(dialer::DialerCreated);
+    EXPECT_EQ(window(), nullptr);
     EXPECT_EQ(window(), nullptr);
     EXPECT_EQ(lines->closed, 1);
     EXPECT_EQ(telephony->allocatedCalls(), 0u);

@@ -8,7 +8,9 @@
 #include "TempDir.h"
 #include "WaitFor.h"
 #include "app/MainWindow.h"
+#include "dialer/Dialer.h"
 #include "dialer/DialerWindow.h"
+#include "locale/Translations.h"
 #include "settings/Registry.h"
 #include "telephony/LineConfiguration.h"
 #include "widgets/Application.h"
@@ -114,15 +116,15 @@ TEST_F(LineSettingsTest, TheNextOpeningTakesTheChangedLine)
     Telephony telephony(std::make_unique<ConfiguredLines>(readConfiguredLines, [] { return TelHandler{}; }));
     QWidget owner;
     owner.show();
-    int language = 0;
+    dialer::Dialer dialer(&owner, telephony);
     auto callAndHangUp = [&](const QString& number) {
-        dialer::OpenDialer(&owner, telephony, language, number);
-        auto* status = dialer::frmTAPICall->findChild<QLabel*>(QStringLiteral("lblStatus"));
-        dialer::frmTAPICall->findChild<QPushButton*>(QStringLiteral("btnCall"))->click();
+        dialer.open(number);
+        auto* status = dialer.window()->findChild<QLabel*>(QStringLiteral("lblStatus"));
+        dialer.window()->findChild<QPushButton*>(QStringLiteral("btnCall"))->click();
         EXPECT_TRUE(waitFor([&] { return status->text() == QStringLiteral("Connected: "); }));
-        dialer::frmTAPICall->findChild<QPushButton*>(QStringLiteral("btnDropCall"))->click();
+        dialer.window()->findChild<QPushButton*>(QStringLiteral("btnDropCall"))->click();
         EXPECT_TRUE(waitFor([&] { return status->text() == QStringLiteral("Idle - call deallocated"); }));
-        dialer::frmTAPICall->findChild<QPushButton*>(QStringLiteral("Button1"))->click(); // Cancel
+        dialer.window()->findChild<QPushButton*>(QStringLiteral("Button1"))->click(); // Cancel
     };
     callAndHangUp(QStringLiteral("1"));
     modemAt(second);
@@ -140,12 +142,13 @@ TEST_F(LineSettingsTest, ADamagedFileReachesTheGeneralErrorHandler)
     writeFile("ZVM97.NAM", fixtures::join({fixtures::header(), fixtures::contact("Alpha").put(280, "555")}));
     Telephony telephony(std::make_unique<ConfiguredLines>(readConfiguredLines, [] { return TelHandler{}; }));
     app::ProgramSettings settings;
+    locale::Translations translations;
     widgets::ScriptedMessageBoxes boxes;
     QStringList reported;
     auto* application = static_cast<Application*>(QCoreApplication::instance());
     application->setErrorReporter([&reported](const QString& text) { reported << text; });
     {
-        app::MainWindow window(settings, boxes);
+        app::MainWindow window(settings, boxes, translations);
         window.setTelephony(telephony);
         window.show();
         reported.clear(); // the window's own settings, read from the same damaged file
@@ -155,8 +158,6 @@ TEST_F(LineSettingsTest, ADamagedFileReachesTheGeneralErrorHandler)
         ASSERT_EQ(reported.size(), 1);
         EXPECT_TRUE(reported[0].startsWith(QStringLiteral("Failed to open key")))
             << reported[0].toStdString();
-        EXPECT_FALSE(dialer::DialerCreated);
-        EXPECT_EQ(dialer::frmTAPICall, nullptr);
         EXPECT_TRUE(window.findChildren<dialer::DialerWindow*>().isEmpty());
     }
     application->setErrorReporter({});

@@ -6,8 +6,10 @@
 #include "UserInput.h"
 #include "app/MainWindow.h"
 #include "dialer/DialerWindow.h"
+#include "locale/Translations.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
@@ -22,6 +24,7 @@ protected:
     SimulatedLines* lines = nullptr;
     std::unique_ptr<telephony::Telephony> telephony;
     app::ProgramSettings settings;
+    locale::Translations translations;
     widgets::ScriptedMessageBoxes boxes;
     std::unique_ptr<app::MainWindow> window;
 
@@ -37,7 +40,7 @@ protected:
     void start(std::initializer_list<fixtures::RawRecord> records)
     {
         writeFile("ZVM97.NAM", fixtures::join(records));
-        window = std::make_unique<app::MainWindow>(settings, boxes);
+        window = std::make_unique<app::MainWindow>(settings, boxes, translations);
         window->setTelephony(*telephony);
         window->show();
     }
@@ -89,24 +92,24 @@ TEST_F(MainWindowDialTest, ShowingAContactEnablesTheButtonsOfItsNumbers)
 TEST_F(MainWindowDialTest, DialButtonsOpenOneDialerWindowWithTheirNumber)
 {
     start({fixtures::header(), fixtures::contact("Alpha").put(280, "(555) 0101").put(311, "555-0102")});
-    EXPECT_FALSE(dialer::DialerCreated);
+    EXPECT_TRUE(window->findChildren<dialer::DialerWindow*>().isEmpty());
     dialButton("cmdDial1")->click();
-    ASSERT_TRUE(dialer::DialerCreated);
-    dialer::DialerWindow* dialerWindow = dialer::frmTAPICall;
+    ASSERT_EQ(window->findChildren<dialer::DialerWindow*>().size(), 1);
+    const QPointer<dialer::DialerWindow> dialerWindow = window->findChild<dialer::DialerWindow*>();
     EXPECT_EQ(dialerWindow->parentWidget(), window.get());
     EXPECT_TRUE(dialerWindow->isVisible());
     EXPECT_EQ(dialerWindow->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(),
               QStringLiteral("(555) 0101"));
 
     dialButton("cmdDial2")->click();
-    EXPECT_EQ(dialer::frmTAPICall, dialerWindow);
+    EXPECT_EQ(window->findChildren<dialer::DialerWindow*>(), QList<dialer::DialerWindow*>{dialerWindow});
     EXPECT_EQ(dialerWindow->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(),
               QStringLiteral("555-0102"));
     EXPECT_EQ(lines->opened, 1);
 
     // The main window owns it: it goes with it, and its line with it.
     window.reset();
-    EXPECT_FALSE(dialer::DialerCreated);
+    EXPECT_TRUE(dialerWindow.isNull());
     EXPECT_EQ(lines->closed, 1);
 }
 

@@ -1,4 +1,4 @@
-#include "book/Cp1252.h"
+#include "ContactListFixture.h"
 #include "widgets/ContactListBox.h"
 #include "widgets/SortedComboBox.h"
 
@@ -14,37 +14,6 @@
 
 using widgets::ContactListBox;
 using widgets::SortedComboBox;
-
-namespace {
-
-// An index of contacts named `names` (last name, first name), in this order.
-struct Book {
-    book::ContactIndex index;
-    std::vector<const book::IndexNode*> nodes; // in the order given
-
-    explicit Book(std::initializer_list<std::pair<const char*, const char*>> names)
-    {
-        int recNo = 1;
-        for (const auto& [last, first] : names) {
-            book::ContactRecord record;
-            record[book::Field::LastName] = book::cp1252::encode(QString::fromUtf8(last).toStdU16String());
-            record[book::Field::FirstName] = book::cp1252::encode(QString::fromUtf8(first).toStdU16String());
-            nodes.push_back(index.InsertNode(book::NodeImage::fromRecord(recNo++, record)));
-        }
-    }
-    std::vector<const book::IndexNode*> all() const { return {index.nodes().begin(), index.nodes().end()}; }
-};
-
-QStringList entries(const ContactListBox& box)
-{
-    QStringList out;
-    for (int i = 0; i < box.count(); ++i) {
-        out << box.itemText(i);
-    }
-    return out;
-}
-
-} // namespace
 
 TEST(ContactListBox, KeepsACaseInsensitiveAlphabeticalOrder)
 {
@@ -185,6 +154,35 @@ TEST(SortedComboBox, ChoicesAreSortedAndTheTextIsKept)
     EXPECT_EQ(box.count(), 0);
     EXPECT_EQ(box.text(), "Friend");
     EXPECT_EQ(box.selectedChoice(), -1);
+}
+
+TEST(SortedComboBox, ChoicesAreInTheContactListsOrder)
+{
+    // Texts alike but for accents, case or punctuation, and letters outside
+    // Latin-1 (Œ, Ÿ), whose code page order differs from Unicode's.
+    const std::vector<const char*> texts = {"ÿvonne", "Ÿvonne", "Yvonne", "Émile",    "emile",    "Emile",
+                                            "Œuvre",  "oeuvre", "œuvre",  "de Vries", "De Vries", "d'Arc",
+                                            "10",     "9",      "Zoë",    "Zoe",      "Straße",   "Strasse"};
+    SortedComboBox box;
+    book::ContactIndex index;
+    int recNo = 1;
+    for (const char* text : texts) {
+        box.addChoice(QString::fromUtf8(text));
+        book::ContactRecord record;
+        record[book::Field::LastName] = book::cp1252::encode(QString::fromUtf8(text).toStdU16String());
+        index.InsertNode(book::NodeImage::fromRecord(recNo++, record));
+    }
+    std::vector<const book::IndexNode*> nodes(index.nodes().begin(), index.nodes().end());
+    locale::ListOrder().sort(nodes);
+    QStringList listed;
+    for (const book::IndexNode* node : nodes) {
+        listed << QString::fromStdU16String(book::cp1252::decode(node->fields[book::Field::LastName]));
+    }
+    QStringList choices;
+    for (int i = 0; i < box.count(); ++i) {
+        choices << box.itemText(i);
+    }
+    EXPECT_EQ(choices.join(u" | ").toStdString(), listed.join(u" | ").toStdString());
 }
 
 TEST(SortedComboBox, TypingForgetsThePickedChoice)
