@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -34,10 +35,31 @@ OpenWindow::OpenWindow()
     list = window.findChild<widgets::ContactListBox*>(QStringLiteral("lstList"));
 }
 
+namespace {
+
+std::unique_ptr<OpenWindow>& openedWindow()
+{
+    static std::unique_ptr<OpenWindow> window;
+    return window;
+}
+
+void closeLargeWindow()
+{
+    openedWindow().reset();
+}
+
+} // namespace
+
 OpenWindow& largeWindow()
 {
-    static OpenWindow open;
-    return open;
+    std::unique_ptr<OpenWindow>& window = openedWindow();
+    if (!window) {
+        window = std::make_unique<OpenWindow>();
+        // Closed while the application still lives: a window destroyed after
+        // it, with the program's other statics, crashes the program's end.
+        qAddPostRoutine(&closeLargeWindow);
+    }
+    return *window;
 }
 
 } // namespace bench

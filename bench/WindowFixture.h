@@ -44,7 +44,8 @@ struct OpenWindow {
     OpenWindow();
 };
 
-// One such window for all the benchmarks of a program, opened at first use.
+// One such window for all the benchmarks of a program, opened at first use
+// and closed with the application.
 OpenWindow& largeWindow();
 
 } // namespace bench
