@@ -45,31 +45,47 @@ private:
     int m_count = 0;
 };
 
+void settle()
+{
+    while (QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents)) {
+    }
+}
+
 // Gives `key` to the window, then runs the event loop until `done` holds and
 // every event it left (the repaints among them) has been handled. Returns the
-// seconds this took and adds the list's repaints to `listPaints`.
+// seconds this took, or a negative number when `done` did not hold within five
+// seconds, and adds the list's repaints to `listPaints`.
 double keyToScreen(OpenWindow& w, Qt::Key key, Qt::KeyboardModifiers modifiers,
                    const std::function<bool()>& done, int& listPaints)
 {
+    constexpr qint64 kGiveUpAfterMs = 5000;
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     PaintCounter paints(w.list->viewport());
     QElapsedTimer clock;
     clock.start();
     QTest::keyClick(w.window.windowHandle(), key, modifiers);
+    // Not waiting for events: the clock must see the first moment `done` holds.
     while (!done()) {
-        dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
+        if (clock.elapsed() > kGiveUpAfterMs) {
+            return -1;
+        }
+        dispatcher->processEvents(QEventLoop::AllEvents);
     }
-    while (dispatcher->processEvents(QEventLoop::AllEvents)) {
-    }
+    settle();
     const double seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
     listPaints += paints.count();
     return seconds;
 }
 
-void settle()
+// Records one run's time, or stops the benchmark when the key did not take effect.
+bool record(benchmark::State& state, double seconds)
 {
-    while (QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents)) {
+    if (seconds < 0) {
+        state.SkipWithError("the key did not take effect");
+        return false;
     }
+    state.SetIterationTime(seconds);
+    return true;
 }
 
 // The window, active so that keys reach it; null, the benchmark skipped, when it is not.
@@ -134,9 +150,11 @@ void BM_KeyToScreen_Select(benchmark::State& state)
         w.list->selectRow(toEnd ? 0 : w.list->count() - 1);
         settle();
         const int target = toEnd ? w.list->count() - 1 : 0;
-        state.SetIterationTime(keyToScreen(
-            w, toEnd ? Qt::Key_End : Qt::Key_Home, Qt::NoModifier,
-            [&] { return w.list->selectedRow() == target; }, paints));
+        if (!record(state, keyToScreen(
+                               w, toEnd ? Qt::Key_End : Qt::Key_Home, Qt::NoModifier,
+                               [&] { return w.list->selectedRow() == target; }, paints))) {
+            break;
+        }
     }
     state.SetLabel(toEnd ? "End" : "Home");
     finish(state, paints);
@@ -156,8 +174,11 @@ void BM_KeyToScreen_SaveNew(benchmark::State& state)
         w.window.NewButClick();
         field(w, "txtLastName")->setText(QStringLiteral("Newcomer"));
         settle();
-        state.SetIterationTime(keyToScreen(
-            w, Qt::Key_S, Qt::AltModifier, [&] { return w.list->count() == before + 1; }, paints));
+        if (!record(state, keyToScreen(
+                               w, Qt::Key_S, Qt::AltModifier, [&] { return w.list->count() == before + 1; },
+                               paints))) {
+            break;
+        }
         deleteSelected(w);
     }
     finish(state, paints);
@@ -176,9 +197,12 @@ void BM_KeyToScreen_SaveRename(benchmark::State& state)
         addContact(w, QStringLiteral("Aaron"));
         field(w, "txtLastName")->setText(QStringLiteral("Zygmunt"));
         settle();
-        state.SetIterationTime(keyToScreen(
-            w, Qt::Key_S, Qt::AltModifier,
-            [&] { return selectedText(w).startsWith(QLatin1String("Zygmunt")); }, paints));
+        if (!record(state,
+                    keyToScreen(
+                        w, Qt::Key_S, Qt::AltModifier,
+                        [&] { return selectedText(w).startsWith(QLatin1String("Zygmunt")); }, paints))) {
+            break;
+        }
         deleteSelected(w);
     }
     finish(state, paints);
@@ -197,13 +221,15 @@ void BM_KeyToScreen_SaveChange(benchmark::State& state)
         addContact(w, QStringLiteral("Newcomer"));
         field(w, "txtCity")->setText(QStringLiteral("Elsewhere"));
         settle();
-        state.SetIterationTime(keyToScreen(
-            w, Qt::Key_S, Qt::AltModifier,
-            [&] {
-                const book::IndexNode* node = w.list->selectedNode();
-                return node && node->fields[book::Field::City] == "Elsewhere";
-            },
-            paints));
+        if (!record(state, keyToScreen(
+                               w, Qt::Key_S, Qt::AltModifier,
+                               [&] {
+                                   const book::IndexNode* node = w.list->selectedNode();
+                                   return node && node->fields[book::Field::City] == "Elsewhere";
+                               },
+                               paints))) {
+            break;
+        }
         deleteSelected(w);
     }
     finish(state, paints);
@@ -221,8 +247,11 @@ void BM_KeyToScreen_Delete(benchmark::State& state)
     for (auto _ : state) {
         addContact(w, QStringLiteral("Newcomer"));
         const int before = w.list->count();
-        state.SetIterationTime(keyToScreen(
-            w, Qt::Key_D, Qt::AltModifier, [&] { return w.list->count() == before - 1; }, paints));
+        if (!record(state, keyToScreen(
+                               w, Qt::Key_D, Qt::AltModifier, [&] { return w.list->count() == before - 1; },
+                               paints))) {
+            break;
+        }
         w.boxes.clear();
     }
     finish(state, paints);
