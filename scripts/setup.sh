@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-qpa-plugins libgl-dev libicu-dev
+    qt6-base-dev qt6-base-private-dev qt6-qpa-plugins libgl-dev libicu-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-dejavu-core
     poppler-utils

@@ -199,6 +199,32 @@ TEST_F(MainWindowTest, FieldsCarryTheirLabelsAsAccessibleNames)
     }
 }
 
+// A screen reader reads the window's contact list as a list of its contacts,
+// and its action on an entry shows that contact as a click does.
+TEST_F(MainWindowTest, AScreenReaderReadsTheContactListAndChoosesInIt)
+{
+    writeBook({fixtures::header(), fixtures::contact("Martin", "Anne"), fixtures::contact("Bernard"),
+               fixtures::contact("Zola", "Emile")});
+    start();
+    QAccessibleInterface* contacts = QAccessible::queryAccessibleInterface(list());
+    ASSERT_NE(contacts, nullptr);
+    EXPECT_EQ(contacts->role(), QAccessible::List);
+    ASSERT_EQ(contacts->childCount(), 3);
+    QStringList texts;
+    for (int i = 0; i < contacts->childCount(); ++i) {
+        texts << contacts->child(i)->text(QAccessible::Name);
+    }
+    EXPECT_EQ(texts, (QStringList{"Bernard ", "Martin Anne", "Zola Emile"}));
+    EXPECT_TRUE(contacts->child(0)->state().selected) << "the first contact is shown";
+    EXPECT_EQ(contacts->tableInterface()->selectedRows(), QList<int>{0});
+
+    contacts->child(2)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(selectedEntry(), "Zola Emile");
+    EXPECT_EQ(edit("txtFirstName")->text(), "Emile") << "the chosen contact is shown";
+    EXPECT_TRUE(contacts->child(2)->state().selected);
+    EXPECT_FALSE(contacts->child(0)->state().selected);
+}
+
 // A position saved on a screen that is gone (unplugged, or a smaller one now)
 // comes back on the screen; one on the screen stays as it was.
 TEST_F(MainWindowTest, ASavedPositionIsRestoredOnTheScreen)
