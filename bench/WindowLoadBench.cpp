@@ -8,6 +8,7 @@
 #include "ScriptedMessageBoxes.h"
 #include "app/MainWindow.h"
 #include "bench/BookGenerator.h"
+#include "locale/Translations.h"
 #include "widgets/ContactListBox.h"
 
 #include <QCoreApplication>
@@ -53,10 +54,11 @@ private:
 void BM_OpenWindow(benchmark::State& state)
 {
     BookFolder folder(static_cast<int>(state.range(0)));
+    locale::Translations translations; // the program's, made once
     for (auto _ : state) {
         auto settings = std::make_unique<app::ProgramSettings>();
         auto boxes = std::make_unique<widgets::ScriptedMessageBoxes>();
-        auto window = std::make_unique<app::MainWindow>(*settings, *boxes);
+        auto window = std::make_unique<app::MainWindow>(*settings, *boxes, translations);
         window->show();
         QCoreApplication::processEvents(); // painted
         benchmark::DoNotOptimize(window->listCount());
@@ -74,7 +76,8 @@ struct OpenWindow {
     NoSyncFileSystem fs;
     app::ProgramSettings settings;
     widgets::ScriptedMessageBoxes boxes;
-    app::MainWindow window{settings, boxes};
+    locale::Translations translations;
+    app::MainWindow window{settings, boxes, translations};
     widgets::ContactListBox* list = nullptr;
 
     OpenWindow()
