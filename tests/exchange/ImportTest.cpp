@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <tuple>
 
 using book::Field;
 using exchange::FitCounts;
@@ -102,14 +103,16 @@ TEST(Import, SkippedCardsAreToldAsTheyAreMet)
 {
     exchange::DuplicateFilter duplicates;
     TestStore store;
-    std::vector<std::string> told;
+    using Told = std::tuple<exchange::SkipReason, std::size_t, std::size_t>; // why, the card, its line
+    std::vector<Told> told;
     exchange::ImportHooks hooks;
-    hooks.skipped = [&](const exchange::SkippedCard& card) { told.push_back(card.describe()); };
+    hooks.skipped = [&](const exchange::SkippedCard& card) {
+        told.emplace_back(card.reason, card.ordinal, card.line);
+    };
     const std::string vcf = card("A", "") + crlf({"BEGIN:VCARD", "VERSION:4.0", "END:VCARD"}) +
                             card("B", "") + crlf({"BEGIN:VCARD", "N:C;;;;"});
     const exchange::ImportResult result = run(vcf, duplicates, store, hooks);
     EXPECT_EQ(result.summary, (ImportSummary{.imported = 2, .skippedCards = 2}));
-    EXPECT_EQ(told,
-              (std::vector<std::string>{"Card 2 (line 5) skipped: it holds nothing to name a contact by.",
-                                        "Card 4 (line 12) skipped: the file ends inside it."}));
+    EXPECT_EQ(told, (std::vector<Told>{{exchange::SkipReason::NoName, 2, 5},
+                                       {exchange::SkipReason::UnfinishedCard, 4, 12}}));
 }
