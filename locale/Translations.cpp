@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
 
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,12 @@ Translations::Translations()
         if (translator->load(folder.filePath(name))) {
             m_french.push_back(std::move(translator));
         }
+    }
+    // Qt's own texts (a message box's buttons, the file dialogs), where the
+    // system has them; without them those stay English.
+    auto qt = std::make_unique<QTranslator>();
+    if (qt->load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        m_french.push_back(std::move(qt));
     }
 }
 

@@ -17,7 +17,8 @@ inline constexpr int kFrench = 1;
 // is French, and removes them otherwise. Installing or removing sends
 // QEvent::LanguageChange to every window, which then sets its texts anew.
 // One per program, made after the application object and owned by the
-// program; the texts are English wherever none is installed.
+// program; the texts are English wherever none is installed. Qt's own French
+// (qtbase_fr.qm, Debian's qt6-translations-l10n) is installed with them.
 class Translations {
 public:
     Translations();

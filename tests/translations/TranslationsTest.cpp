@@ -121,6 +121,17 @@ TEST(Translations, OnlyTheFrenchCodeInstallsTheFrenchAndTheLastOwnerRemovesIt)
     EXPECT_EQ(shown(), "1 duplicate skipped") << "gone with its owner";
 }
 
+TEST(Translations, QtsOwnTextsFollow)
+{
+    // A message box's button, as Qt words it.
+    auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    locale::Translations translations;
+    translations.setLanguage(locale::kFrench);
+    EXPECT_EQ(cancel(), "Annuler");
+    translations.setLanguage(locale::kEnglish);
+    EXPECT_EQ(cancel(), "Cancel");
+}
+
 TEST(Translations, ACommandLineSpeaksTheLanguageOfItsMessagesLocale)
 {
     struct Case {
