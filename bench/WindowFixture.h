@@ -3,6 +3,7 @@
 #include "ScriptedMessageBoxes.h"
 #include "app/MainWindow.h"
 #include "book/FileSystem.h"
+#include "locale/Translations.h"
 
 #include <filesystem>
 
@@ -38,7 +39,8 @@ struct OpenWindow {
     NoSyncFileSystem fs;
     app::ProgramSettings settings;
     widgets::ScriptedMessageBoxes boxes;
-    app::MainWindow window{settings, boxes};
+    locale::Translations translations;
+    app::MainWindow window{settings, boxes, translations};
     widgets::ContactListBox* list = nullptr;
 
     OpenWindow();

@@ -8,6 +8,7 @@
 #include "ScriptedMessageBoxes.h"
 #include "app/MainWindow.h"
 #include "bench/WindowFixture.h"
+#include "locale/Translations.h"
 #include "widgets/ContactListBox.h"
 
 #include <QCoreApplication>
@@ -26,10 +27,11 @@ using bench::OpenWindow;
 void BM_OpenWindow(benchmark::State& state)
 {
     BookFolder folder(static_cast<int>(state.range(0)));
+    locale::Translations translations; // the program's, made once
     for (auto _ : state) {
         auto settings = std::make_unique<app::ProgramSettings>();
         auto boxes = std::make_unique<widgets::ScriptedMessageBoxes>();
-        auto window = std::make_unique<app::MainWindow>(*settings, *boxes);
+        auto window = std::make_unique<app::MainWindow>(*settings, *boxes, translations);
         window->show();
         QCoreApplication::processEvents(); // painted
         benchmark::DoNotOptimize(window->listCount());

@@ -4,6 +4,7 @@
 #include "ScriptedMessageBoxes.h"
 #include "SettingsText.h"
 #include "TempDir.h"
+#include "locale/Translations.h"
 #include "widgets/ContactListBox.h"
 #include "widgets/ExplorerButton.h"
 #include "widgets/MemoEdit.h"
@@ -40,6 +41,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     TempDir dir;
     app::ProgramSettings settings;
+    locale::Translations translations;
     ScriptedMessageBoxes boxes;
     std::unique_ptr<MainWindow> window;
 
@@ -54,7 +56,7 @@ protected:
     // Creates and shows the window, which opens the book of the current folder.
     MainWindow& start()
     {
-        window = std::make_unique<MainWindow>(settings, boxes);
+        window = std::make_unique<MainWindow>(settings, boxes, translations);
         window->show();
         return *window;
     }
@@ -501,6 +503,28 @@ TEST_F(MainWindowTest, TextsInBothLanguages)
 
     window->ChooseLanguage(7);
     EXPECT_EQ(textOf("lblName"), "Last Name") << "any code but 1 is English";
+}
+
+TEST_F(MainWindowTest, TheOpenWindowFollowsTheLanguageInstalledForTheProgram)
+{
+    writeFilter("Ami,Friend\r\nClient,Customer\r\n");
+    start();
+    status()->selectChoice(1);
+    auto label = [this] { return qobject_cast<QLabel*>(find("lblName"))->text(); };
+    translations.setLanguage(1); // as the Options dialog's Save does
+    QCoreApplication::processEvents();
+    EXPECT_EQ(label(), "Nom");
+    EXPECT_EQ(find("cmdDial2")->toolTip(), QString::fromUtf8("Num\u00e9roteur rapide"));
+    EXPECT_EQ(status()->text(), "Client") << "the status words follow too, at the same position";
+    click("NewBut");
+    edit("txtFirstName")->setText("Anne");
+    click("SaveBut");
+    EXPECT_EQ(boxes.texts().back(), "Le nom est requis !");
+
+    translations.setLanguage(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(label(), "Last Name");
+    EXPECT_EQ(find("cmdDial2")->toolTip(), "Quick Dial");
 }
 
 TEST_F(MainWindowTest, ChangingLanguageKeepsThePickedPositionOrTheText)
