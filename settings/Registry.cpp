@@ -116,7 +116,7 @@ std::string registryFilePath()
 
 Registry::Registry() : Registry(registryFilePath()) {}
 
-Registry::Registry(std::string storePath) : m_file(std::move(storePath)) {}
+Registry::Registry(std::string storePath, book::FileSystem& fs) : m_file(std::move(storePath), fs) {}
 
 Registry::~Registry() = default;
 
