@@ -2,7 +2,7 @@
 
 #include "app/ExchangeActions.h"
 #include "app/MainTexts.h"
-#include "dialer/DialerWindow.h"
+#include "dialer/Dialer.h"
 #include "locale/CodePage.h"
 #include "options/AccessCheck.h"
 #include "options/OptionsDialog.h"
@@ -481,6 +481,11 @@ void MainWindow::lstListClick()
 // ---- quick dialer ----
 // A field holding anything, blanks included, enables its dial button.
 
+void MainWindow::setTelephony(telephony::Telephony& telephony)
+{
+    m_dialer = std::make_unique<dialer::Dialer>(this, telephony);
+}
+
 void MainWindow::txtPhone1Change()
 {
     cmdDial[0]->setEnabled(!txtPhone1->text().isEmpty());
@@ -523,13 +528,13 @@ void MainWindow::cmdDial4Click()
 
 void MainWindow::openDialer(const QLineEdit* phone)
 {
-    if (!m_telephony) {
+    if (!m_dialer) {
         return;
     }
     // The phone lines come from the settings store, whose errors are shown
     // here: an exception must not unwind through the toolkit's event delivery.
     try {
-        dialer::OpenDialer(this, *m_telephony, m_settings.Language, phone->text());
+        m_dialer->open(phone->text(), m_settings.Language);
     } catch (...) {
         widgets::Application::handleException();
     }

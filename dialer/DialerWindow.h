@@ -21,11 +21,13 @@ namespace dialer {
 class DialerWindow : public QWidget {
     Q_OBJECT
 public:
-    // `language` is the program's language code, read at each showing.
-    DialerWindow(telephony::Telephony& telephony, const int& language, QWidget* owner);
+    // `language` is the program's language code, shown at each showing.
+    DialerWindow(telephony::Telephony& telephony, int language, QWidget* owner);
     ~DialerWindow() override; // FormDestroy
 
     void ChooseLanguage(int code);
+    // The language of the next showing.
+    void setLanguage(int code) { m_language = code; }
     // The number to call, as it was typed.
     void setNumber(const QString& number);
 
@@ -33,10 +35,9 @@ public:
     void btnDropCallClick();
     void Button1Click();
 
-    // The line callback. It is handed no window: it reaches the dialer window
-    // through the program-wide reference.
-    static void LineCallback(std::uint32_t hDevice, std::uint32_t dwMessage, std::uint32_t dwCallbackInstance,
-                             std::uint32_t dwParam1, std::uint32_t dwParam2, std::uint32_t dwParam3);
+    // The line callback of this window's registration.
+    void LineCallback(std::uint32_t hDevice, std::uint32_t dwMessage, std::uint32_t dwCallbackInstance,
+                      std::uint32_t dwParam1, std::uint32_t dwParam2, std::uint32_t dwParam3);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -55,7 +56,7 @@ private:
     QString connectedText(telephony::HCALL hCall);
 
     telephony::Telephony& m_telephony;
-    const int& m_language;
+    int m_language;
 
     telephony::HLINEAPP LineAppHandle = 0;
     telephony::HLINE LineHandle = 0;
@@ -71,17 +72,6 @@ private:
     QPushButton* btnDropCall = nullptr;
     QPushButton* Button1 = nullptr;
 };
-
-// The program's dialer window: designated by the reference while
-// DialerCreated holds; the first dial request creates it, its destruction
-// clears both.
-extern DialerWindow* frmTAPICall;
-extern bool DialerCreated;
-
-// What every dial button does with its field's text: the dialer window (made
-// now, owned by `owner`, when there is none) takes the number unchanged and
-// comes to the front.
-void OpenDialer(QWidget* owner, telephony::Telephony& telephony, const int& language, const QString& number);
 
 // Where the dialer window goes, from outer window sizes: centred vertically
 // on the main window, its left edge a third of its own width and 10 pixels

@@ -1,6 +1,6 @@
-#include "dialer/DialerWindow.h"
 #include "LineMessages.h"
 #include "SimulatedLine.h"
+#include "dialer/Dialer.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +21,8 @@ protected:
     SimulatedLines* lines = nullptr;
     std::unique_ptr<Telephony> telephony; // outlives the windows
     int language = 0;
-    std::unique_ptr<QWidget> owner; // the main window
+    std::unique_ptr<QWidget> owner;              // the main window
+    std::unique_ptr<dialer::Dialer> quickDialer; // what the main window owns
 
     void start(std::vector<SimulatedLines::Device> devices = {SimulatedLines::Device{}})
     {
@@ -31,18 +32,20 @@ protected:
         owner = std::make_unique<QWidget>();
         owner->setGeometry(100, 100, 640, 480);
         owner->show();
+        quickDialer = std::make_unique<dialer::Dialer>(owner.get(), *telephony);
     }
 
     ~CallformTest() override
     {
         owner.reset(); // the dialer window goes with its owner
-        EXPECT_FALSE(dialer::DialerCreated);
-        EXPECT_EQ(dialer::frmTAPICall, nullptr);
+        if (quickDialer) {
+            EXPECT_EQ(quickDialer->window(), nullptr);
+        }
     }
 
-    void dial(const QString& number) { dialer::OpenDialer(owner.get(), *telephony, language, number); }
+    void dial(const QString& number) { quickDialer->open(number, language); }
 
-    DialerWindow* window() const { return dialer::frmTAPICall; }
+    DialerWindow* window() const { return quickDialer->window(); }
     template <typename T> T* find(const char* name) const
     {
         T* widget = window()->findChild<T*>(QLatin1String(name));
@@ -80,9 +83,9 @@ protected:
 TEST_F(CallformTest, FirstDialCreatesTheWindowWithItsLine)
 {
     start();
-    EXPECT_FALSE(dialer::DialerCreated);
+    EXPECT_EQ(window(), nullptr);
     dial(QStringLiteral("+1 (555) 0100"));
-    ASSERT_TRUE(dialer::DialerCreated);
+    ASSERT_NE(window(), nullptr);
     ASSERT_NE(window(), nullptr);
     EXPECT_TRUE(window()->isVisible());
     EXPECT_EQ(window()->parentWidget(), owner.get());
@@ -414,7 +417,7 @@ TEST_F(CallformTest, ClosingDestroysTheWindowAndItsLine)
     reply(0);
     window()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(dialer::DialerCreated);
+    EXPECT_EQ(window(), nullptr);
     EXPECT_EQ(window(), nullptr);
     EXPECT_EQ(lines->closed, 1);
     EXPECT_EQ(telephony->allocatedCalls(), 0u);
