@@ -86,14 +86,6 @@ public:
     // The dial buttons hand their field's number to the dialer window, which
     // places the call through this service.
     void setTelephony(telephony::Telephony& telephony);
-    void txtPhone1Change();
-    void txtPhone2Change();
-    void txtPhone3Change();
-    void txtCellChange();
-    void cmdDial1Click();
-    void cmdDial2Click();
-    void cmdDial3Click();
-    void cmdDial4Click();
 
     book::ContactBook& book() { return m_book; }
     // The book opened ahead of the window, taken when the window is first shown.
