@@ -71,7 +71,7 @@ int runAddressBook(int argc, char** argv, const std::function<void(MainWindow&)>
     application.setWindowIcon(frmMain.windowIcon());
     about::AboutDialog frmAbout(settings, desktop, frmMain);
     ::options::OptionsDialog frmOptions(settings, messages, frmMain, frmAbout, frmMain.book().header());
-    print::PrintDialog frmPrint(frmMain.book(), printer, messages, settings.Language, &frmMain);
+    print::PrintDialog frmPrint(frmMain.book(), printer, messages, settings, &frmMain);
     ::options::PasswordDialog frmPasswordDlg(settings, messages);
     frmOptions.setPasswordDialog(frmPasswordDlg);
     frmMain.setOptionsDialog(frmOptions);

@@ -7,6 +7,7 @@
 #include "printer/Printer.h"
 #include "printer/PrinterFonts.h"
 #include "widgets/Application.h"
+#include "widgets/Desktop.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QApplication>
@@ -94,10 +95,11 @@ QLabel* makeArrow(QWidget* parent, const char* name, char16_t code)
 } // namespace
 
 PrintDialog::PrintDialog(const book::ContactBook& book, printer::Printer& printer,
-                         widgets::MessageBoxes& messages, const int& language, QWidget* mainWindow)
+                         widgets::MessageBoxes& messages, const settings::ProgramSettings& settings,
+                         QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint),
-      m_book(book), m_printer(printer), m_messages(messages), m_language(language), m_engine(printer)
+      m_book(book), m_printer(printer), m_messages(messages), m_settings(settings), m_engine(printer)
 {
     setObjectName(QStringLiteral("frmPrint"));
     setWindowTitle(QStringLiteral("Zembrin Velmarindo 97"));
@@ -252,12 +254,9 @@ void PrintDialog::showEvent(QShowEvent* event)
 void PrintDialog::FormShow()
 {
     // The texts first, so that the dialog is centred at the size they give it.
-    ChooseLanguage(m_language);
+    ChooseLanguage(m_settings.Language);
     if (const QWidget* main = parentWidget()) {
-        const QRect outer = main->frameGeometry();
-        const QSize size = frameGeometry().size();
-        move(outer.left() + outer.width() / 2 - size.width() / 2,
-             outer.top() + outer.height() / 2 - size.height() / 2);
+        widgets::centreWindow(*this, main);
     }
 }
 
@@ -303,7 +302,7 @@ void PrintDialog::btnPrintClick()
     } catch (const printer::PrinterError& error) {
         if (const std::optional<book::IoError>& failure = error.fileError()) {
             // What happened to the job's file, in the dialog's language.
-            m_messages.error(this, locale::ioErrorText(*failure, m_language == kFrench));
+            m_messages.error(this, locale::ioErrorText(*failure, m_settings.Language == kFrench));
         } else {
             widgets::Application::handleException();
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "print/PrintEngine.h"
+#include "settings/ProgramSettings.h"
 
 #include <QDialog>
 #include <QString>
@@ -31,9 +32,9 @@ namespace print {
 class PrintDialog : public QDialog {
     Q_OBJECT
 public:
-    // `language` is read each time the dialog is shown.
+    // The settings' language is read each time the dialog is shown.
     PrintDialog(const book::ContactBook& book, printer::Printer& printer, widgets::MessageBoxes& messages,
-                const int& language, QWidget* mainWindow = nullptr);
+                const settings::ProgramSettings& settings, QWidget* mainWindow = nullptr);
 
     void ChooseLanguage(int language);
     void FormShow();
@@ -59,7 +60,7 @@ private:
     const book::ContactBook& m_book;
     printer::Printer& m_printer;
     widgets::MessageBoxes& m_messages;
-    const int& m_language;
+    const settings::ProgramSettings& m_settings;
     PrintEngine m_engine;
     QString strConfirm;
     QString m_printedToFile;

@@ -59,8 +59,8 @@ protected:
         writeFile("ZVM97.NAM", samples::contactFile(samples::contacts(contacts)));
         frmMain = std::make_unique<app::MainWindow>(settings, boxes);
         frmMain->show();
-        frmPrint = std::make_unique<print::PrintDialog>(frmMain->book(), printer, boxes, settings.Language,
-                                                        frmMain.get());
+        frmPrint =
+            std::make_unique<print::PrintDialog>(frmMain->book(), printer, boxes, settings, frmMain.get());
         frmMain->setPrintDialog(frmPrint.get());
     }
 
