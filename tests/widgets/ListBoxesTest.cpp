@@ -213,7 +213,7 @@ TEST(SortedComboBox, ChoicesAreInTheContactListsOrder)
     for (int i = 0; i < box.count(); ++i) {
         choices << box.itemText(i);
     }
-    EXPECT_EQ(choices, listed);
+    EXPECT_EQ(choices.join(u" | ").toStdString(), listed.join(u" | ").toStdString());
 }
 
 TEST(SortedComboBox, TypingForgetsThePickedChoice)
