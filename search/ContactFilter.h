@@ -1,0 +1,52 @@
+#pragma once
+
+#include "book/ContactIndex.h"
+#include "search/SearchQuery.h"
+
+#include <functional>
+#include <vector>
+
+namespace search {
+
+// The contact list narrowed to a search, as the user types it. It keeps the
+// whole list, in list order, while a search is on, and the contacts the
+// current search matches, in the same order. A search that only extends the
+// previous one (a letter more, a word more) looks among the previous
+// matches alone; any other, or the first after the contacts changed, looks
+// through the whole list.
+class ContactFilter {
+public:
+    // The list's order, for contacts added while the search is on.
+    using Less = std::function<bool(const book::IndexNode&, const book::IndexNode&)>;
+    explicit ContactFilter(Less less) : m_less(std::move(less)) {}
+
+    // Starts over with the whole list `all`, in list order; the contacts
+    // must outlive their place in it (see removed()).
+    void setAll(std::vector<const book::IndexNode*> all);
+    // Gives up the whole list and the matches.
+    std::vector<const book::IndexNode*> takeAll();
+    const std::vector<const book::IndexNode*>& all() const { return m_all; }
+
+    // The contacts `query` matches, in list order.
+    const std::vector<const book::IndexNode*>& filter(const SearchQuery& query);
+    const std::vector<const book::IndexNode*>& matches() const { return m_matches; }
+    const SearchQuery& query() const { return m_query; }
+    // Whether `contact` matches the current query.
+    bool matches(const book::IndexNode& contact) const;
+
+    // A contact joins the whole list at its place.
+    void added(const book::IndexNode& contact);
+    // A contact leaves the list, before it is freed.
+    void removed(const book::IndexNode& contact);
+    // Some contact's fields changed: the next search looks through the whole list.
+    void changed() { m_stale = true; }
+
+private:
+    Less m_less;
+    std::vector<const book::IndexNode*> m_all;
+    std::vector<const book::IndexNode*> m_matches;
+    SearchQuery m_query;
+    bool m_stale = true; // m_matches are not those of m_query
+};
+
+} // namespace search
