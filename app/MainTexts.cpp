@@ -1,5 +1,7 @@
 #include "app/MainTexts.h"
 
+#include <QCoreApplication>
+
 #include <array>
 
 namespace app {
@@ -41,11 +43,22 @@ std::span<const ControlText> mainControlTexts()
 MainMessageTexts mainMessages(int language)
 {
     if (language == kFrench) {
-        return {QStringLiteral("Numéroteur rapide"), QStringLiteral("Le nom est requis !"),
-                QStringLiteral("Format de fichier invalide !"), QStringLiteral("Supprimer ")};
+        return {QStringLiteral("Numéroteur rapide"),
+                QStringLiteral("Le nom est requis !"),
+                QStringLiteral("Format de fichier invalide !"),
+                QStringLiteral("Supprimer "),
+                QStringLiteral("Rechercher"),
+                QStringLiteral("Rechercher des contacts"),
+                QStringLiteral("%1 sur %2")};
     }
-    return {QStringLiteral("Quick Dial"), QStringLiteral("The last name is required !"),
-            QStringLiteral("Wrong file format !"), QStringLiteral("Delete ")};
+    return {QStringLiteral("Quick Dial"),
+            QStringLiteral("The last name is required !"),
+            QStringLiteral("Wrong file format !"),
+            QStringLiteral("Delete "),
+            QCoreApplication::translate("app::MainWindow", "Search"),
+            QCoreApplication::translate("app::MainWindow", "Search contacts"),
+            QCoreApplication::translate("app::MainWindow", "%1 of %2",
+                                        "contacts listed of contacts in the book")};
 }
 
 QString noticeText(book::Notice notice, const QString& path, int language)
