@@ -3,6 +3,7 @@
 #include "book/ContactIndex.h"
 #include "search/SearchQuery.h"
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -28,8 +29,7 @@ public:
     const std::vector<const book::IndexNode*>& all() const { return m_all; }
 
     // The contacts `query` matches, in list order.
-    const std::vector<const book::IndexNode*>& filter(const SearchQuery& query);
-    const std::vector<const book::IndexNode*>& matches() const { return m_matches; }
+    std::vector<const book::IndexNode*> filter(const SearchQuery& query);
     const SearchQuery& query() const { return m_query; }
     // Whether `contact` matches the current query.
     bool matches(const book::IndexNode& contact) const;
@@ -42,9 +42,22 @@ public:
     void changed() { m_stale = true; }
 
 private:
+    // A contact and its position in m_all.
+    struct Placed {
+        const book::IndexNode* node;
+        std::size_t position;
+    };
+    // Every contact of m_all, in the order of their addresses.
+    void orderByAddress();
+    // The contacts of m_found in list order.
+    std::vector<const book::IndexNode*> listFound();
+    void forget();
+
     Less m_less;
     std::vector<const book::IndexNode*> m_all;
-    std::vector<const book::IndexNode*> m_matches;
+    std::vector<Placed> m_byAddress;    // empty when to be made again
+    std::vector<Placed> m_found;        // the matches, in the order of m_byAddress
+    std::vector<unsigned char> m_marks; // one per position, while listing the matches
     SearchQuery m_query;
     bool m_stale = true; // m_matches are not those of m_query
 };

@@ -3,6 +3,8 @@
 #include "book/ShortString.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace search {
 
@@ -73,15 +75,60 @@ bool isDigit(char c)
 
 } // namespace
 
-void appendFolded(std::string& into, std::string_view text)
+char* foldInto(char* out, std::string_view text)
 {
     for (char c : text) {
-        const Folding& f = kFoldings[static_cast<unsigned char>(c)];
-        into.push_back(f.first);
+        const Folding f = kFoldings[static_cast<unsigned char>(c)];
+        *out++ = f.first;
         if (f.second != 0) {
-            into.push_back(f.second);
+            *out++ = f.second;
         }
     }
+    return out;
+}
+
+bool foldEachByte(char* out, std::string_view text)
+{
+    const char* in = text.data();
+    const char* const end = in + text.size();
+    // Eight plain ASCII bytes at a time, where folding only lowers A to Z.
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighBits = 0x80 * kOnes;
+    for (; end - in >= 8; in += 8, out += 8) {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, in, 8);
+        if ((bytes & kHighBits) != 0) {
+            for (int i = 0; i < 8; ++i) {
+                const Folding f = kFoldings[static_cast<unsigned char>(in[i])];
+                if (f.second != 0) {
+                    return false;
+                }
+                out[i] = f.first;
+            }
+            continue;
+        }
+        // The high bit of each byte set from A on, and from past Z on.
+        const std::uint64_t fromA = bytes + (0x80 - 'A') * kOnes;
+        const std::uint64_t pastZ = bytes + (0x80 - 'Z' - 1) * kOnes;
+        const std::uint64_t capitals = fromA & ~pastZ & kHighBits;
+        bytes |= capitals >> 2; // 0x80 >> 2 is the case bit
+        std::memcpy(out, &bytes, 8);
+    }
+    for (; in != end; ++in, ++out) {
+        const Folding f = kFoldings[static_cast<unsigned char>(*in)];
+        if (f.second != 0) {
+            return false;
+        }
+        *out = f.first;
+    }
+    return true;
+}
+
+void appendFolded(std::string& into, std::string_view text)
+{
+    const std::size_t start = into.size();
+    into.resize(start + 2 * text.size());
+    into.resize(static_cast<std::size_t>(foldInto(into.data() + start, text) - into.data()));
 }
 
 std::string folded(std::string_view text)
@@ -92,13 +139,21 @@ std::string folded(std::string_view text)
     return result;
 }
 
-void appendDigits(std::string& into, std::string_view text)
+char* digitsInto(char* out, std::string_view text)
 {
     for (char c : text) {
         if (isDigit(c)) {
-            into.push_back(c);
+            *out++ = c;
         }
     }
+    return out;
+}
+
+std::string digits(std::string_view text)
+{
+    std::string result(text.size(), '\0');
+    result.resize(static_cast<std::size_t>(digitsInto(result.data(), text) - result.data()));
+    return result;
 }
 
 int countryCodeLength(std::string_view digits)
@@ -127,30 +182,50 @@ int countryCodeLength(std::string_view digits)
     return static_cast<int>(std::min<std::size_t>(3, digits.size()));
 }
 
-void appendNationalDigits(std::string& into, std::string_view phone)
+char* nationalDigitsInto(char* out, std::string_view phone)
 {
     const std::string_view text = book::trimmed(phone);
-    std::string digits;
-    appendDigits(digits, text);
-    std::string_view international;
-    if (!text.empty() && text.front() == '+') {
-        international = digits;
-    } else if (text.starts_with("00") && digits.starts_with("00")) {
-        international = std::string_view(digits).substr(2);
+    std::size_t at = 0; // where the country code begins
+    if (text.starts_with('+')) {
+        at = 1;
+    } else if (text.starts_with("00")) {
+        at = 2;
     } else {
-        return;
+        return out;
     }
-    const auto codeLength = static_cast<std::size_t>(countryCodeLength(international));
-    if (international.size() <= codeLength) {
-        return;
+    // The first digits after the + or 00, enough to know the country code.
+    char code[3];
+    std::size_t codeDigits = 0;
+    std::size_t after = at;
+    for (; after < text.size() && codeDigits < 3; ++after) {
+        if (isDigit(text[after])) {
+            code[codeDigits++] = text[after];
+        }
     }
-    // The North American plan dials its numbers as they are; Russia and
-    // Kazakhstan dial 8 first; most others 0.
-    if (international.front() == '1') {
-        return;
+    const auto codeLength = static_cast<std::size_t>(countryCodeLength(std::string_view(code, codeDigits)));
+    // The North American plan dials its numbers as they are, which their
+    // digits already hold; Russia and Kazakhstan dial 8 first; most others 0.
+    if (codeLength == 0 || code[0] == '1') {
+        return out;
     }
-    into.push_back(international.front() == '7' ? '8' : '0');
-    into.append(international.substr(codeLength));
+    // Past the country code's digits.
+    std::size_t rest = at;
+    for (std::size_t seen = 0; seen < codeLength; ++rest) {
+        if (isDigit(text[rest])) {
+            ++seen;
+        }
+    }
+    char* const start = out;
+    *out++ = code[0] == '7' ? '8' : '0';
+    char* const end = digitsInto(out, text.substr(rest));
+    return end == out ? start : end;
+}
+
+std::string nationalDigits(std::string_view phone)
+{
+    std::string result(phone.size() + 1, '\0');
+    result.resize(static_cast<std::size_t>(nationalDigitsInto(result.data(), phone) - result.data()));
+    return result;
 }
 
 } // namespace search

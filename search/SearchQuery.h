@@ -45,13 +45,27 @@ private:
 // matching many takes no allocation; one matcher serves one thread.
 class ContactMatcher {
 public:
-    explicit ContactMatcher(const SearchQuery& query) : m_query(query) {}
+    explicit ContactMatcher(const SearchQuery& query);
     bool matches(const book::NodeFields& contact);
 
 private:
+    // Looks for `word` in the contact's text folded whole, where it counts
+    // only within one searched field.
+    bool findInWholeText(const book::NodeFields& contact, std::string_view word) const;
+    static bool withinSearchedField(const book::FieldLengths& lengths, std::size_t at, std::size_t length);
+    // For a contact whose text does not fold byte for byte: looks for `word`
+    // in the fields folded so far, then folds the others until it is found.
+    bool findInText(const book::NodeFields& contact, std::string_view word);
+    bool findInPhones(const book::NodeFields& contact, std::string_view digits);
+
     const SearchQuery& m_query;
-    std::string m_text;   // the searched fields folded, one per line
-    std::string m_phones; // the phone numbers' digits and national forms, one per line
+    std::string m_text; // room for the contact's text folded, or its searched fields with a break after each
+    std::size_t m_textLength = 0;
+    bool m_wholeText = false;
+    std::size_t m_fieldsFolded = 0;
+    std::string m_phones; // room for the numbers' digits and national forms, a break after each
+    std::size_t m_phonesLength = 0;
+    bool m_phonesMade = false;
 };
 
 } // namespace search

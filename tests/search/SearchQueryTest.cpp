@@ -67,9 +67,7 @@ TEST(SearchFolding, InternationalNumbersInTheirNationalForm)
         {"", ""},
     };
     for (const Case& c : cases) {
-        std::string national;
-        search::appendNationalDigits(national, c.phone);
-        EXPECT_EQ(national, c.national) << c.phone;
+        EXPECT_EQ(search::nationalDigits(c.phone), c.national) << c.phone;
     }
 }
 
@@ -135,17 +133,33 @@ TEST(SearchQuery, MatchesWhenEveryWordIsInSomeField)
         {"martinanne", false},  // not across two fields
         {"0000514", false},     // nor across two numbers
         {"1205", false},        // the date is not searched
-        {"+", true},            // a sign alone is looked for as it is, here in a number
+        {"12-05", false},
+        {"generale12", false}, // nor across two fields after the names
+        {"+", true},           // a sign alone is looked for as it is, here in a number
         {"/", false},
         {"xyz", false},
     };
-    book::ContactIndex index;
-    const book::IndexNode* node = index.InsertNode(contact(1, anne));
-    for (const Case& c : cases) {
-        const SearchQuery query = SearchQuery::parse(c.typed);
-        EXPECT_EQ(ContactMatcher(query).matches(node->fields), c.found) << c.typed;
+    // The same contact with a character that folds to two (œ): its fields
+    // are folded one by one instead of its text at once.
+    book::NodeImage withLigature = contact(2, anne);
+    book::ContactRecord record;
+    for (int i = 0; i < book::kContactFieldCount; ++i) {
+        record.fields[i] = withLigature.fields[static_cast<Field>(i)];
     }
-    EXPECT_TRUE(ContactMatcher(SearchQuery{}).matches(node->fields)) << "no word matches every contact";
+    record[Field::Comment] += "\r\nMan\x9C"
+                              "uvres";
+    withLigature = book::NodeImage::fromRecord(2, record);
+
+    book::ContactIndex index;
+    for (const book::IndexNode* node : {index.InsertNode(contact(1, anne)), index.InsertNode(withLigature)}) {
+        for (const Case& c : cases) {
+            const SearchQuery query = SearchQuery::parse(c.typed);
+            EXPECT_EQ(ContactMatcher(query).matches(node->fields), c.found)
+                << c.typed << " in " << node->RecNo;
+        }
+        EXPECT_TRUE(ContactMatcher(SearchQuery{}).matches(node->fields)) << "no word matches every contact";
+        EXPECT_EQ(ContactMatcher(SearchQuery::parse("manoeuvres")).matches(node->fields), node->RecNo == 2);
+    }
 }
 
 TEST(SearchQuery, NarrowsWhenEachWordOfTheWiderOneIsPartOfAWord)
