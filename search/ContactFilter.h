@@ -15,6 +15,10 @@ namespace search {
 // previous one (a letter more, a word more) looks among the previous
 // matches alone; any other, or the first after the contacts changed, looks
 // through the whole list.
+//
+// Contacts are looked at in the order they lie in memory, where the index
+// keeps them in the order they were loaded, not in list order: reading the
+// contacts of a large book at random would wait on the memory for each.
 class ContactFilter {
 public:
     // The list's order, for contacts added while the search is on.
@@ -59,7 +63,7 @@ private:
     std::vector<Placed> m_found;        // the matches, in the order of m_byAddress
     std::vector<unsigned char> m_marks; // one per position, while listing the matches
     SearchQuery m_query;
-    bool m_stale = true; // m_matches are not those of m_query
+    bool m_stale = true; // m_found are not the matches of m_query
 };
 
 } // namespace search

@@ -124,18 +124,10 @@ bool foldEachByte(char* out, std::string_view text)
     return true;
 }
 
-void appendFolded(std::string& into, std::string_view text)
-{
-    const std::size_t start = into.size();
-    into.resize(start + 2 * text.size());
-    into.resize(static_cast<std::size_t>(foldInto(into.data() + start, text) - into.data()));
-}
-
 std::string folded(std::string_view text)
 {
-    std::string result;
-    result.reserve(text.size());
-    appendFolded(result, text);
+    std::string result(2 * text.size(), '\0');
+    result.resize(static_cast<std::size_t>(foldInto(result.data(), text) - result.data()));
     return result;
 }
 

@@ -8,16 +8,15 @@
 // ("Éric" and "eric", "Œuvre" and "oeuvre", "Straße" and "strasse").
 namespace search {
 
-// Appends `text` folded: letters lower case without their accents, ligatures
-// and ß spelled out, superscript digits as digits; every other byte as it is.
-void appendFolded(std::string& into, std::string_view text);
+// Writes `text` folded into `out`, which has room for twice text.size()
+// characters: letters lower case without their accents, ligatures and ß
+// spelled out, superscript digits as digits; every other byte as it is.
+// Returns the end of what was written.
+char* foldInto(char* out, std::string_view text);
 // Folds `text` byte for byte into `out`, which has room for text.size()
 // characters, so that each character stays where it was. False, with `out`
 // unspecified, when a byte of `text` folds to two characters (æ, œ, ß, þ).
 bool foldEachByte(char* out, std::string_view text);
-// The same into `out`, which has room for twice text.size() characters;
-// returns the end of what was written.
-char* foldInto(char* out, std::string_view text);
 std::string folded(std::string_view text);
 
 // Writes the digits of `text`, in order, and nothing else, to `out`;
