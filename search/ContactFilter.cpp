@@ -1,6 +1,7 @@
 #include "search/ContactFilter.h"
 
 #include <algorithm>
+#include <future>
 #include <numeric>
 
 namespace search {
@@ -81,6 +82,27 @@ std::vector<const book::IndexNode*> ContactFilter::listFound()
     return listed;
 }
 
+void ContactFilter::findAmong(const SearchQuery& query, std::span<const Placed> contacts)
+{
+    auto findIn = [&query](std::span<const Placed> part, std::vector<Placed>& found) {
+        ContactMatcher matcher(query);
+        std::copy_if(part.begin(), part.end(), std::back_inserter(found),
+                     [&matcher](const Placed& placed) { return matcher.matches(placed.node->fields); });
+    };
+    if (contacts.size() < kHalvedFrom) {
+        findIn(contacts, m_found);
+        return;
+    }
+    // The second half on a thread of its own, each half with its own matcher.
+    const std::span<const Placed> first = contacts.first(contacts.size() / 2);
+    const std::span<const Placed> second = contacts.subspan(first.size());
+    std::vector<Placed> foundAfter;
+    auto after = std::async(std::launch::async, [&] { findIn(second, foundAfter); });
+    findIn(first, m_found);
+    after.get();
+    m_found.insert(m_found.end(), foundAfter.begin(), foundAfter.end());
+}
+
 std::vector<const book::IndexNode*> ContactFilter::filter(const SearchQuery& query)
 {
     ContactMatcher matcher(query);
@@ -92,7 +114,7 @@ std::vector<const book::IndexNode*> ContactFilter::filter(const SearchQuery& que
             orderByAddress();
         }
         m_found.clear();
-        std::remove_copy_if(m_byAddress.begin(), m_byAddress.end(), std::back_inserter(m_found), missing);
+        findAmong(query, m_byAddress);
     }
     m_query = query;
     m_stale = false;

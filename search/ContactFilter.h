@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace search {
@@ -53,6 +54,10 @@ private:
     };
     // Every contact of m_all, in the order of their addresses.
     void orderByAddress();
+    // Adds the contacts of `contacts` that `query` matches to m_found, in
+    // their order; a long list in two halves at once, on two threads.
+    void findAmong(const SearchQuery& query, std::span<const Placed> contacts);
+    static constexpr std::size_t kHalvedFrom = 20000;
     // The contacts of m_found in list order.
     std::vector<const book::IndexNode*> listFound();
     void forget();

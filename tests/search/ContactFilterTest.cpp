@@ -127,3 +127,29 @@ TEST_F(ContactFilterTest, ContactsAddedAndRemovedKeepTheWholeListInOrder)
     EXPECT_EQ(filter.takeAll(), everyone());
     EXPECT_TRUE(filter.all().empty());
 }
+
+// A long list is searched in two halves at once: what they find together is
+// what a search of one contact after the other finds, in list order.
+TEST(ContactFilterLongList, FindsWhatASearchOfEachContactFinds)
+{
+    book::ContactIndex index;
+    book::ContactIndex::Filling filling(index, 30000);
+    for (int i = 1; i <= 30000; ++i) {
+        filling.add(contact(i, {{Field::LastName, "Name" + std::to_string(i * 7919 % 30011)},
+                                {Field::Phone1, "04 72 " + std::to_string(i)}}));
+    }
+    filling.finish();
+    const Nodes everyone(index.nodes().begin(), index.nodes().end());
+    ContactFilter filter{listLess};
+    filter.setAll(everyone);
+    for (const char* typed : {"name1", "72 99", "name2 04"}) {
+        const SearchQuery query = SearchQuery::parse(typed);
+        search::ContactMatcher matcher(query);
+        Nodes expected;
+        std::copy_if(everyone.begin(), everyone.end(), std::back_inserter(expected),
+                     [&matcher](const book::IndexNode* node) { return matcher.matches(node->fields); });
+        ASSERT_GT(expected.size(), 100u) << typed;
+        filter.changed();
+        EXPECT_EQ(filter.filter(query), expected) << typed;
+    }
+}
