@@ -22,10 +22,10 @@ ListSearch::ListSearch(widgets::ContactListBox& list, QLineEdit& field, QLabel& 
     connect(&m_field, &QLineEdit::textChanged, this, &ListSearch::search);
 }
 
-void ListSearch::setLanguage(int language)
+void ListSearch::retranslate(bool french)
 {
-    m_language = language;
-    const MainMessageTexts texts = mainMessages(language);
+    m_french = french;
+    const MainMessageTexts texts = mainMessages();
     m_field.setPlaceholderText(texts.searchPlaceholder);
     m_field.setAccessibleName(texts.searchName);
     updateCountLine();
@@ -96,12 +96,11 @@ void ListSearch::updateCountLine()
     // groups none, so the language's own stands in for it.
     QLocale locale;
     if (locale.language() == QLocale::C) {
-        locale = m_language == kFrench ? QLocale(QLocale::French, QLocale::France)
-                                       : QLocale(QLocale::English, QLocale::UnitedStates);
+        locale = m_french ? QLocale(QLocale::French, QLocale::France)
+                          : QLocale(QLocale::English, QLocale::UnitedStates);
     }
-    m_countLine.setText(mainMessages(m_language)
-                            .searchCount.arg(locale.toString(m_list.count()),
-                                             locale.toString(static_cast<qlonglong>(m_filter.all().size()))));
+    m_countLine.setText(mainMessages().searchCount.arg(
+        locale.toString(m_list.count()), locale.toString(static_cast<qlonglong>(m_filter.all().size()))));
 }
 
 void ListSearch::showNodes(std::vector<const book::IndexNode*> nodes, bool sorted)

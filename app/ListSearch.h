@@ -33,8 +33,10 @@ class ListSearch : public QObject {
 public:
     ListSearch(widgets::ContactListBox& list, QLineEdit& field, QLabel& countLine, QObject* parent);
 
-    // Texts in the user's language (the main window's language codes).
-    void setLanguage(int language);
+    // Sets the field's and the count line's texts anew from the installed
+    // translations; `french` says which language's number grouping stands in
+    // where the user's locale has none.
+    void retranslate(bool french);
     bool searching() const { return m_searching; }
 
     // Replaces every contact by `nodes`, already in list order or not.
@@ -68,7 +70,7 @@ private:
     bool m_searching = false;
     // The contact shown while the search does not list it.
     const book::IndexNode* m_hidden = nullptr;
-    int m_language = 0;
+    bool m_french = false;
 };
 
 } // namespace app

@@ -3,6 +3,7 @@
 #include "printer/PrinterFonts.h"
 #include "printer/SafeFileDevice.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -154,7 +155,8 @@ void QtPrinter::beginPdfPainter(const QString& path)
     m_pdf->setCreator(QGuiApplication::applicationDisplayName());
     if (!m_painter.begin(m_pdf.get())) {
         abandonJob();
-        throw PrinterError(QStringLiteral("Cannot print to the file \"%1\".").arg(path));
+        throw PrinterError(
+            QCoreApplication::translate("QtPrinter", "Cannot print to the file \"%1\".").arg(path));
     }
     m_jobFile = path;
 }
@@ -164,7 +166,8 @@ void QtPrinter::beginOnPrinter()
     m_printer->setDocName(m_title);
     if (!m_painter.begin(m_printer.get())) {
         throw PrinterError(
-            QStringLiteral("The printer \"%1\" cannot start the job.").arg(m_printer->printerName()));
+            QCoreApplication::translate("QtPrinter", "The printer \"%1\" cannot start the job.")
+                .arg(m_printer->printerName()));
     }
     m_jobFile.clear();
 }
@@ -176,7 +179,7 @@ void QtPrinter::newPage()
         failFile(*m_file->failure());
     }
     if (!added) {
-        throw PrinterError(QStringLiteral("The printer cannot start a new page."));
+        throw PrinterError(QCoreApplication::translate("QtPrinter", "The printer cannot start a new page."));
     }
 }
 
@@ -189,7 +192,8 @@ void QtPrinter::endDoc()
         if (!ended && !m_file->failure()) {
             const QString path = m_jobFile;
             abandonJob();
-            throw PrinterError(QStringLiteral("Cannot print to the file \"%1\".").arg(path));
+            throw PrinterError(
+                QCoreApplication::translate("QtPrinter", "Cannot print to the file \"%1\".").arg(path));
         }
         const book::SaveResult saved = m_file->commit();
         if (saved.outcome == book::SaveOutcome::TargetExists) {
@@ -206,7 +210,8 @@ void QtPrinter::endDoc()
     }
     if (!ended || m_printer->printerState() == QPrinter::Error) {
         throw PrinterError(
-            QStringLiteral("The printer \"%1\" could not print the job.").arg(m_printer->printerName()));
+            QCoreApplication::translate("QtPrinter", "The printer \"%1\" could not print the job.")
+                .arg(m_printer->printerName()));
     }
     m_finishedFile.clear();
 }
