@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/ExchangeActions.h"
+#include "app/ListSearch.h"
 #include "app/MainTexts.h"
 #include "dialer/Dialer.h"
 #include "locale/CodePage.h"
@@ -31,6 +32,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 #include <QToolButton>
 
 #include <new>
@@ -165,10 +167,32 @@ void MainWindow::buildToolbar()
 void MainWindow::buildList()
 {
     makeBevel(this, "Bevel1", QRect(80, 6, 178, 441));
+    txtSearch = new QLineEdit(this);
+    txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    txtSearch->setValidator(new widgets::Cp1252Validator(false, txtSearch));
+    txtSearch->setGeometry(86, 12, 158, 21);
     lstList = new widgets::ContactListBox(this);
     lstList->setObjectName(QStringLiteral("lstList"));
-    lstList->setGeometry(86, 12, 158, 429);
+    lblSearchCount = new QLabel(this);
+    lblSearchCount->setObjectName(QStringLiteral("lblSearchCount"));
+    lblSearchCount->setGeometry(86, 425, 158, 16);
+    fitListToSearch(false);
     connect(lstList, &widgets::ContactListBox::entryChosen, this, &MainWindow::lstListClick);
+
+    m_search = new ListSearch(*lstList, *txtSearch, *lblSearchCount, this);
+    connect(m_search, &ListSearch::searchingChanged, this, &MainWindow::fitListToSearch);
+    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    connect(find, &QShortcut::activated, this, [this] {
+        txtSearch->setFocus(Qt::ShortcutFocusReason);
+        txtSearch->selectAll();
+    });
+}
+
+void MainWindow::fitListToSearch(bool searching)
+{
+    constexpr int top = 37;
+    const int bottom = searching ? lblSearchCount->geometry().top() - 2 : 441;
+    lstList->setGeometry(86, top, 158, bottom - top);
 }
 
 void MainWindow::buildRings()
@@ -305,9 +329,9 @@ void MainWindow::buildDetails()
 
 void MainWindow::setTabOrder()
 {
-    QWidget* order[] = {lstList, txtLastName, txtFirstName, txtOrganisation, txtAddress1, txtCity,
-                        txtZip,  txtState,    txtCountry,   txtPhone1,       txtPhone2,   txtPhone3,
-                        txtCell, txtEmail,    cboFilter,    txtComment,      txtBirth};
+    QWidget* order[] = {txtSearch, lstList, txtLastName, txtFirstName, txtOrganisation, txtAddress1,
+                        txtCity,   txtZip,  txtState,    txtCountry,   txtPhone1,       txtPhone2,
+                        txtPhone3, txtCell, txtEmail,    cboFilter,    txtComment,      txtBirth};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget::setTabOrder(order[i], order[i + 1]);
     }
@@ -386,6 +410,7 @@ void MainWindow::retranslateUi()
     MsgNameRequired = messages.MsgNameRequired;
     MsgWrongFormat = messages.MsgWrongFormat;
     MsgDeletePrefix = messages.MsgDeletePrefix;
+    m_search->retranslate(m_translations.french());
 
     // The status words are the file's, in the language the window speaks.
     for (const std::string& line : m_filterLines) {
@@ -483,6 +508,7 @@ void MainWindow::NewButClick()
 void MainWindow::SaveButClick()
 {
     m_book.SaveButClick();
+    m_search->contactsChanged();
 }
 
 void MainWindow::TrashButClick()
@@ -621,26 +647,26 @@ void MainWindow::focusList()
 void MainWindow::showContacts(const book::ContactIndex& index)
 {
     if (!m_presorted.empty() && m_presorted.size() == index.size() && m_presortedHead == index.head()) {
-        lstList->setSortedNodes(std::move(m_presorted));
+        m_search->showNodes(std::move(m_presorted), true);
         return;
     }
     const auto nodes = index.nodes();
-    lstList->setNodes(std::vector<const book::IndexNode*>(nodes.begin(), nodes.end()));
+    m_search->showNodes(std::vector<const book::IndexNode*>(nodes.begin(), nodes.end()), false);
 }
 
 void MainWindow::addListEntry(const book::IndexNode& node)
 {
-    lstList->insert(node);
+    m_search->add(node);
 }
 
 void MainWindow::removeListEntry(const book::IndexNode& node)
 {
-    lstList->remove(node);
+    m_search->remove(node);
 }
 
 void MainWindow::clearList()
 {
-    lstList->clear();
+    m_search->clear();
 }
 
 int MainWindow::listCount() const
@@ -660,12 +686,12 @@ int MainWindow::listPosition(const book::IndexNode& node) const
 
 const book::IndexNode* MainWindow::selectedListEntry() const
 {
-    return lstList->selectedNode();
+    return m_search->shown();
 }
 
 void MainWindow::selectListEntry(const book::IndexNode* node)
 {
-    lstList->selectRow(node ? lstList->rowOf(*node) : -1);
+    m_search->select(node);
 }
 
 void MainWindow::setListEnabled(bool enabled)

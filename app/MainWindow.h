@@ -51,6 +51,8 @@ class PasswordDialog;
 
 namespace app {
 
+class ListSearch;
+
 // The contact file's fixed name, in the current folder.
 inline constexpr const char* kContactFileName = "ZVM97.NAM";
 inline constexpr const char* kFilterFileName = "Filter.txt";
@@ -131,6 +133,8 @@ protected:
 private:
     void buildToolbar();
     void buildList();
+    // The list's height with the search's count line below it or without.
+    void fitListToSearch(bool searching);
     void buildRings();
     void buildDetails();
     void setTabOrder();
@@ -165,6 +169,10 @@ private:
     widgets::ExplorerButton* ConfigBut = nullptr;
     widgets::ExplorerButton* ExitBut = nullptr;
     widgets::ContactListBox* lstList = nullptr;
+    // Find as you type, above the list; the count line below it while searching.
+    QLineEdit* txtSearch = nullptr;
+    QLabel* lblSearchCount = nullptr;
+    ListSearch* m_search = nullptr;
     QLineEdit* txtLastName = nullptr;
     QLineEdit* txtFirstName = nullptr;
     QLineEdit* txtOrganisation = nullptr;

@@ -238,6 +238,21 @@
         <source>A change to %1 failed part way and could not be undone: a contact may be damaged. The book is now read-only.</source>
         <translation>Une modification de %1 a échoué en cours de route et n&apos;a pas pu être annulée : une fiche est peut-être abîmée. Le carnet est maintenant en lecture seule.</translation>
     </message>
+    <message>
+        <source>Search</source>
+        <comment>the search field&apos;s placeholder</comment>
+        <translation>Rechercher</translation>
+    </message>
+    <message>
+        <source>Search contacts</source>
+        <comment>the search field&apos;s accessible name</comment>
+        <translation>Rechercher des contacts</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <comment>contacts listed of contacts in the book</comment>
+        <translation>%1 sur %2</translation>
+    </message>
 </context>
 <context>
     <name>StartTexts</name>
