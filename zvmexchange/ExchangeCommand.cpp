@@ -80,7 +80,7 @@ Parsed parse(const std::vector<std::string>& args)
         command.file = name;
     }
     if (command.action == Command::Action::None) {
-        return fail("say what to do: --import FILE.vcf or --export FILE.vcf|FILE.csv");
+        return fail("say what to do: --import FILE.vcf or --export FILE.vcf|FILE.csv|FILE.ics");
     }
     if (command.action == Command::Action::Import && (command.vcard3 || command.force)) {
         return fail(std::string(command.vcard3 ? "--vcard3" : "--force") + " applies to an export only");
@@ -88,7 +88,7 @@ Parsed parse(const std::vector<std::string>& args)
     if (command.action == Command::Action::Export) {
         const std::optional<exchange::ExportFormat> format = exchange::formatForFile(command.file);
         if (!format) {
-            return fail("the exported file's name must end in .vcf or .csv: " + command.file);
+            return fail("the exported file's name must end in .vcf, .csv or .ics: " + command.file);
         }
         if (command.vcard3 && *format != exchange::ExportFormat::VCard) {
             return fail("--vcard3 applies to a vCard export only");
@@ -210,7 +210,12 @@ int runExport(const Command& command, std::ostream& out, ConsoleView& view, cons
                                      options, {}, *environment.fs);
         switch (result.saved.outcome) {
         case book::SaveOutcome::Done:
-            out << "Exported " << contactsText(result.written) << " to " << command.file << '\n';
+            if (format == exchange::ExportFormat::Calendar) {
+                out << "Exported the yearly dates of " << contactsText(result.written) << " to "
+                    << command.file << '\n';
+            } else {
+                out << "Exported " << contactsText(result.written) << " to " << command.file << '\n';
+            }
             break;
         case book::SaveOutcome::TargetExists:
             view.tell(command.file + " already exists; add --force to replace it");
@@ -236,10 +241,12 @@ std::string usage()
     return "Usage: zvmexchange --import FILE.vcf\n"
            "       zvmexchange --export FILE.vcf [--vcard3] [--force]\n"
            "       zvmexchange --export FILE.csv [--force]\n"
+           "       zvmexchange --export FILE.ics [--force]\n"
            "\n"
            "Imports the contacts of a vCard file (2.1, 3.0 or 4.0) into the contact file\n"
            "ZVM97.NAM of the current folder, creating it when there is none, or exports\n"
-           "every contact of it as vCard 4.0 (3.0 with --vcard3) or as CSV. An existing\n"
+           "every contact of it as vCard 4.0 (3.0 with --vcard3) or as CSV, or their\n"
+           "yearly dates as an iCalendar file of yearly all-day events. An existing\n"
            "file is replaced only with --force. The book must not be open in the address\n"
            "book meanwhile.\n"
            "\n"
