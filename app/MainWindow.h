@@ -43,6 +43,8 @@ class PasswordDialog;
 
 namespace app {
 
+class BirthdayNotice;
+
 // The contact file's fixed name, in the current folder.
 inline constexpr const char* kContactFileName = "ZVM97.NAM";
 inline constexpr const char* kFilterFileName = "Filter.txt";
@@ -90,6 +92,13 @@ public:
     void cmdDial2Click();
     void cmdDial3Click();
     void cmdDial4Click();
+
+    // Shows the contacts whose yearly date is near, unless the settings turn
+    // the notice off.
+    void showBirthdays();
+    // Selects and shows the contact of `key` and record `recNo`, as a click
+    // in the list does; the first of that key when the record is gone.
+    void chooseContact(const std::string& key, std::int32_t recNo);
 
     book::ContactBook& book() { return m_book; }
     // The book opened ahead of the window, taken when the window is first shown.
@@ -175,6 +184,7 @@ private:
     widgets::MemoEdit* txtComment = nullptr;
     widgets::MaskEdit* txtBirth = nullptr;
     std::array<QToolButton*, 4> cmdDial{};
+    BirthdayNotice* m_birthdays = nullptr;
 
     // Writes the window's position for the next start; an error is shown and
     // the program ends all the same.

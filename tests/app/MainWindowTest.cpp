@@ -166,11 +166,12 @@ TEST_F(MainWindowTest, ControlsHaveTheirNamesKindsLimitsAndTabOrder)
         find(name);
     }
 
-    // The tab order: the list, then the sixteen detail fields.
+    // The tab order: the list, then the sixteen detail fields, then the names
+    // of the birthday notice when it shows.
     const QStringList expectedOrder = {
         "lstList", "txtLastName", "txtFirstName", "txtOrganisation", "txtAddress1", "txtCity",
         "txtZip",  "txtState",    "txtCountry",   "txtPhone1",       "txtPhone2",   "txtPhone3",
-        "txtCell", "txtEmail",    "cboFilter",    "txtComment",      "txtBirth"};
+        "txtCell", "txtEmail",    "cboFilter",    "txtComment",      "txtBirth",    "lblBirthdays"};
     QStringList order;
     QWidget* w = list();
     do {
