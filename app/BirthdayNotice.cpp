@@ -161,12 +161,12 @@ BirthdayNotice::BirthdayNotice(QWidget* parent) : QFrame(parent)
     hide();
 }
 
-void BirthdayNotice::showFor(const book::IndexNode* head, exchange::DateOrder order)
+void BirthdayNotice::showFor(const book::ContactIndex& index, exchange::DateOrder order)
 {
     m_today = m_clock().date();
     m_contacts.clear();
     const exchange::CalendarDate today{m_today.year(), m_today.month(), m_today.day()};
-    for (const exchange::UpcomingDate& upcoming : exchange::upcomingDates(head, today, order)) {
+    for (const exchange::UpcomingDate& upcoming : exchange::upcomingDates(index, today, order)) {
         const book::IndexNode& node = *upcoming.contact;
         m_contacts.push_back({spokenName(node), upcoming.daysAway, std::string(node.Key()), node.RecNo});
     }

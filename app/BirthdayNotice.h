@@ -17,8 +17,8 @@ class QLabel;
 class QTimer;
 
 namespace book {
-struct IndexNode;
-}
+class ContactIndex;
+} // namespace book
 
 namespace app {
 
@@ -49,9 +49,9 @@ public:
 
     explicit BirthdayNotice(QWidget* parent);
 
-    // Finds the contacts from `head` along Next whose date field, read in
-    // `order`, comes within the week, and shows them.
-    void showFor(const book::IndexNode* head, exchange::DateOrder order);
+    // Finds the contacts of `index` whose date field, read in `order`,
+    // comes within the week, and shows them.
+    void showFor(const book::ContactIndex& index, exchange::DateOrder order);
     // Hides the notice and stops looking at midnight.
     void clear();
     void setLanguage(int language);

@@ -436,7 +436,7 @@ void MainWindow::FormShow()
 void MainWindow::showBirthdays()
 {
     if (m_settings.BirthdayNotice && m_book.fileOpen()) {
-        m_birthdays->showFor(m_book.index().head(), locale::dateOrderOf(QLocale()));
+        m_birthdays->showFor(m_book.index(), locale::dateOrderOf(QLocale()));
     } else {
         m_birthdays->clear();
     }

@@ -4,7 +4,10 @@
 // window. Run on Qt's offscreen platform (make bench sets it).
 //
 // Targets at 100,000 contacts: showing any contact under 1 ms; adding,
-// renaming and deleting under 2 ms each plus the one sync (left out here).
+// renaming and deleting under 2 ms each plus the one sync (left out here);
+// the notice of near yearly dates, which the window makes once the book is
+// open, under 5 ms (the generated book holds a date for about a third of its
+// contacts, some 700 of them within the week).
 #include "ScriptedMessageBoxes.h"
 #include "app/MainWindow.h"
 #include "bench/BookGenerator.h"
@@ -104,6 +107,16 @@ void BM_ShowContactInWindow(benchmark::State& state)
     state.SetLabel(last ? "last entry" : "first entry");
 }
 BENCHMARK(BM_ShowContactInWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_BirthdayNoticeInWindow(benchmark::State& state)
+{
+    OpenWindow& w = largeWindow();
+    for (auto _ : state) {
+        w.window.showBirthdays();
+        QCoreApplication::processEvents(); // painted
+    }
+}
+BENCHMARK(BM_BirthdayNoticeInWindow)->Unit(benchmark::kMicrosecond);
 
 void BM_CommandInWindow(benchmark::State& state)
 {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <span>
 
 namespace exchange {
 
@@ -31,7 +32,7 @@ CalendarDate addDays(const CalendarDate& date, int days)
     return fromDays(toDays(date) + std::chrono::days{days});
 }
 
-std::vector<UpcomingDate> upcomingDates(const book::IndexNode* head, const CalendarDate& today,
+std::vector<UpcomingDate> upcomingDates(const book::ContactIndex& index, const CalendarDate& today,
                                         DateOrder order, int withinDays)
 {
     // Which of the coming days each day of the year falls on; -1 for none.
@@ -49,8 +50,21 @@ std::vector<UpcomingDate> upcomingDates(const book::IndexNode* head, const Calen
         }
     }
 
+    // A large book's contacts lie all over memory: each node, and then its
+    // date, is fetched ahead of its turn, so that the walk does not wait on
+    // the memory for every contact.
+    constexpr std::size_t kNodeAhead = 16;
+    constexpr std::size_t kTextAhead = 8;
+    const std::span<book::IndexNode* const> nodes = index.nodes();
     std::vector<UpcomingDate> upcoming;
-    for (const book::IndexNode* node = head; node; node = node->Next) {
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (i + kNodeAhead < nodes.size()) {
+            __builtin_prefetch(nodes[i + kNodeAhead]);
+        }
+        if (i + kTextAhead < nodes.size()) {
+            __builtin_prefetch(nodes[i + kTextAhead]->fields[book::Field::Birth].data());
+        }
+        const book::IndexNode* node = nodes[i];
         const std::optional<CalendarDate> date =
             readYearlyDate(node->fields[book::Field::Birth], order, today.year);
         if (!date) {

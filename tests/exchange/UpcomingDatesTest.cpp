@@ -68,8 +68,7 @@ TEST(UpcomingDates, EachFieldIsReadInTheUsersOrderAndFoundWithinTheWeek)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const book::ContactIndex index = indexOf({c.field});
-        const std::vector<exchange::UpcomingDate> found =
-            exchange::upcomingDates(index.head(), c.today, c.order);
+        const std::vector<exchange::UpcomingDate> found = exchange::upcomingDates(index, c.today, c.order);
         if (!c.daysAway) {
             EXPECT_TRUE(found.empty());
             continue;
@@ -85,7 +84,7 @@ TEST(UpcomingDates, NearestFirstThenInIndexOrder)
     const book::ContactIndex index =
         indexOf({"30-12-80", "  -  -  ", "03-01-75", "30-12-  ", "28-12-99", "x"});
     const std::vector<exchange::UpcomingDate> found =
-        exchange::upcomingDates(index.head(), {2026, 12, 28}, DateOrder::DayMonth);
+        exchange::upcomingDates(index, {2026, 12, 28}, DateOrder::DayMonth);
     std::vector<std::pair<std::string, int>> shown;
     for (const exchange::UpcomingDate& upcoming : found) {
         shown.emplace_back(upcoming.contact->Key(), upcoming.daysAway);
