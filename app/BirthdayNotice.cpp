@@ -99,8 +99,10 @@ QString noticeText(const std::vector<UpcomingContact>& contacts, std::size_t sho
         }
     }
     if (const std::size_t more = contacts.size() - shown; more > 0) {
+        // The count is one link: its words stay on one line.
         const QString counted =
-            more == 1 ? QString::fromUtf8(texts.oneMore) : QString::fromUtf8(texts.more).arg(more);
+            (more == 1 ? QString::fromUtf8(texts.oneMore) : QString::fromUtf8(texts.more).arg(more))
+                .replace(QLatin1Char(' '), QChar(0x00a0));
         text += QString::fromUtf8(texts.groupSeparator) +
                 (rich ? QStringLiteral("<a href=\"%1\">%2</a>").arg(kMoreLink, counted.toHtmlEscaped())
                       : counted);
@@ -150,7 +152,7 @@ BirthdayNotice::BirthdayNotice(QWidget* parent) : QFrame(parent)
         }
     });
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(3, 1, 3, 1);
+    layout->setContentsMargins(2, 0, 2, 0);
     layout->addWidget(m_text);
 
     m_midnight = new QTimer(this);

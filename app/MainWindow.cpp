@@ -102,7 +102,7 @@ MainWindow::MainWindow(ProgramSettings& settings, widgets::MessageBoxes& message
     buildRings(); // over the bevels' edges
     // The notice of near yearly dates, beside the date field.
     m_birthdays = new BirthdayNotice(this);
-    m_birthdays->setGeometry(478, 412, 140, 32);
+    m_birthdays->setGeometry(474, 411, 149, 33);
     connect(m_birthdays, &BirthdayNotice::contactChosen, this, &MainWindow::chooseContact);
     connect(m_birthdays, &BirthdayNotice::dayChanged, this, &MainWindow::showBirthdays);
     setTabOrder();

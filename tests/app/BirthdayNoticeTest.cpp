@@ -175,12 +175,12 @@ TEST(BirthdayNoticeText, ManyNamesAreCountedAfterThoseShown)
          "<a href=\"3\">D</a>, <a href=\"4\">E</a> next Monday"},
         {3, 0,
          "<a href=\"0\">A &lt;b&gt;</a>, <a href=\"1\">B</a> today; <a href=\"2\">C</a> on Wednesday; "
-         "<a href=\"more\">and 2 more</a>"},
+         "<a href=\"more\">and\u00a02\u00a0more</a>"},
         {4, 1,
          "<a href=\"0\">A &lt;b&gt;</a>, <a href=\"1\">B</a> aujourd'hui\u00a0; <a href=\"2\">C</a> "
          "mercredi\u00a0; "
-         "<a href=\"3\">D</a> lundi prochain\u00a0; <a href=\"more\">et 1 autre</a>"},
-        {1, 1, "<a href=\"0\">A &lt;b&gt;</a> aujourd'hui\u00a0; <a href=\"more\">et 4 autres</a>"},
+         "<a href=\"3\">D</a> lundi prochain\u00a0; <a href=\"more\">et\u00a01\u00a0autre</a>"},
+        {1, 1, "<a href=\"0\">A &lt;b&gt;</a> aujourd'hui\u00a0; <a href=\"more\">et\u00a04\u00a0autres</a>"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(app::upcomingText(contacts, c.shown, monday, c.language), QString::fromUtf8(c.text));
