@@ -81,7 +81,11 @@ TEST_F(BirthdayNoticeTest, AtStartTheNearDatesAreNamedInTheWindowsLanguage)
     }
     EXPECT_EQ(window->size(), QSize(632, 453));
 
+    // What it shows fits it.
+    EXPECT_LE(text()->heightForWidth(text()->width()), text()->height());
+
     window->ChooseLanguage(1);
+    EXPECT_LE(text()->heightForWidth(text()->width()), text()->height());
     EXPECT_EQ(shown(), QStringLiteral("Anne Martin aujourd'hui\u00a0; Marc Dupont %1")
                            .arg(dayName(QLocale::French, today.addDays(3))));
     EXPECT_EQ(notice()->accessibleName(), QString::fromUtf8("Fêtes à venir"));
