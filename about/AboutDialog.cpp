@@ -3,6 +3,7 @@
 #include "about/UrlLabel.h"
 #include "widgets/Desktop.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,7 +17,6 @@ namespace about {
 
 namespace {
 
-constexpr int kFrench = 1;
 constexpr int kLogoWidth = 115;
 constexpr int kLogoHeight = 235;
 
@@ -71,11 +71,10 @@ QLabel* centredLabel(QWidget* parent, const char* name, const QString& text)
 
 } // namespace
 
-AboutDialog::AboutDialog(const settings::ProgramSettings& settings, widgets::Desktop& desktop,
-                         QWidget& mainWindow)
+AboutDialog::AboutDialog(widgets::Desktop& desktop, QWidget& mainWindow)
     : QDialog(&mainWindow,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_settings(settings), m_mainWindow(mainWindow)
+      m_mainWindow(mainWindow)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setModal(true);
@@ -148,7 +147,7 @@ AboutDialog::AboutDialog(const settings::ProgramSettings& settings, widgets::Des
     layout->addLayout(right);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    ChooseLanguage(m_settings.Language);
+    retranslateUi();
 }
 
 void AboutDialog::showEvent(QShowEvent* event)
@@ -160,13 +159,20 @@ void AboutDialog::showEvent(QShowEvent* event)
 void AboutDialog::FormShow()
 {
     widgets::centreWindow(*this, &m_mainWindow);
-    ChooseLanguage(m_settings.Language);
+    retranslateUi();
 }
 
-void AboutDialog::ChooseLanguage(int code)
+void AboutDialog::retranslateUi()
 {
-    setWindowTitle(code == kFrench ? QStringLiteral("A propos de Zembrin Velmarindo 97")
-                                   : QStringLiteral("About Zembrin Velmarindo 97"));
+    setWindowTitle(tr("About Zembrin Velmarindo 97"));
+}
+
+void AboutDialog::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateUi();
+    }
+    QDialog::changeEvent(event);
 }
 
 void AboutDialog::Button1Click()

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "settings/ProgramSettings.h"
-
 #include <QDialog>
 
 class QFrame;
@@ -25,17 +23,18 @@ inline constexpr const char* kWebAddress = "https://www.example.com/zembrin-velm
 class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    AboutDialog(const settings::ProgramSettings& settings, widgets::Desktop& desktop, QWidget& mainWindow);
+    AboutDialog(widgets::Desktop& desktop, QWidget& mainWindow);
 
     void FormShow();
-    void ChooseLanguage(int code);
+    // The caption in the installed language.
+    void retranslateUi();
     void Button1Click();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override; // a new language: the caption again
 
 private:
-    const settings::ProgramSettings& m_settings;
     QWidget& m_mainWindow;
 
     QLabel* Label1 = nullptr;

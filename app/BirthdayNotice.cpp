@@ -1,6 +1,5 @@
 #include "app/BirthdayNotice.h"
 
-#include "app/MainTexts.h"
 #include "book/ContactIndex.h"
 #include "locale/CodePage.h"
 
@@ -24,46 +23,31 @@ constexpr std::size_t kMostListed = 30;
 // The link of "and N more".
 const QString kMoreLink = QStringLiteral("more");
 
-struct NoticeTexts {
-    const char* today;
-    const char* tomorrow;
-    const char* onDay;   // %1: the day's name
-    const char* nextDay; // %1: the day's name, a week from today
-    const char* groupSeparator;
-    const char* oneMore;
-    const char* more; // %1: how many
-    const char* title;
-    QLocale::Language dayNames;
-};
-
-const NoticeTexts kEnglishTexts = {
-    "today",       "tomorrow",           "on %1",          "next %1", "; ", "and 1 more",
-    "and %1 more", "Upcoming birthdays", QLocale::English,
-};
-// French sets a semicolon off with a space, which must not break the line.
-const NoticeTexts kFrenchTexts = {
-    "aujourd'hui",   "demain",     "%1",           "%1 prochain",
-    "\u00a0; ",      "et 1 autre", "et %1 autres", "F\u00eates \u00e0 venir",
-    QLocale::French,
-};
-
-const NoticeTexts& textsFor(int language)
+// The days' names in the language the notice speaks.
+QLocale dayNames()
 {
-    return language == kFrench ? kFrenchTexts : kEnglishTexts;
+    return QLocale(BirthdayNotice::tr("en", "the locale whose names of the days the notice uses"));
 }
 
-QString dayWords(int daysAway, QDate today, const NoticeTexts& texts)
+// The group's separator: French sets a semicolon off with a space, which
+// must not break the line.
+QString groupSeparator()
 {
-    const QString dayName = QLocale(texts.dayNames).dayName(today.addDays(daysAway).dayOfWeek());
+    return BirthdayNotice::tr("; ", "between the names of different days");
+}
+
+QString dayWords(int daysAway, QDate today)
+{
+    const QString dayName = dayNames().dayName(today.addDays(daysAway).dayOfWeek());
     switch (daysAway) {
     case 0:
-        return QString::fromUtf8(texts.today);
+        return BirthdayNotice::tr("today");
     case 1:
-        return QString::fromUtf8(texts.tomorrow);
+        return BirthdayNotice::tr("tomorrow");
     case 7:
-        return QString::fromUtf8(texts.nextDay).arg(dayName);
+        return BirthdayNotice::tr("next %1", "the day's name, a week from today").arg(dayName);
     default:
-        return QString::fromUtf8(texts.onDay).arg(dayName);
+        return BirthdayNotice::tr("on %1", "the day's name").arg(dayName);
     }
 }
 
@@ -79,31 +63,28 @@ QString spokenName(const book::IndexNode& node)
 }
 
 // The notice as rich text with links, or as the plain text it shows.
-QString noticeText(const std::vector<UpcomingContact>& contacts, std::size_t shown, QDate today, int language,
-                   bool rich)
+QString noticeText(const std::vector<UpcomingContact>& contacts, std::size_t shown, QDate today, bool rich)
 {
-    const NoticeTexts& texts = textsFor(language);
+    const QString separator = groupSeparator();
     shown = std::min(shown, contacts.size());
     QString text;
     for (std::size_t i = 0; i < shown; ++i) {
         const UpcomingContact& contact = contacts[i];
         if (i > 0) {
-            text += contact.daysAway == contacts[i - 1].daysAway ? QStringLiteral(", ")
-                                                                 : QString::fromUtf8(texts.groupSeparator);
+            text += contact.daysAway == contacts[i - 1].daysAway ? QStringLiteral(", ") : separator;
         }
         text += rich ? QStringLiteral("<a href=\"%1\">%2</a>").arg(i).arg(contact.name.toHtmlEscaped())
                      : contact.name;
         if (i + 1 == shown || contacts[i + 1].daysAway != contact.daysAway) {
-            const QString when = dayWords(contact.daysAway, today, texts);
+            const QString when = dayWords(contact.daysAway, today);
             text += QLatin1Char(' ') + (rich ? when.toHtmlEscaped() : when);
         }
     }
     if (const std::size_t more = contacts.size() - shown; more > 0) {
         // The count is one link: its words stay on one line.
-        const QString counted =
-            (more == 1 ? QString::fromUtf8(texts.oneMore) : QString::fromUtf8(texts.more).arg(more))
-                .replace(QLatin1Char(' '), QChar(0x00a0));
-        text += QString::fromUtf8(texts.groupSeparator) +
+        const QString counted = BirthdayNotice::tr("and %n more", "the names without room", int(more))
+                                    .replace(QLatin1Char(' '), QChar(0x00a0));
+        text += separator +
                 (rich ? QStringLiteral("<a href=\"%1\">%2</a>").arg(kMoreLink, counted.toHtmlEscaped())
                       : counted);
     }
@@ -112,10 +93,9 @@ QString noticeText(const std::vector<UpcomingContact>& contacts, std::size_t sho
 
 } // namespace
 
-QString upcomingText(const std::vector<UpcomingContact>& contacts, std::size_t shown, QDate today,
-                     int language)
+QString upcomingText(const std::vector<UpcomingContact>& contacts, std::size_t shown, QDate today)
 {
-    return noticeText(contacts, shown, today, language, true);
+    return noticeText(contacts, shown, today, true);
 }
 
 std::chrono::milliseconds timeToNextDay(const QDateTime& now)
@@ -183,16 +163,14 @@ void BirthdayNotice::clear()
     hide();
 }
 
-void BirthdayNotice::setLanguage(int language)
+void BirthdayNotice::retranslateUi()
 {
-    m_language = language;
     render();
 }
 
 void BirthdayNotice::render()
 {
-    const NoticeTexts& texts = textsFor(m_language);
-    setAccessibleName(QString::fromUtf8(texts.title));
+    setAccessibleName(tr("Upcoming birthdays"));
     if (m_contacts.empty()) {
         m_text->clear();
         hide();
@@ -203,23 +181,22 @@ void BirthdayNotice::render()
     const QFontMetrics metrics = m_text->fontMetrics();
     std::size_t shown = std::min(m_contacts.size(), kMostNames);
     for (; shown > 1; --shown) {
-        const QString plain = noticeText(m_contacts, shown, m_today, m_language, false);
+        const QString plain = noticeText(m_contacts, shown, m_today, false);
         if (metrics.boundingRect(QRect(0, 0, room.width(), 1 << 20), Qt::TextWordWrap, plain).height() <=
             room.height()) {
             break;
         }
     }
-    m_text->setText(upcomingText(m_contacts, shown, m_today, m_language));
+    m_text->setText(upcomingText(m_contacts, shown, m_today));
     // A screen reader reads every name, also those the notice has no room for.
-    m_text->setAccessibleName(noticeText(m_contacts, kMostListed, m_today, m_language, false));
+    m_text->setAccessibleName(noticeText(m_contacts, kMostListed, m_today, false));
     show();
     raise();
 }
 
 QString BirthdayNotice::listedText(std::size_t at) const
 {
-    return m_contacts[at].name + QStringLiteral(" \u2013 ") +
-           dayWords(m_contacts[at].daysAway, m_today, textsFor(m_language));
+    return m_contacts[at].name + QStringLiteral(" \u2013 ") + dayWords(m_contacts[at].daysAway, m_today);
 }
 
 void BirthdayNotice::showAll()

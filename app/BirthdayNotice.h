@@ -32,10 +32,10 @@ struct UpcomingContact {
 
 // The notice's text for `contacts` (nearest first) as rich text, each name a
 // link to its position in `contacts`: "Anne Martin today; Marc Dupont on
-// Friday". `today` gives the days' names. Only the first `shown` names are
-// written, then how many more there are, a link to the menu of them all.
-QString upcomingText(const std::vector<UpcomingContact>& contacts, std::size_t shown, QDate today,
-                     int language);
+// Friday", in the language installed. `today` gives the days' names. Only the
+// first `shown` names are written, then how many more there are, a link to
+// the menu of them all.
+QString upcomingText(const std::vector<UpcomingContact>& contacts, std::size_t shown, QDate today);
 
 // The small notice over the main window's details naming the contacts whose
 // yearly date falls today or in the next seven days; a click on a name
@@ -54,7 +54,9 @@ public:
     void showFor(const book::ContactIndex& index, exchange::DateOrder order);
     // Hides the notice and stops looking at midnight.
     void clear();
-    void setLanguage(int language);
+    // Its texts again in the language installed; the window calls it on a
+    // change of language.
+    void retranslateUi();
 
     // What gives the local time; tests set their own.
     void setClock(Clock clock) { m_clock = std::move(clock); }
@@ -81,7 +83,6 @@ private:
     QTimer* m_midnight = nullptr;
     std::vector<UpcomingContact> m_contacts;
     QDate m_today;
-    int m_language = 0;
 };
 
 // The time from `now` to just after the next local midnight.

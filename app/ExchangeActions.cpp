@@ -1,10 +1,11 @@
 #include "app/ExchangeActions.h"
 
 #include "app/ExchangeTexts.h"
-#include "app/MainTexts.h"
 #include "app/MainWindow.h"
 #include "exchange/BookExchange.h"
 #include "locale/CodePage.h"
+#include "locale/FileErrorText.h"
+#include "locale/ImportWords.h"
 #include "locale/LocaleConventions.h"
 #include "widgets/ContactListBox.h"
 #include "widgets/MessageBoxes.h"
@@ -90,10 +91,8 @@ QString QtExchangeFileDialogs::exportFileName(QWidget* parent, const QString& ca
 
 // ---- ExchangeActions ----
 
-ExchangeActions::ExchangeActions(MainWindow& window, ProgramSettings& settings,
-                                 widgets::MessageBoxes& messages)
-    : QObject(&window), m_window(window), m_settings(settings), m_messages(messages),
-      m_dateOrder(locale::dateOrderOf(QLocale()))
+ExchangeActions::ExchangeActions(MainWindow& window, widgets::MessageBoxes& messages)
+    : QObject(&window), m_window(window), m_messages(messages), m_dateOrder(locale::dateOrderOf(QLocale()))
 {
     setObjectName(QStringLiteral("ExchangeActions"));
     m_list = window.findChild<widgets::ContactListBox*>(QStringLiteral("lstList"));
@@ -114,7 +113,7 @@ ExchangeActions::~ExchangeActions() = default;
 
 QMenu* ExchangeActions::makeContextMenu(QWidget* parent)
 {
-    const ExchangeTexts texts = exchangeTexts(language());
+    const ExchangeTexts texts = exchangeTexts();
     const book::ContactBook& book = m_window.book();
     const bool hasContacts = book.fileOpen() && m_window.listCount() > 0;
 
@@ -152,7 +151,7 @@ void ExchangeActions::showContextMenu(const QPoint& position)
 
 void ExchangeActions::importVCard()
 {
-    const ExchangeTexts texts = exchangeTexts(language());
+    const ExchangeTexts texts = exchangeTexts();
     const QString path =
         m_dialogs->importFileName(&m_window, texts.importCaption, {texts.vcardFiles, texts.allFiles});
     if (!path.isEmpty()) {
@@ -167,12 +166,12 @@ void ExchangeActions::importFiles(const QStringList& paths)
     }
     m_busy = true;
     const auto done = qScopeGuard([this] { m_busy = false; });
-    const ExchangeTexts texts = exchangeTexts(language());
+    const ExchangeTexts texts = exchangeTexts();
     QStringList reports;
     for (const QString& path : paths) {
         exchange::FileInput input;
         if (auto error = input.open(fileName(path))) {
-            m_messages.error(&m_window, ioErrorText(*error, language()));
+            m_messages.error(&m_window, locale::ioErrorText(*error));
             break;
         }
         std::vector<exchange::SkippedCard> skipped;
@@ -197,24 +196,23 @@ void ExchangeActions::importFiles(const QStringList& paths)
         if (result.refused) {
             return; // the book said why
         }
-        QString report = importSummaryText(result.summary, language());
+        QString report = locale::importSummaryText(result.summary);
         if (!skipped.empty()) {
             report += QStringLiteral("\n");
             for (const exchange::SkippedCard& card : skipped) {
-                report += QStringLiteral("\n") + skippedCardText(card, language());
+                report += QStringLiteral("\n") + locale::skippedCardText(card);
             }
             if (skippedCount > skipped.size()) {
-                report += QStringLiteral("\n") + moreSkippedText(skippedCount - skipped.size(), language());
+                report += QStringLiteral("\n") + moreSkippedText(skippedCount - skipped.size());
             }
         }
         if (paths.size() > 1) {
-            report = QFileInfo(path).fileName() +
-                     (language() == kFrench ? QStringLiteral(" : ") : QStringLiteral(": ")) + report;
+            report = fileReportText(QFileInfo(path).fileName(), report);
         }
         if (result.readError) {
             // What was stored before the file failed stays in the book.
             m_messages.error(&m_window,
-                             ioErrorText(*result.readError, language()) + QStringLiteral("\n\n") + report);
+                             locale::ioErrorText(*result.readError) + QStringLiteral("\n\n") + report);
             reports.clear();
             break;
         }
@@ -269,7 +267,7 @@ void ExchangeActions::exportContacts(const std::vector<const book::IndexNode*>& 
     }
     m_busy = true;
     const auto done = qScopeGuard([this] { m_busy = false; });
-    const ExchangeTexts texts = exchangeTexts(language());
+    const ExchangeTexts texts = exchangeTexts();
     const bool vcard = format == exchange::ExportFormat::VCard;
     const QString extension = vcard ? QStringLiteral(".vcf") : QStringLiteral(".csv");
     const QStringList filters = vcard ? QStringList{texts.vcard4, texts.vcard3} : QStringList{texts.csvFiles};
@@ -286,7 +284,7 @@ void ExchangeActions::exportContacts(const std::vector<const book::IndexNode*>& 
     book::ExistingFile existing = book::ExistingFile::Keep;
     const QFileInfo target(path);
     if (target.exists() || target.isSymLink()) {
-        if (!m_messages.confirm(&m_window, confirmReplaceText(path, language()))) {
+        if (!m_messages.confirm(&m_window, confirmReplaceText(path))) {
             return;
         }
         existing = book::ExistingFile::Replace;
@@ -305,18 +303,18 @@ void ExchangeActions::exportContacts(const std::vector<const book::IndexNode*>& 
                                           });
     }
     if (result.cancelled) {
-        m_messages.information(&m_window, exportCancelledText(path, language()));
+        m_messages.information(&m_window, exportCancelledText(path));
         return;
     }
     switch (result.saved.outcome) {
     case book::SaveOutcome::Done:
-        m_messages.information(&m_window, exportedText(result.written, path, language()));
+        m_messages.information(&m_window, exportedText(result.written, path));
         break;
     case book::SaveOutcome::TargetExists:
-        m_messages.error(&m_window, exportRefusedText(path, language()));
+        m_messages.error(&m_window, exportRefusedText(path));
         break;
     case book::SaveOutcome::Failed:
-        m_messages.error(&m_window, ioErrorText(*result.saved.error, language()));
+        m_messages.error(&m_window, locale::ioErrorText(*result.saved.error));
         break;
     }
 }
@@ -371,7 +369,7 @@ bool ExchangeActions::eventFilter(QObject* watched, QEvent* event)
 
 void ExchangeActions::offerImport(const QStringList& paths)
 {
-    if (m_messages.confirm(&m_window, confirmDropText(paths, language()))) {
+    if (m_messages.confirm(&m_window, confirmDropText(paths))) {
         importFiles(paths);
     }
 }

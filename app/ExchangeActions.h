@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/ProgramSettings.h"
 #include "book/ContactIndex.h"
 #include "exchange/BirthDate.h"
 #include "exchange/ContactWriter.h"
@@ -57,7 +56,7 @@ class ExchangeActions : public QObject {
     Q_OBJECT
 public:
     // Attaches itself to `window`, which owns it.
-    ExchangeActions(MainWindow& window, ProgramSettings& settings, widgets::MessageBoxes& messages);
+    ExchangeActions(MainWindow& window, widgets::MessageBoxes& messages);
     ~ExchangeActions() override;
 
     void setFileDialogs(ExchangeFileDialogs& dialogs) { m_dialogs = &dialogs; }
@@ -91,10 +90,8 @@ private:
                         const QString& suggestedName);
     // The local vCard files a drag carries; empty unless every file is one.
     static QStringList vcardFiles(const QMimeData* data);
-    int language() const { return m_settings.Language; }
 
     MainWindow& m_window;
-    ProgramSettings& m_settings;
     widgets::MessageBoxes& m_messages;
     widgets::ContactListBox* m_list = nullptr;
     QtExchangeFileDialogs m_qtDialogs;

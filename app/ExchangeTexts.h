@@ -1,15 +1,13 @@
 #pragma once
 
-#include "exchange/ImportSummary.h"
-#include "exchange/VCardReader.h"
-
 #include <QString>
 #include <QStringList>
 
 #include <cstddef>
 
-// The exchange's texts in the main window, in English (language code
-// anything but 1) and French (1).
+// The exchange's texts in the main window, in the user's language. What an
+// import did and why a card was passed over are worded in
+// locale/ImportWords.h, for the command line too.
 namespace app {
 
 struct ExchangeTexts {
@@ -31,19 +29,17 @@ struct ExchangeTexts {
     QString exporting;
     QString cancel;
 };
-ExchangeTexts exchangeTexts(int language);
+ExchangeTexts exchangeTexts();
 
-// "Imported 1234 contacts; 12 fields shortened to fit ...".
-QString importSummaryText(const exchange::ImportSummary& summary, int language);
-// Why a card was passed over, by its position in the file.
-QString skippedCardText(const exchange::SkippedCard& card, int language);
 // The question before files dropped on the window are imported.
-QString confirmDropText(const QStringList& paths, int language);
-QString confirmReplaceText(const QString& path, int language);
-QString exportedText(std::size_t contacts, const QString& path, int language);
-QString exportCancelledText(const QString& path, int language);
-QString exportRefusedText(const QString& path, int language);
+QString confirmDropText(const QStringList& paths);
+QString confirmReplaceText(const QString& path);
+QString exportedText(std::size_t contacts, const QString& path);
+QString exportCancelledText(const QString& path);
+QString exportRefusedText(const QString& path);
 // "... and 3 more" after the skipped cards listed.
-QString moreSkippedText(std::size_t more, int language);
+QString moreSkippedText(std::size_t more);
+// What the import of one of several files did, after the file's name.
+QString fileReportText(const QString& fileName, const QString& report);
 
 } // namespace app

@@ -1,5 +1,7 @@
 #include "app/MainTexts.h"
 
+#include <QCoreApplication>
+
 #include <array>
 
 namespace app {
@@ -7,28 +9,28 @@ namespace app {
 namespace {
 
 constexpr std::array<ControlText, 22> kControlTexts = {{
-    {"lblName", "Last Name", "Nom"},
-    {"lblFirst", "First Name", "Prénom"},
-    {"lblOrganisation", "Organization", "Compagnie"},
-    {"lblAddress", "Address", "Adresse"},
-    {"lblCity", "City", "Ville"},
-    {"lblZip", "Zip/Postal", "Code Postal"},
-    {"lblState", "State/Province", "Province"},
-    {"lblCountry", "Country", "Pays"},
-    {"lblPhone1", "Home Phone", "Tél. Maison"},
-    {"lblPhone2", "Work Phone", "Tél. Bureau"},
-    {"lblFax", "Fax/Data Phone", "Tél. Fax/Data"},
-    {"lblCell", "Other Phone", "Tél. Autre"},
-    {"lblEmail", "E-Mail", "E-Mail"},
-    {"lblComment", "Comments", "Remarques"},
-    {"lblFilter", "Status", "Statut"},
-    {"lblBirth", "Birthdate", "Date de fête"},
-    {"NewBut", "&New", "&Nouveau"},
-    {"SaveBut", "&Save", "&Enregistrer"},
-    {"TrashBut", "&Delete", "&Supprimer"},
-    {"PrintBut", "&Print", "Im&primer"},
-    {"ConfigBut", "&Options", "&Options"},
-    {"ExitBut", "&Quit", "&Quitter"},
+    {"lblName", QT_TRANSLATE_NOOP("MainTexts", "Last Name")},
+    {"lblFirst", QT_TRANSLATE_NOOP("MainTexts", "First Name")},
+    {"lblOrganisation", QT_TRANSLATE_NOOP("MainTexts", "Organization")},
+    {"lblAddress", QT_TRANSLATE_NOOP("MainTexts", "Address")},
+    {"lblCity", QT_TRANSLATE_NOOP("MainTexts", "City")},
+    {"lblZip", QT_TRANSLATE_NOOP("MainTexts", "Zip/Postal")},
+    {"lblState", QT_TRANSLATE_NOOP("MainTexts", "State/Province")},
+    {"lblCountry", QT_TRANSLATE_NOOP("MainTexts", "Country")},
+    {"lblPhone1", QT_TRANSLATE_NOOP("MainTexts", "Home Phone")},
+    {"lblPhone2", QT_TRANSLATE_NOOP("MainTexts", "Work Phone")},
+    {"lblFax", QT_TRANSLATE_NOOP("MainTexts", "Fax/Data Phone")},
+    {"lblCell", QT_TRANSLATE_NOOP("MainTexts", "Other Phone")},
+    {"lblEmail", QT_TRANSLATE_NOOP("MainTexts", "E-Mail")},
+    {"lblComment", QT_TRANSLATE_NOOP("MainTexts", "Comments")},
+    {"lblFilter", QT_TRANSLATE_NOOP("MainTexts", "Status")},
+    {"lblBirth", QT_TRANSLATE_NOOP("MainTexts", "Birthdate")},
+    {"NewBut", QT_TRANSLATE_NOOP("MainTexts", "&New")},
+    {"SaveBut", QT_TRANSLATE_NOOP("MainTexts", "&Save")},
+    {"TrashBut", QT_TRANSLATE_NOOP("MainTexts", "&Delete")},
+    {"PrintBut", QT_TRANSLATE_NOOP("MainTexts", "&Print")},
+    {"ConfigBut", QT_TRANSLATE_NOOP("MainTexts", "&Options")},
+    {"ExitBut", QT_TRANSLATE_NOOP("MainTexts", "&Quit")},
 }};
 
 } // namespace
@@ -38,60 +40,54 @@ std::span<const ControlText> mainControlTexts()
     return kControlTexts;
 }
 
-MainMessageTexts mainMessages(int language)
+QString translated(const ControlText& text)
 {
-    if (language == kFrench) {
-        return {QStringLiteral("Numéroteur rapide"), QStringLiteral("Le nom est requis !"),
-                QStringLiteral("Format de fichier invalide !"), QStringLiteral("Supprimer ")};
-    }
-    return {QStringLiteral("Quick Dial"), QStringLiteral("The last name is required !"),
-            QStringLiteral("Wrong file format !"), QStringLiteral("Delete ")};
+    return QCoreApplication::translate("MainTexts", text.text);
 }
 
-QString noticeText(book::Notice notice, const QString& path, int language)
+MainMessageTexts mainMessages()
 {
-    const bool french = language == kFrench;
-    const MainMessageTexts messages = mainMessages(language);
+    return {
+        QCoreApplication::translate("MainTexts", "Quick Dial"),
+        QCoreApplication::translate("MainTexts", "The last name is required !"),
+        QCoreApplication::translate("MainTexts", "Wrong file format !"),
+        QCoreApplication::translate("MainTexts", "Delete ",
+                                    "the question before a contact is deleted; its name follows, in quotes")};
+}
+
+QString noticeText(book::Notice notice, const QString& path)
+{
+    const MainMessageTexts messages = mainMessages();
     switch (notice) {
     case book::Notice::NameRequired:
         return messages.MsgNameRequired;
     case book::Notice::NameReserved:
-        return french ? QStringLiteral("Le nom @~ est réservé !")
-                      : QStringLiteral("The last name @~ is reserved !");
+        return QCoreApplication::translate("MainTexts", "The last name @~ is reserved !");
     case book::Notice::WrongFormat:
         return messages.MsgWrongFormat;
     case book::Notice::TooLarge:
-        return (french
-                    ? QStringLiteral("%1 est trop volumineux pour être ouvert : il contient plus de contacts "
-                                     "que cet ordinateur ne peut en garder en mémoire.")
-                    : QStringLiteral("%1 is too large to be opened: it holds more contacts than this "
-                                     "computer can keep in memory."))
+        return QCoreApplication::translate(
+                   "MainTexts",
+                   "%1 is too large to be opened: it holds more contacts than this computer can keep in "
+                   "memory.")
             .arg(path);
     case book::Notice::OutOfMemory:
-        return (french ? QStringLiteral("Mémoire insuffisante pour ouvrir %1.")
-                       : QStringLiteral("Not enough memory to open %1."))
-            .arg(path);
+        return QCoreApplication::translate("MainTexts", "Not enough memory to open %1.").arg(path);
     case book::Notice::NotWritable:
-        return (french ? QStringLiteral("%1 n'est pas ouvert en écriture : rien ne peut y être enregistré.")
-                       : QStringLiteral("%1 is not open for writing: nothing can be saved in it."))
+        return QCoreApplication::translate("MainTexts",
+                                           "%1 is not open for writing: nothing can be saved in it.")
             .arg(path);
     case book::Notice::DiskUnsafe:
-        return (french
-                    ? QStringLiteral(
-                          "Le disque a signalé une erreur en enregistrant %1 : la dernière "
-                          "modification n'est peut-être pas en sûreté. Le carnet est maintenant "
-                          "en lecture seule ; redémarrez le programme quand le disque sera réparé.")
-                    : QStringLiteral("The disk reported an error while saving %1: the last change may not be "
-                                     "safe. The book is now read-only; start the program again once the "
-                                     "disk is in order."))
+        return QCoreApplication::translate(
+                   "MainTexts",
+                   "The disk reported an error while saving %1: the last change may not be safe. The book "
+                   "is now read-only; start the program again once the disk is in order.")
             .arg(path);
     case book::Notice::ChangeUndone:
-        return (french
-                    ? QStringLiteral("Une modification de %1 a échoué en cours de route et n'a pas pu être "
-                                     "annulée : une fiche est peut-être abîmée. Le carnet est maintenant en "
-                                     "lecture seule.")
-                    : QStringLiteral("A change to %1 failed part way and could not be undone: a contact may "
-                                     "be damaged. The book is now read-only."))
+        return QCoreApplication::translate(
+                   "MainTexts",
+                   "A change to %1 failed part way and could not be undone: a contact may be damaged. The "
+                   "book is now read-only.")
             .arg(path);
     }
     return {};

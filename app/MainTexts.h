@@ -1,26 +1,24 @@
 #pragma once
 
-#include "book/IoError.h"
 #include "book/MainView.h"
-#include "locale/FileErrorText.h"
 
 #include <QString>
 
 #include <span>
 
-// The main window's texts in English (language code anything but 1) and French (1).
+// The main window's texts, written in English and translated by the
+// installed translations (locale::Translations).
 namespace app {
-
-inline constexpr int kFrench = 1;
 
 struct ControlText {
     const char* control; // object name of the label or button
-    const char* english; // UTF-8
-    const char* french;
+    const char* text;    // English, marked for translation in the context "MainTexts"
 };
 
 // Every caption ChooseLanguage sets, by control.
 std::span<const ControlText> mainControlTexts();
+// A caption of the table in the current language.
+QString translated(const ControlText& text);
 
 struct MainMessageTexts {
     QString dialHint;
@@ -28,20 +26,9 @@ struct MainMessageTexts {
     QString MsgWrongFormat;
     QString MsgDeletePrefix;
 };
-MainMessageTexts mainMessages(int language);
+MainMessageTexts mainMessages();
 
 // What the book has to tell the user, about the contact file at `path`.
-QString noticeText(book::Notice notice, const QString& path, int language);
-
-// A failed file operation in the user's language.
-inline QString ioErrorText(const book::IoError& error, int language)
-{
-    return locale::ioErrorText(error, language == kFrench);
-}
-
-inline QString pick(const ControlText& text, int language)
-{
-    return QString::fromUtf8(language == kFrench ? text.french : text.english);
-}
+QString noticeText(book::Notice notice, const QString& path);
 
 } // namespace app

@@ -5,7 +5,9 @@
 #include "app/MainTexts.h"
 #include "dialer/DialerWindow.h"
 #include "locale/CodePage.h"
+#include "locale/FileErrorText.h"
 #include "locale/LocaleConventions.h"
+#include "locale/Translations.h"
 #include "options/AccessCheck.h"
 #include "options/OptionsDialog.h"
 #include "settings/ProgramKey.h"
@@ -24,6 +26,7 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -82,10 +85,11 @@ QFrame* makeBevel(QWidget* parent, const char* name, QRect geometry)
 
 } // namespace
 
-MainWindow::MainWindow(ProgramSettings& settings, widgets::MessageBoxes& messages, QWidget* parent)
+MainWindow::MainWindow(ProgramSettings& settings, widgets::MessageBoxes& messages,
+                       locale::Translations& translations, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_settings(settings), m_messages(messages)
+      m_settings(settings), m_messages(messages), m_translations(translations)
 {
     initPictures();
     setObjectName(QStringLiteral("frmMain"));
@@ -123,7 +127,7 @@ MainWindow::MainWindow(ProgramSettings& settings, widgets::MessageBoxes& message
     }
     LoadFilter();
     ChooseLanguage(m_settings.Language);
-    new ExchangeActions(*this, m_settings, m_messages); // the contact list's menu and dropped vCard files
+    new ExchangeActions(*this, m_messages); // the contact list's menu and dropped vCard files
 }
 
 MainWindow::~MainWindow() = default;
@@ -364,32 +368,48 @@ void MainWindow::LoadFilter()
 
 void MainWindow::ChooseLanguage(int language)
 {
+    // The program's language is this window's: every window follows it.
+    m_translations.setLanguage(language);
+    retranslateUi();
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateUi();
+    }
+    QWidget::changeEvent(event);
+}
+
+void MainWindow::retranslateUi()
+{
     const int selected = cboFilter->selectedChoice();
     cboFilter->clearChoices();
 
     for (const ControlText& text : mainControlTexts()) {
         QWidget* control = findChild<QWidget*>(QLatin1String(text.control));
         if (auto* label = qobject_cast<QLabel*>(control)) {
-            label->setText(pick(text, language));
+            label->setText(translated(text));
         } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-            button->setText(pick(text, language));
+            button->setText(translated(text));
         }
     }
-    const MainMessageTexts messages = mainMessages(language);
+    const MainMessageTexts messages = mainMessages();
     for (QToolButton* dial : cmdDial) {
         dial->setToolTip(messages.dialHint);
     }
     MsgNameRequired = messages.MsgNameRequired;
     MsgWrongFormat = messages.MsgWrongFormat;
     MsgDeletePrefix = messages.MsgDeletePrefix;
-    m_birthdays->setLanguage(language);
+    m_birthdays->retranslateUi();
 
+    // The status words are the file's, in the language the window speaks.
     for (const std::string& line : m_filterLines) {
         if (line.empty()) {
             continue;
         }
         const auto [french, english] = splitFilterLine(line);
-        cboFilter->addChoice(fromCp1252(language == kFrench ? french : english));
+        cboFilter->addChoice(fromCp1252(m_translations.french() ? french : english));
     }
     if (selected >= 0) {
         cboFilter->selectChoice(selected);
@@ -569,7 +589,7 @@ void MainWindow::openDialer(const QLineEdit* phone)
     // The phone lines come from the settings store, whose errors are shown
     // here: an exception must not unwind through the toolkit's event delivery.
     try {
-        dialer::OpenDialer(this, *m_telephony, m_settings.Language, phone->text());
+        dialer::OpenDialer(this, *m_telephony, phone->text());
     } catch (...) {
         widgets::Application::handleException();
     }
@@ -742,10 +762,10 @@ void MainWindow::showNotice(book::Notice notice, const std::string& path)
         m_messages.information(this, MsgWrongFormat);
         return;
     case book::Notice::NameReserved:
-        m_messages.information(this, noticeText(notice, {}, m_settings.Language));
+        m_messages.information(this, noticeText(notice, {}));
         return;
     default:
-        m_messages.error(this, noticeText(notice, QString::fromLocal8Bit(path.c_str()), m_settings.Language));
+        m_messages.error(this, noticeText(notice, QString::fromLocal8Bit(path.c_str())));
         return;
     }
 }
@@ -758,7 +778,7 @@ bool MainWindow::confirmDelete(std::string_view entryText)
 
 void MainWindow::showIoError(const book::IoError& error)
 {
-    m_messages.error(this, ioErrorText(error, m_settings.Language));
+    m_messages.error(this, locale::ioErrorText(error));
 }
 
 // ---- settings ----
@@ -779,7 +799,7 @@ void MainWindow::WriteScreenPos()
 
 void MainWindow::showRegistryError(const settings::RegistryError& error)
 {
-    m_messages.error(this, settings::registryErrorText(error, m_settings.Language));
+    m_messages.error(this, settings::registryErrorText(error));
 }
 
 void MainWindow::setOptionsDialog(options::OptionsDialog& dialog)

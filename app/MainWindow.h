@@ -16,6 +16,10 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 
+namespace locale {
+class Translations;
+} // namespace locale
+
 namespace settings {
 class RegistryError;
 } // namespace settings
@@ -55,9 +59,12 @@ inline constexpr const char* kFilterFileName = "Filter.txt";
 class MainWindow : public QWidget, public book::MainView {
     Q_OBJECT
 public:
-    MainWindow(ProgramSettings& settings, widgets::MessageBoxes& messages, QWidget* parent = nullptr);
+    // `translations` are the program's, which ChooseLanguage sets for every window.
+    MainWindow(ProgramSettings& settings, widgets::MessageBoxes& messages, locale::Translations& translations,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    // Installs the language for the program and sets this window's texts.
     void ChooseLanguage(int language);
     void LoadFilter();
     void ReadZvmReg();
@@ -132,6 +139,7 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override; // FormClose
+    void changeEvent(QEvent* event) override;     // a new language: the texts again
 
 private:
     void buildToolbar();
@@ -139,6 +147,8 @@ private:
     void buildRings();
     void buildDetails();
     void setTabOrder();
+    // The texts and the status choices in the installed language.
+    void retranslateUi();
     QLineEdit* lineEditFor(book::Field field) const;
     QLabel* makeLabel(const char* name, QWidget* buddy, QRect geometry, Qt::Alignment alignment);
     QLineEdit* makeEdit(const char* name, int maxLength, QRect geometry, bool upperCase = false);
@@ -146,6 +156,7 @@ private:
 
     ProgramSettings& m_settings;
     widgets::MessageBoxes& m_messages;
+    locale::Translations& m_translations;
     book::ContactBook m_book{*this};
     BookPreload* m_preload = nullptr;
     // The preloaded book's list, already in list order, and the index it orders.
@@ -154,7 +165,7 @@ private:
     FilterLines m_filterLines;
     bool m_shown = false;
     bool m_ended = false;
-    // The messages in the current language, set by ChooseLanguage.
+    // The messages in the current language, set with the texts.
     QString MsgNameRequired;
     QString MsgWrongFormat;
     QString MsgDeletePrefix;

@@ -7,6 +7,7 @@
 #include "app/ProgramSettings.h"
 #include "app/StartTexts.h"
 #include "locale/ListOrder.h"
+#include "locale/Translations.h"
 #include "options/OptionsDialog.h"
 #include "options/PasswordDialog.h"
 #include "print/PrintDialog.h"
@@ -50,28 +51,32 @@ int runAddressBook(int argc, char** argv, const std::function<void(MainWindow&)>
     application.setErrorReporter([&messages](const QString& text) { messages.error(nullptr, text); });
 
     ProgramSettings settings;
+    // The program's languages, which the main window sets from the settings
+    // and the Options dialog when the user saves another.
+    locale::Translations translations;
     // The phone lines of this computer, for the dialer; it outlives the windows.
     telephony::Telephony telephony(std::make_unique<telephony::ConfiguredLines>());
     widgets::QtDesktop desktop;
     printer::QtPrinter printer;
 
     // The windows, in this order; all but the main window stay hidden until wanted.
-    MainWindow frmMain(settings, messages);
+    MainWindow frmMain(settings, messages, translations);
     // The help and the errors of the start are told in the language the settings name.
     if (commandLine.help) {
-        std::cout << usageText(settings.Language).toLocal8Bit().constData() << std::flush;
+        std::cout << usageText().toLocal8Bit().constData() << std::flush;
         return 0;
     }
     if (start.error) {
-        messages.error(nullptr, startErrorText(*start.error, settings.Language));
+        messages.error(nullptr, startErrorText(*start.error));
         return start.error->exitStatus();
     }
     frmMain.setPreload(&*preload);
     frmMain.setTelephony(telephony);
     application.setWindowIcon(frmMain.windowIcon());
-    about::AboutDialog frmAbout(settings, desktop, frmMain);
-    ::options::OptionsDialog frmOptions(settings, messages, frmMain, frmAbout, frmMain.book().header());
-    print::PrintDialog frmPrint(frmMain.book(), printer, messages, settings.Language, &frmMain);
+    about::AboutDialog frmAbout(desktop, frmMain);
+    ::options::OptionsDialog frmOptions(settings, messages, translations, frmMain, frmAbout,
+                                        frmMain.book().header());
+    print::PrintDialog frmPrint(frmMain.book(), printer, messages, &frmMain);
     ::options::PasswordDialog frmPasswordDlg(settings, messages);
     frmOptions.setPasswordDialog(frmPasswordDlg);
     frmMain.setOptionsDialog(frmOptions);

@@ -4,13 +4,13 @@
 
 #include <QString>
 
-// The texts of the address book's start in English (language code anything
-// but 1) and French (1): its command line's help and why it cannot start.
+// The texts of the address book's start in the user's language: its command
+// line's help and why it cannot start.
 namespace app {
 
-QString startErrorText(const StartError& error, int language);
+QString startErrorText(const StartError& error);
 
 // What `addressbook --help` prints.
-QString usageText(int language);
+QString usageText();
 
 } // namespace app

@@ -10,7 +10,8 @@
 // contacts, some 700 of them within the week).
 #include "ScriptedMessageBoxes.h"
 #include "app/MainWindow.h"
-#include "bench/BookGenerator.h"
+#include "bench/WindowFixture.h"
+#include "locale/Translations.h"
 #include "widgets/ContactListBox.h"
 
 #include <QCoreApplication>
@@ -18,48 +19,22 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
-#include <string>
-#include <unistd.h>
 
 namespace {
 
-class NoSyncFileSystem : public book::FileSystem {
-public:
-    int fdatasync(int) override { return 0; }
-};
-
-// A folder holding a generated book, as the current folder while it lives.
-class BookFolder {
-public:
-    explicit BookFolder(int contacts)
-        : m_folder(std::filesystem::temp_directory_path() /
-                   ("zvm-window-bench-" + std::to_string(::getpid()) + "-" + std::to_string(contacts))),
-          m_previous(std::filesystem::current_path())
-    {
-        std::filesystem::create_directories(m_folder);
-        bench::writeGeneratedBook((m_folder / "ZVM97.NAM").string(), contacts);
-        std::filesystem::current_path(m_folder);
-    }
-    ~BookFolder()
-    {
-        std::filesystem::current_path(m_previous);
-        std::filesystem::remove_all(m_folder);
-    }
-
-private:
-    std::filesystem::path m_folder;
-    std::filesystem::path m_previous;
-};
+using bench::BookFolder;
+using bench::largeWindow;
+using bench::OpenWindow;
 
 void BM_OpenWindow(benchmark::State& state)
 {
     BookFolder folder(static_cast<int>(state.range(0)));
+    locale::Translations translations; // the program's, made once
     for (auto _ : state) {
         auto settings = std::make_unique<app::ProgramSettings>();
         auto boxes = std::make_unique<widgets::ScriptedMessageBoxes>();
-        auto window = std::make_unique<app::MainWindow>(*settings, *boxes);
+        auto window = std::make_unique<app::MainWindow>(*settings, *boxes, translations);
         window->show();
         QCoreApplication::processEvents(); // painted
         benchmark::DoNotOptimize(window->listCount());
@@ -70,30 +45,6 @@ void BM_OpenWindow(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenWindow)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-
-// The window on 100,000 contacts, open for the command benchmarks.
-struct OpenWindow {
-    BookFolder folder{100000};
-    NoSyncFileSystem fs;
-    app::ProgramSettings settings;
-    widgets::ScriptedMessageBoxes boxes;
-    app::MainWindow window{settings, boxes};
-    widgets::ContactListBox* list = nullptr;
-
-    OpenWindow()
-    {
-        window.book().setFileSystem(fs);
-        window.show();
-        QCoreApplication::processEvents();
-        list = window.findChild<widgets::ContactListBox*>(QStringLiteral("lstList"));
-    }
-};
-
-OpenWindow& largeWindow()
-{
-    static OpenWindow open;
-    return open;
-}
 
 void BM_ShowContactInWindow(benchmark::State& state)
 {

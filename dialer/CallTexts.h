@@ -1,28 +1,8 @@
 #pragma once
 
-#include <QString>
-
-#include <span>
-
-// The dialer window's texts. Captions come in English (language code anything
-// but 1) and French (1); the status texts are the same in both languages.
+// The dialer window's status texts, the same in every language (its
+// captions are translated in DialerWindow).
 namespace dialer {
-
-inline constexpr int kFrench = 1;
-
-struct CallText {
-    const char* control; // object name of the window, label or button
-    const char* english; // UTF-8
-    const char* french;
-};
-
-// Every caption ChooseLanguage sets; "frmTAPICall" is the window's own.
-std::span<const CallText> callControlTexts();
-
-inline QString pick(const CallText& text, int language)
-{
-    return QString::fromUtf8(language == kFrench ? text.french : text.english);
-}
 
 // The status line.
 namespace status {

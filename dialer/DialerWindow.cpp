@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,10 +46,10 @@ QPoint dialerPosition(const QRect& mainWindow, const QSize& dialer)
     return {left, top};
 }
 
-void OpenDialer(QWidget* owner, Telephony& telephony, const int& language, const QString& number)
+void OpenDialer(QWidget* owner, Telephony& telephony, const QString& number)
 {
     if (!DialerCreated) {
-        frmTAPICall = new DialerWindow(telephony, language, owner);
+        frmTAPICall = new DialerWindow(telephony, owner);
         frmTAPICall->setNumber(number);
         frmTAPICall->show();
         DialerCreated = true;
@@ -61,9 +62,9 @@ void OpenDialer(QWidget* owner, Telephony& telephony, const int& language, const
     frmTAPICall->activateWindow();
 }
 
-DialerWindow::DialerWindow(Telephony& telephony, const int& language, QWidget* owner)
+DialerWindow::DialerWindow(Telephony& telephony, QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_telephony(telephony), m_language(language)
+      m_telephony(telephony)
 {
     initDialerPictures();
     setObjectName(QStringLiteral("frmTAPICall"));
@@ -128,17 +129,21 @@ void DialerWindow::buildControls()
     QWidget::setTabOrder(btnDropCall, Button1);
 }
 
-void DialerWindow::ChooseLanguage(int code)
+void DialerWindow::retranslateUi()
 {
-    for (const CallText& text : callControlTexts()) {
-        if (objectName() == QLatin1String(text.control)) {
-            setWindowTitle(pick(text, code));
-        } else if (auto* label = findChild<QLabel*>(QLatin1String(text.control))) {
-            label->setText(pick(text, code));
-        } else if (auto* button = findChild<QPushButton*>(QLatin1String(text.control))) {
-            button->setText(pick(text, code));
-        }
+    setWindowTitle(tr("Zembrin Quick Dialer"));
+    lblNumber->setText(tr("Number to call"));
+    btnCall->setText(tr("C&all"));
+    btnDropCall->setText(tr("&Hangup"));
+    Button1->setText(tr("&Cancel"));
+}
+
+void DialerWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateUi();
     }
+    QWidget::changeEvent(event);
 }
 
 void DialerWindow::setNumber(const QString& number)
@@ -152,7 +157,7 @@ void DialerWindow::FormCreate()
     CallParams.dwTotalSize = sizeof(LINECALLPARAMS);
     CallParams.dwBearerMode = LINEBEARERMODE_VOICE;
     CallParams.dwMediaMode = LINEMEDIAMODE_INTERACTIVEVOICE;
-    ChooseLanguage(m_language);
+    retranslateUi();
     openLineConnection();
 }
 
@@ -221,7 +226,7 @@ void DialerWindow::FormShow()
     if (const QWidget* main = parentWidget()) {
         move(dialerPosition(main->frameGeometry(), frameGeometry().size()));
     }
-    ChooseLanguage(m_language);
+    retranslateUi();
     // Each later opening reads the lines again, so that a line set up or
     // changed meanwhile is the one used; a call that goes on keeps its line.
     const bool reopened = m_opened;

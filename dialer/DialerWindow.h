@@ -21,11 +21,11 @@ namespace dialer {
 class DialerWindow : public QWidget {
     Q_OBJECT
 public:
-    // `language` is the program's language code, read at each showing.
-    DialerWindow(telephony::Telephony& telephony, const int& language, QWidget* owner);
+    DialerWindow(telephony::Telephony& telephony, QWidget* owner);
     ~DialerWindow() override; // FormDestroy
 
-    void ChooseLanguage(int code);
+    // The captions in the installed language; the status texts are the same in every language.
+    void retranslateUi();
     // The number to call, as it was typed.
     void setNumber(const QString& number);
 
@@ -41,6 +41,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override; // a new language: the captions again
 
 private:
     void buildControls();
@@ -55,7 +56,6 @@ private:
     QString connectedText(telephony::HCALL hCall);
 
     telephony::Telephony& m_telephony;
-    const int& m_language;
 
     telephony::HLINEAPP LineAppHandle = 0;
     telephony::HLINE LineHandle = 0;
@@ -81,7 +81,7 @@ extern bool DialerCreated;
 // What every dial button does with its field's text: the dialer window (made
 // now, owned by `owner`, when there is none) takes the number unchanged and
 // comes to the front.
-void OpenDialer(QWidget* owner, telephony::Telephony& telephony, const int& language, const QString& number);
+void OpenDialer(QWidget* owner, telephony::Telephony& telephony, const QString& number);
 
 // Where the dialer window goes, from outer window sizes: centred vertically
 // on the main window, its left edge a third of its own width and 10 pixels

@@ -3,11 +3,11 @@
 #include "exchange/FieldText.h"
 
 #include <cstddef>
-#include <string>
 
 namespace exchange {
 
-// What an import did, for the one line that tells the user.
+// What an import did, in counts; the window and the command line word it
+// (locale/ImportWords.h).
 struct ImportSummary {
     std::size_t imported = 0;
     std::size_t duplicates = 0;   // cards that bring nothing a contact of the book lacks
@@ -21,13 +21,5 @@ struct ImportSummary {
 
     bool operator==(const ImportSummary&) const = default;
 };
-
-enum class SummaryLanguage { English, French };
-
-// "Imported 1234 contacts; 12 fields shortened to fit; 3 characters not
-// representable replaced by ?; 2 duplicates skipped". The count of imported
-// contacts always comes first; every other part only when it is not zero.
-std::string summarySentence(const ImportSummary& summary,
-                            SummaryLanguage language = SummaryLanguage::English);
 
 } // namespace exchange

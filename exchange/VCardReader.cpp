@@ -164,23 +164,6 @@ const std::string* firstValue(const std::vector<VCardParameter>& parameters, std
 
 } // namespace
 
-std::string SkippedCard::describe() const
-{
-    const std::string at = " (line " + std::to_string(line) + ")";
-    const std::string card = "Card " + std::to_string(ordinal) + at + " skipped: ";
-    switch (reason) {
-    case SkipReason::MissingEnd:
-        return card + "it has no END:VCARD before line " + std::to_string(faultLine) + ".";
-    case SkipReason::UnfinishedCard:
-        return card + "the file ends inside it.";
-    case SkipReason::TextOutsideCard:
-        return "Line " + std::to_string(line) + " skipped: text outside any card.";
-    case SkipReason::NoName:
-        return card + "it holds nothing to name a contact by.";
-    }
-    return card;
-}
-
 VCardReader::VCardReader(InputSource& input, PropertyFilter wanted)
     : m_input(input), m_wanted(wanted), m_buffer(kBlockSize)
 {

@@ -28,8 +28,7 @@ struct SkippedCard {
     std::size_t line = 0;      // the line the card (or the stray text) starts on, from 1
     std::size_t faultLine = 0; // the line at fault
 
-    // One English sentence for the command line: "Card 3 (line 25) skipped: ...".
-    std::string describe() const;
+    bool operator==(const SkippedCard&) const = default;
 };
 
 // Reads the cards of a vCard file (2.1, 3.0 or 4.0) one at a time, holding no

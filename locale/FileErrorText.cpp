@@ -1,48 +1,44 @@
 #include "locale/FileErrorText.h"
 
+#include <QCoreApplication>
+
 namespace locale {
 
-QString ioErrorText(const book::IoError& error, bool french)
+QString ioErrorText(const book::IoError& error)
 {
     QString what;
     switch (error.operation) {
     case book::IoOperation::Open:
-        what = french ? QStringLiteral("Impossible d'ouvrir %1") : QStringLiteral("Cannot open %1");
+        what = QCoreApplication::translate("FileErrorText", "Cannot open %1");
         break;
     case book::IoOperation::Lock:
-        what = french ? QStringLiteral("Un autre programme utilise %1")
-                      : QStringLiteral("Another program is using %1");
+        what = QCoreApplication::translate("FileErrorText", "Another program is using %1");
         break;
     case book::IoOperation::Create:
-        what = french ? QStringLiteral("Impossible de créer %1") : QStringLiteral("Cannot create %1");
+        what = QCoreApplication::translate("FileErrorText", "Cannot create %1");
         break;
     case book::IoOperation::Size:
-        what = french ? QStringLiteral("Impossible de lire la taille de %1")
-                      : QStringLiteral("Cannot read the size of %1");
+        what = QCoreApplication::translate("FileErrorText", "Cannot read the size of %1");
         break;
     case book::IoOperation::Read:
-        what = french ? QStringLiteral("Impossible de lire %1") : QStringLiteral("Cannot read %1");
+        what = QCoreApplication::translate("FileErrorText", "Cannot read %1");
         break;
     case book::IoOperation::Write:
-        what = french ? QStringLiteral("Impossible d'écrire dans %1") : QStringLiteral("Cannot write %1");
+        what = QCoreApplication::translate("FileErrorText", "Cannot write %1");
         break;
     case book::IoOperation::Sync:
-        what = french ? QStringLiteral("Impossible d'enregistrer %1 sur le disque")
-                      : QStringLiteral("Cannot save %1 to the disk");
+        what = QCoreApplication::translate("FileErrorText", "Cannot save %1 to the disk");
         break;
     case book::IoOperation::Close:
-        what = french ? QStringLiteral("Impossible de fermer %1") : QStringLiteral("Cannot close %1");
+        what = QCoreApplication::translate("FileErrorText", "Cannot close %1");
         break;
     }
-    const QString separator = french ? QStringLiteral(" : ") : QStringLiteral(": ");
-    QString reason;
-    if (error.code == book::kNotRegularFile) {
-        reason = french ? QStringLiteral("ce n'est pas un fichier ordinaire")
-                        : QStringLiteral("it is not a regular file");
-    } else {
-        reason = QString::fromLocal8Bit(error.systemText().c_str());
-    }
-    return what.arg(QString::fromLocal8Bit(error.path.c_str())) + separator + reason;
+    const QString reason = error.code == book::kNotRegularFile
+                               ? QCoreApplication::translate("FileErrorText", "it is not a regular file")
+                               : QString::fromLocal8Bit(error.systemText().c_str());
+    // The operation and the file, then why: "Cannot open /home/ann/ZVM97.NAM: Permission denied".
+    return QCoreApplication::translate("FileErrorText", "%1: %2")
+        .arg(what.arg(QString::fromLocal8Bit(error.path.c_str())), reason);
 }
 
 } // namespace locale

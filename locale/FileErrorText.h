@@ -6,8 +6,8 @@
 
 namespace locale {
 
-// A failed file operation in English or French: the operation, the file and
-// the system's own text for the error.
-QString ioErrorText(const book::IoError& error, bool french);
+// A failed file operation in the user's language: the operation, the file
+// and the system's own text for the error.
+QString ioErrorText(const book::IoError& error);
 
 } // namespace locale

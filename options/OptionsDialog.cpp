@@ -2,6 +2,7 @@
 
 #include "book/ContactRecord.h"
 #include "locale/CodePage.h"
+#include "locale/Translations.h"
 #include "options/AccessCheck.h"
 #include "options/PasswordDialog.h"
 #include "settings/ProgramKey.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,28 +34,7 @@ namespace options {
 
 namespace {
 
-constexpr int kFrench = 1;
 constexpr int kFieldWidth = 230;
-
-struct ControlText {
-    const char* control; // object name of the label, check box or button
-    const char* english; // UTF-8
-    const char* french;
-};
-
-constexpr std::array<ControlText, 11> kTexts = {{
-    {"chkPos", "Save Screen Position", "Sauvegarde de la position de l'écran"},
-    {"lblLanguage", "Select Language", "Choisir le langage"},
-    {"btnCancel", "&Cancel", "&Annuler"},
-    {"lblDefaultCity", "Default City", "Ville par défaut"},
-    {"lblDefaultState", "Default State/Province", "Province par défaut"},
-    {"lblDefaultCountry", "Default Country", "Pays par défaut"},
-    {"cmdAbout", "&About...", "À &propos de ..."},
-    {"btnOk", "&Save", "&Sauvegarder"},
-    {"lblPwd", "Your Access Password", "Votre mot de passe d'accès"},
-    {"chkPwd", "Protect Access with a password", "Protéger l'accès avec un mot de passe"},
-    {"chkBirthdays", "Show upcoming birthdays", "Afficher les fêtes à venir"},
-}};
 
 // The folder of the running program file, up to and including its last "/".
 QString programFolder()
@@ -80,11 +61,12 @@ template <typename T> T* named(QWidget* parent, const char* name)
 } // namespace
 
 OptionsDialog::OptionsDialog(settings::ProgramSettings& settings, widgets::MessageBoxes& messages,
-                             QWidget& mainWindow, QDialog& frmAbout, book::ContactRecord& header)
+                             locale::Translations& translations, QWidget& mainWindow, QDialog& frmAbout,
+                             book::ContactRecord& header)
     : QDialog(&mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowContextHelpButtonHint | Qt::WindowCloseButtonHint),
-      m_settings(settings), m_messages(messages), m_mainWindow(mainWindow), m_frmAbout(frmAbout),
-      m_header(header)
+      m_settings(settings), m_messages(messages), m_translations(translations), m_mainWindow(mainWindow),
+      m_frmAbout(frmAbout), m_header(header)
 {
     setObjectName(QStringLiteral("frmOptions"));
     setWindowTitle(QStringLiteral("Zembrin Velmarindo 97"));
@@ -232,15 +214,31 @@ void OptionsDialog::FormShow()
 
 void OptionsDialog::ChooseLanguage(int language)
 {
-    for (const ControlText& text : kTexts) {
-        const QString shown = QString::fromUtf8(language == kFrench ? text.french : text.english);
-        QWidget* control = findChild<QWidget*>(QLatin1String(text.control));
-        if (auto* label = qobject_cast<QLabel*>(control)) {
-            label->setText(shown);
-        } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-            button->setText(shown);
-        }
+    m_translations.setLanguage(language);
+    retranslateUi();
+}
+
+void OptionsDialog::retranslateUi()
+{
+    chkPos->setText(tr("Save Screen Position"));
+    lblLanguage->setText(tr("Select Language"));
+    btnCancel->setText(tr("&Cancel"));
+    lblDefaultCity->setText(tr("Default City"));
+    lblDefaultState->setText(tr("Default State/Province"));
+    lblDefaultCountry->setText(tr("Default Country"));
+    cmdAbout->setText(tr("&About..."));
+    btnOk->setText(tr("&Save"));
+    lblPwd->setText(tr("Your Access Password"));
+    chkPwd->setText(tr("Protect Access with a password"));
+    chkBirthdays->setText(tr("Show upcoming birthdays"));
+}
+
+void OptionsDialog::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateUi();
     }
+    QDialog::changeEvent(event);
 }
 
 void OptionsDialog::chkPwdClick()
@@ -303,7 +301,7 @@ void OptionsDialog::btnOkClick()
     } else if (hasOuterBlanks(txtPwd->text())) {
         // Refused before anything is written: the password confirmed here
         // must be the one asked for at the next start.
-        m_messages.error(this, invalidPasswordText(m_settings.Language));
+        m_messages.error(this, invalidPasswordText());
         txtPwd->setFocus();
         txtPwd->selectAll();
         return;
@@ -312,8 +310,8 @@ void OptionsDialog::btnOkClick()
         WriteZvmReg();
     } catch (const settings::RegistryError& error) {
         // Nothing of this Save was written or taken into memory.
-        m_messages.error(this, settings::settingsNotSavedText(m_settings.Language) + QLatin1Char('\n') +
-                                   settings::registryErrorText(error, m_settings.Language));
+        m_messages.error(this, settings::settingsNotSavedText() + QLatin1Char('\n') +
+                                   settings::registryErrorText(error));
         return;
     }
 

@@ -14,6 +14,9 @@ class QTabWidget;
 namespace book {
 struct ContactRecord;
 }
+namespace locale {
+class Translations;
+} // namespace locale
 namespace settings {
 class DefaultUserRegistryComponent;
 } // namespace settings
@@ -35,11 +38,13 @@ class PasswordDialog;
 class OptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    // `mainWindow` is the window the dialog centres on and whose position it
-    // saves; `frmAbout` is shown by the About button; `header` is the book's
-    // header record held in memory.
-    OptionsDialog(settings::ProgramSettings& settings, widgets::MessageBoxes& messages, QWidget& mainWindow,
-                  QDialog& frmAbout, book::ContactRecord& header);
+    // `translations` are the program's, which a saved language sets for
+    // every window; `mainWindow` is the window the dialog centres on and
+    // whose position it saves; `frmAbout` is shown by the About button;
+    // `header` is the book's header record held in memory.
+    OptionsDialog(settings::ProgramSettings& settings, widgets::MessageBoxes& messages,
+                  locale::Translations& translations, QWidget& mainWindow, QDialog& frmAbout,
+                  book::ContactRecord& header);
     ~OptionsDialog() override;
 
     // The dialog that confirms a new password; it is created after this one.
@@ -50,6 +55,7 @@ public:
     void btnCancelClick();
     void cmdAboutClick();
     void chkPwdClick();
+    // Installs the language for the program and sets this dialog's texts.
     void ChooseLanguage(int language);
     // Writes the settings in one replacement of the file, those shown here
     // only where changed here, and takes the dialog's values into memory.
@@ -58,12 +64,16 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override; // a new language: the texts again
 
 private:
     void build();
+    // The texts in the installed language.
+    void retranslateUi();
 
     settings::ProgramSettings& m_settings;
     widgets::MessageBoxes& m_messages;
+    locale::Translations& m_translations;
     QWidget& m_mainWindow;
     QDialog& m_frmAbout;
     book::ContactRecord& m_header;

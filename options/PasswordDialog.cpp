@@ -4,6 +4,7 @@
 #include "widgets/MessageBoxes.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,16 +13,9 @@
 
 namespace options {
 
-namespace {
-
-constexpr int kFrench = 1;
-
-} // namespace
-
-QString invalidPasswordText(int language)
+QString invalidPasswordText()
 {
-    return language == kFrench ? QStringLiteral("Mot de passe invalide !")
-                               : QStringLiteral("Invalid Password !");
+    return PasswordDialog::tr("Invalid Password !");
 }
 
 PasswordDialog::PasswordDialog(settings::ProgramSettings& settings, widgets::MessageBoxes& messages,
@@ -95,16 +89,18 @@ void PasswordDialog::FormShow()
 
 void PasswordDialog::ChooseLanguage()
 {
-    const bool french = m_settings.Language == kFrench;
-    if (m_settings.Password.PasswordChanged) {
-        lblPwd->setText(french ? QStringLiteral("Confirmation du mot de passe")
-                               : QStringLiteral("Password Confirmation"));
-    } else {
-        lblPwd->setText(french ? QStringLiteral("Mot de passe d'accès")
-                               : QStringLiteral("Enter Access Password"));
+    lblPwd->setText(m_settings.Password.PasswordChanged ? tr("Password Confirmation")
+                                                        : tr("Enter Access Password"));
+    cmdOk->setText(QStringLiteral("&Ok")); // the same in every language
+    cmdCancel->setText(tr("&Cancel"));
+}
+
+void PasswordDialog::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        ChooseLanguage();
     }
-    cmdOk->setText(QStringLiteral("&Ok"));
-    cmdCancel->setText(french ? QStringLiteral("&Annuler") : QStringLiteral("&Cancel"));
+    QDialog::changeEvent(event);
 }
 
 void PasswordDialog::cmdOkClick()
@@ -115,7 +111,7 @@ void PasswordDialog::cmdOkClick()
         m_settings.Password.PasswordCancelled = false;
         accept();
     } else {
-        m_messages.error(this, invalidPasswordText(m_settings.Language));
+        m_messages.error(this, invalidPasswordText());
     }
     txtPwd->setFocus();
 }

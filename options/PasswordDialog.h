@@ -14,8 +14,8 @@ class MessageBoxes;
 
 namespace options {
 
-// "Invalid Password !" in the language `language` (1 French, else English).
-QString invalidPasswordText(int language);
+// "Invalid Password !" in the installed language.
+QString invalidPasswordText();
 
 // The access password dialog. In entry mode it asks for the password in
 // force (AccessPassword); while a new password awaits confirmation
@@ -34,13 +34,14 @@ public:
     void FormShow();
     void cmdOkClick();
     void cmdCancelClick();
-    // Sets the texts from the current language and mode.
+    // Sets the texts from the installed language and the mode.
     void ChooseLanguage();
 
     void reject() override; // Escape and the close box: as Cancel
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override; // a new language: the texts again
 
 private:
     settings::ProgramSettings& m_settings;

@@ -10,6 +10,7 @@
 #include "widgets/MessageBoxes.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,45 +25,9 @@ namespace print {
 
 namespace {
 
-constexpr int kFrench = 1;
 constexpr QSize kClientSize(401, 188);
 
 enum LayoutRow { kWalletBook = 0, kPageList = 1 };
-
-struct DialogTexts {
-    const char* lblSelect;
-    const char* btnPrint;
-    const char* btnCancel;
-    const char* btnPrintConfig;
-    const char* TabSheet1;
-    const char* strConfirm;
-    const char* printedToFile;
-    const char* btnPreview;
-    const char* previewTitle;
-};
-
-const DialogTexts kEnglish = {
-    "Select print format",
-    "&Print",
-    "&Cancel",
-    "P&rinter Setup",
-    "Print Velmarindo",
-    "Do you really want to print ?",
-    "The book was printed to the file\n%1",
-    "Pre&view",
-    "Print Preview",
-};
-const DialogTexts kFrenchTexts = {
-    "Selection du format d'impression",
-    "&Imprimer",
-    "&Annuler",
-    "&Configuration imprimante",
-    "Impression du Velmarindo",
-    "Voulez-vous vraiment imprimer ?",
-    "Le carnet a \u00e9t\u00e9 imprim\u00e9 dans le fichier\n%1",
-    "Ap&er\u00e7u",
-    "Aper\u00e7u avant impression",
-};
 
 // While the book prints: the busy cursor, shown at once; the normal cursor
 // again afterwards, also when printing fails.
@@ -100,10 +65,10 @@ QLabel* makeArrow(QWidget* parent, const char* name, char16_t code)
 } // namespace
 
 PrintDialog::PrintDialog(const book::ContactBook& book, printer::Printer& printer,
-                         widgets::MessageBoxes& messages, const int& language, QWidget* mainWindow)
+                         widgets::MessageBoxes& messages, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint),
-      m_book(book), m_printer(printer), m_messages(messages), m_language(language), m_engine(printer)
+      m_book(book), m_printer(printer), m_messages(messages), m_engine(printer)
 {
     setObjectName(QStringLiteral("frmPrint"));
     setWindowTitle(QStringLiteral("Zembrin Velmarindo 97"));
@@ -243,19 +208,26 @@ void PrintDialog::fitSize()
     setFixedSize(sizeHint().expandedTo(kClientSize));
 }
 
-void PrintDialog::ChooseLanguage(int language)
+void PrintDialog::retranslateUi()
 {
-    const DialogTexts& texts = language == kFrench ? kFrenchTexts : kEnglish;
-    lblSelect->setText(QString::fromUtf8(texts.lblSelect));
-    btnPrint->setText(QString::fromUtf8(texts.btnPrint));
-    btnCancel->setText(QString::fromUtf8(texts.btnCancel));
-    btnPrintConfig->setText(QString::fromUtf8(texts.btnPrintConfig));
-    PageControl1->setTabText(0, QString::fromUtf8(texts.TabSheet1));
-    strConfirm = QString::fromUtf8(texts.strConfirm);
-    m_printedToFile = QString::fromUtf8(texts.printedToFile);
-    btnPreview->setText(QString::fromUtf8(texts.btnPreview));
-    m_previewTitle = QString::fromUtf8(texts.previewTitle);
+    lblSelect->setText(tr("Select print format"));
+    btnPrint->setText(tr("&Print"));
+    btnCancel->setText(tr("&Cancel"));
+    btnPrintConfig->setText(tr("P&rinter Setup"));
+    PageControl1->setTabText(0, tr("Print Velmarindo"));
+    strConfirm = tr("Do you really want to print ?");
+    m_printedToFile = tr("The book was printed to the file\n%1");
+    btnPreview->setText(tr("Pre&view"));
+    m_previewTitle = tr("Print Preview");
     fitSize();
+}
+
+void PrintDialog::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslateUi();
+    }
+    QDialog::changeEvent(event);
 }
 
 void PrintDialog::showEvent(QShowEvent* event)
@@ -267,7 +239,7 @@ void PrintDialog::showEvent(QShowEvent* event)
 void PrintDialog::FormShow()
 {
     // The texts first, so that the dialog is centred at the size they give it.
-    ChooseLanguage(m_language);
+    retranslateUi();
     if (const QWidget* main = parentWidget()) {
         const QRect outer = main->frameGeometry();
         const QSize size = frameGeometry().size();
@@ -316,7 +288,7 @@ bool PrintDialog::reportingErrors(const std::function<void()>& print)
     } catch (const printer::PrinterError& error) {
         if (const std::optional<book::IoError>& failure = error.fileError()) {
             // What happened to the job's file, in the dialog's language.
-            m_messages.error(this, locale::ioErrorText(*failure, m_language == kFrench));
+            m_messages.error(this, locale::ioErrorText(*failure));
         } else {
             widgets::Application::handleException();
         }

@@ -34,11 +34,11 @@ namespace print {
 class PrintDialog : public QDialog {
     Q_OBJECT
 public:
-    // `language` is read each time the dialog is shown.
     PrintDialog(const book::ContactBook& book, printer::Printer& printer, widgets::MessageBoxes& messages,
-                const int& language, QWidget* mainWindow = nullptr);
+                QWidget* mainWindow = nullptr);
 
-    void ChooseLanguage(int language);
+    // The texts in the installed language.
+    void retranslateUi();
     void FormShow();
 
     void btnPrintClick();
@@ -54,6 +54,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override; // a new language: the texts again
 
 private:
     void buildButtons();
@@ -70,7 +71,6 @@ private:
     const book::ContactBook& m_book;
     printer::Printer& m_printer;
     widgets::MessageBoxes& m_messages;
-    const int& m_language;
     PrintEngine m_engine;
     QString strConfirm;
     QString m_printedToFile;

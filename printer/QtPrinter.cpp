@@ -4,6 +4,7 @@
 #include "printer/SafeFileDevice.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -99,7 +100,9 @@ bool QtPrinter::preview(QWidget* parent, const QString& title, const std::functi
     // Printing from the preview is the same job Print makes, through the
     // printer as set up, instead of the preview's own print dialog.
     bool printAsked = false;
-    const QString printText = QCoreApplication::translate("QPrintPreviewDialog", "Print");
+    // The action's text is Qt's own, in Qt's own translation.
+    const char* const qtContext = "QPrintPreviewDialog";
+    const QString printText = QCoreApplication::translate(qtContext, "Print");
     for (QAction* action : dialog.findChildren<QAction*>()) {
         if (action->text() == printText) {
             action->disconnect(&dialog);
@@ -213,7 +216,8 @@ void QtPrinter::beginPdfPainter(const QString& path)
     m_pdf->setCreator(QGuiApplication::applicationDisplayName());
     if (!m_painter.begin(m_pdf.get())) {
         abandonJob();
-        throw PrinterError(QStringLiteral("Cannot print to the file \"%1\".").arg(path));
+        throw PrinterError(
+            QCoreApplication::translate("QtPrinter", "Cannot print to the file \"%1\".").arg(path));
     }
     m_jobFile = path;
 }
@@ -223,7 +227,8 @@ void QtPrinter::beginOnPrinter()
     m_printer->setDocName(m_title);
     if (!m_painter.begin(m_printer.get())) {
         throw PrinterError(
-            QStringLiteral("The printer \"%1\" cannot start the job.").arg(m_printer->printerName()));
+            QCoreApplication::translate("QtPrinter", "The printer \"%1\" cannot start the job.")
+                .arg(m_printer->printerName()));
     }
     m_jobFile.clear();
 }
@@ -232,7 +237,8 @@ void QtPrinter::beginOnPreview()
 {
     m_previewTarget->setDocName(m_title);
     if (!m_painter.begin(m_previewTarget)) {
-        throw PrinterError(QStringLiteral("The print preview cannot show the job."));
+        throw PrinterError(
+            QCoreApplication::translate("QtPrinter", "The print preview cannot show the job."));
     }
     m_jobFile.clear();
 }
@@ -246,7 +252,7 @@ void QtPrinter::newPage()
         failFile(*m_file->failure());
     }
     if (!added) {
-        throw PrinterError(QStringLiteral("The printer cannot start a new page."));
+        throw PrinterError(QCoreApplication::translate("QtPrinter", "The printer cannot start a new page."));
     }
 }
 
@@ -257,7 +263,8 @@ void QtPrinter::endDoc()
     if (m_previewTarget) {
         // A preview's job leaves no file and says nothing of the printer.
         if (!ended) {
-            throw PrinterError(QStringLiteral("The print preview cannot show the job."));
+            throw PrinterError(
+                QCoreApplication::translate("QtPrinter", "The print preview cannot show the job."));
         }
         return;
     }
@@ -266,7 +273,8 @@ void QtPrinter::endDoc()
         if (!ended && !m_file->failure()) {
             const QString path = m_jobFile;
             abandonJob();
-            throw PrinterError(QStringLiteral("Cannot print to the file \"%1\".").arg(path));
+            throw PrinterError(
+                QCoreApplication::translate("QtPrinter", "Cannot print to the file \"%1\".").arg(path));
         }
         const book::SaveResult saved = m_file->commit();
         if (saved.outcome == book::SaveOutcome::TargetExists) {
@@ -283,7 +291,8 @@ void QtPrinter::endDoc()
     }
     if (!ended || m_printer->printerState() == QPrinter::Error) {
         throw PrinterError(
-            QStringLiteral("The printer \"%1\" could not print the job.").arg(m_printer->printerName()));
+            QCoreApplication::translate("QtPrinter", "The printer \"%1\" could not print the job.")
+                .arg(m_printer->printerName()));
     }
     m_finishedFile.clear();
 }

@@ -3,11 +3,11 @@
 #include "book/IoError.h"
 #include "settings/Registry.h"
 
+#include <QCoreApplication>
+
 namespace settings {
 
 namespace {
-
-constexpr int kFrench = 1;
 
 using settings::regstore::Fault;
 using settings::regstore::StoreError;
@@ -23,45 +23,58 @@ QString systemText(const StoreError& cause)
     return local(book::IoError{book::IoOperation::Read, cause.path, cause.code}.systemText());
 }
 
-QString frenchText(const StoreError& cause)
+// Why the settings file failed, as the store words it in English.
+QString causeText(const StoreError& cause)
 {
     const QString path = local(cause.path);
     switch (cause.fault) {
     case Fault::Read:
-        return QStringLiteral("Impossible de lire %1 : %2").arg(path, systemText(cause));
+        return QCoreApplication::translate("SettingsFileTexts", "Cannot read %1: %2")
+            .arg(path, systemText(cause));
     case Fault::NotRegular:
-        return QStringLiteral("Impossible de lire %1 : ce n'est pas un fichier ordinaire").arg(path);
+        return QCoreApplication::translate("SettingsFileTexts", "Cannot read %1: it is not a regular file")
+            .arg(path);
     case Fault::TooLarge:
-        return QStringLiteral("Impossible de lire %1 : il est trop grand pour un fichier de réglages "
-                              "(%2 octets ; au plus %3 Mo).")
-            .arg(path, local(cause.detail))
-            .arg(settings::regstore::kLargestFile / (1024 * 1024));
+        return QCoreApplication::translate(
+                   "SettingsFileTexts",
+                   "Cannot read %1: it is too large for a settings file (%2 bytes; at most %3 MB).")
+            .arg(path, local(cause.detail),
+                 QString::number(settings::regstore::kLargestFile / (1024 * 1024)));
     case Fault::NotRegedit:
-        return QStringLiteral("%1, ligne %2 : ce n'est pas un fichier de réglages au format REGEDIT4.")
-            .arg(path)
-            .arg(cause.line);
+        return QCoreApplication::translate(
+                   "SettingsFileTexts",
+                   "%1, line %2: this is not a settings file in the REGEDIT4 format (%3).")
+            .arg(path, QString::number(cause.line), local(cause.detail));
     case Fault::Folder:
-        return QStringLiteral("Impossible de créer le dossier %1 : %2").arg(path, systemText(cause));
+        return QCoreApplication::translate("SettingsFileTexts", "Cannot create the folder %1: %2")
+            .arg(path, systemText(cause));
     case Fault::LockFile:
-        return QStringLiteral("Impossible de créer le fichier de verrou %1 : %2")
+        return QCoreApplication::translate("SettingsFileTexts", "Cannot create the lock file %1: %2")
             .arg(path, systemText(cause));
     case Fault::InUse:
-        return QStringLiteral("Le fichier de réglages %1 est utilisé par un autre programme ; "
-                              "réessayez quand il aura terminé.")
+        return QCoreApplication::translate(
+                   "SettingsFileTexts",
+                   "The settings file %1 is in use by another program; try again when it has finished.")
             .arg(path);
     case Fault::Write:
-        return QStringLiteral("Impossible d'écrire dans %1 : %2").arg(path, systemText(cause));
+        return QCoreApplication::translate("SettingsFileTexts", "Cannot write %1: %2")
+            .arg(path, systemText(cause));
     case Fault::Sync:
-        return QStringLiteral("Impossible d'enregistrer %1 sur le disque : %2").arg(path, systemText(cause));
+        return QCoreApplication::translate("SettingsFileTexts", "Cannot save to the disk %1: %2")
+            .arg(path, systemText(cause));
     case Fault::Replace:
-        return QStringLiteral("Impossible de remplacer %1 : %2").arg(path, systemText(cause));
+        return QCoreApplication::translate("SettingsFileTexts", "Cannot replace %1: %2")
+            .arg(path, systemText(cause));
     case Fault::OtherOwner:
         return cause.other.empty()
-                   ? QStringLiteral("Impossible d'écrire dans %1 : il appartient à un autre utilisateur, "
-                                    "et reste tel quel.")
+                   ? QCoreApplication::translate(
+                         "SettingsFileTexts",
+                         "Cannot write %1: it belongs to another user, and is left as it is.")
                          .arg(path)
-                   : QStringLiteral("Impossible d'écrire dans %1 : c'est un lien vers %2, qui appartient à "
-                                    "un autre utilisateur, et reste tel quel.")
+                   : QCoreApplication::translate(
+                         "SettingsFileTexts",
+                         "Cannot write %1: it is a link to %2, which belongs to another user, and is "
+                         "left as it is.")
                          .arg(path, local(cause.other));
     }
     return local(cause.text);
@@ -69,20 +82,19 @@ QString frenchText(const StoreError& cause)
 
 } // namespace
 
-QString registryErrorText(const settings::RegistryError& error, int language)
+QString registryErrorText(const settings::RegistryError& error)
 {
     const QString text = local(error.what());
-    if (language != kFrench || !error.cause()) {
+    if (!error.cause()) {
         return text;
     }
     // The registry's own text stands as the platform gives it.
-    return text.left(text.indexOf(QLatin1Char('\n'))) + QLatin1Char('\n') + frenchText(*error.cause());
+    return text.left(text.indexOf(QLatin1Char('\n'))) + QLatin1Char('\n') + causeText(*error.cause());
 }
 
-QString settingsNotSavedText(int language)
+QString settingsNotSavedText()
 {
-    return language == kFrench ? QStringLiteral("Vos réglages n'ont pas été enregistrés.")
-                               : QStringLiteral("Your settings were not saved.");
+    return QCoreApplication::translate("SettingsFileTexts", "Your settings were not saved.");
 }
 
 } // namespace settings

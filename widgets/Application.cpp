@@ -16,11 +16,11 @@ bool Application::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::bad_alloc&) {
-        report(QStringLiteral("Not enough memory to finish the operation."));
+        report(QCoreApplication::translate("Application", "Not enough memory to finish the operation."));
     } catch (const std::exception& error) {
         report(QString::fromLocal8Bit(error.what()));
     } catch (...) {
-        report(QStringLiteral("An unexpected error occurred."));
+        report(QCoreApplication::translate("Application", "An unexpected error occurred."));
     }
     return false;
 }
@@ -33,7 +33,7 @@ void Application::handleException()
     } catch (const std::exception& error) {
         text = QString::fromLocal8Bit(error.what());
     } catch (...) {
-        text = QStringLiteral("An unexpected error occurred.");
+        text = QCoreApplication::translate("Application", "An unexpected error occurred.");
     }
     if (auto* application = dynamic_cast<Application*>(QCoreApplication::instance())) {
         application->report(text);

@@ -1,6 +1,7 @@
 #include "widgets/ContactListBox.h"
 
 #include "locale/CodePage.h"
+#include "widgets/ContactListAccessible.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -27,6 +28,7 @@ ContactListBox::ContactListBox(QWidget* parent)
     viewport()->setAutoFillBackground(true);
     verticalScrollBar()->setSingleStep(1);
     updateScrollRange();
+    ContactListAccessible::install();
 }
 
 ContactListBox::~ContactListBox() = default;
@@ -104,6 +106,7 @@ void ContactListBox::setSortedNodes(std::vector<const book::IndexNode*> nodes)
     updateScrollRange();
     verticalScrollBar()->setValue(0);
     viewport()->update();
+    rowsChanged(QAccessibleTableModelChangeEvent::ModelReset);
 }
 
 int ContactListBox::insert(const book::IndexNode& node)
@@ -118,6 +121,7 @@ int ContactListBox::insert(const book::IndexNode& node)
     }
     updateScrollRange();
     viewport()->update();
+    rowsChanged(QAccessibleTableModelChangeEvent::RowsInserted, row);
     return row;
 }
 
@@ -143,6 +147,7 @@ void ContactListBox::remove(const book::IndexNode& node)
     }
     updateScrollRange();
     viewport()->update();
+    rowsChanged(QAccessibleTableModelChangeEvent::RowsRemoved, row);
 }
 
 void ContactListBox::clear()
@@ -152,6 +157,7 @@ void ContactListBox::clear()
     m_selected = -1;
     updateScrollRange();
     viewport()->update();
+    rowsChanged(QAccessibleTableModelChangeEvent::ModelReset);
 }
 
 const book::IndexNode* ContactListBox::nodeAt(int row) const
@@ -167,9 +173,55 @@ QString ContactListBox::itemText(int row) const
 
 void ContactListBox::selectRow(int row)
 {
+    const int previous = m_selected;
     m_selected = row >= 0 && row < count() ? row : -1;
     bringIntoSight(m_selected);
     viewport()->update();
+    selectionChanged(previous);
+}
+
+void ContactListBox::selectionChanged(int previous)
+{
+    // Without a screen reader listening, nothing is told, nor made to be told.
+    if (m_selected == previous || !QAccessible::isActive()) {
+        return;
+    }
+    if (m_selected >= 0) {
+        // One entry at a time: its selection replaces the one before.
+        QAccessibleEvent selection(this, QAccessible::Selection);
+        selection.setChild(m_selected);
+        QAccessible::updateAccessibility(&selection);
+        focusOnSelected();
+    } else if (previous >= 0 && previous < count()) {
+        QAccessibleEvent unselected(this, QAccessible::SelectionRemove);
+        unselected.setChild(previous);
+        QAccessible::updateAccessibility(&unselected);
+    }
+}
+
+void ContactListBox::focusOnSelected()
+{
+    if (m_selected >= 0 && hasFocus() && QAccessible::isActive()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(m_selected);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+void ContactListBox::rowsChanged(QAccessibleTableModelChangeEvent::ModelChangeType change, int row)
+{
+    ++m_rowsVersion;
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    QAccessibleTableModelChangeEvent event(this, change);
+    if (row >= 0) {
+        event.setFirstRow(row);
+        event.setLastRow(row);
+        event.setFirstColumn(0);
+        event.setLastColumn(0);
+    }
+    QAccessible::updateAccessibility(&event);
 }
 
 void ContactListBox::choose(int row)
@@ -320,6 +372,7 @@ void ContactListBox::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
+    focusOnSelected();
 }
 
 void ContactListBox::focusOutEvent(QFocusEvent* event)

@@ -4,8 +4,10 @@
 #include "locale/ListOrder.h"
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QElapsedTimer>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,8 +25,12 @@ namespace widgets {
 // every entry but the sort that fills the list.
 //
 // `entryChosen` reports what the user does: a click on an entry (also on the
-// one already selected), a move to an entry with the keyboard, or Space on the
-// selected entry. The program's own changes stay silent.
+// one already selected), a move to an entry with the keyboard, Space on the
+// selected entry, or a screen reader's action on an entry. The program's own
+// changes stay silent.
+//
+// A screen reader sees a list of its entries (ContactListAccessible), told of
+// every change of the entries, the selection and the focus.
 class ContactListBox : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -73,6 +79,9 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    friend class ContactListAccessible;
+    friend class ContactListEntryAccessible;
+
     int rowHeight() const;
     int rowsInSight() const;
     int rowAt(int y) const;
@@ -80,10 +89,19 @@ private:
     void bringIntoSight(int row);
     void choose(int row);
     void typeAhead(const QString& text);
+    // Tells screen readers that the selection moved from `previous`.
+    void selectionChanged(int previous);
+    void focusOnSelected();
+    // Tells screen readers that the entries changed: `row` was inserted or
+    // removed, or all of them were replaced.
+    void rowsChanged(QAccessibleTableModelChangeEvent::ModelChangeType change, int row = -1);
 
     std::unique_ptr<locale::ListOrder> m_order;
     std::vector<const book::IndexNode*> m_rows;
     int m_selected = -1;
+    // Counts the changes of the entries: an entry's accessible interface
+    // stands for its row while this stays the same.
+    std::uint64_t m_rowsVersion = 0;
     std::string m_typed; // what was typed to find an entry, in Windows-1252
     QElapsedTimer m_lastTyped;
 };

@@ -1,6 +1,7 @@
 #include "widgets/ExplorerButton.h"
 
 #include <QIcon>
+#include <QShortcutEvent>
 
 namespace widgets {
 
@@ -16,6 +17,17 @@ void ExplorerButton::setPicture(const QPixmap& picture)
 {
     // The disabled picture is the same one greyed by the style.
     setIcon(QIcon(picture));
+}
+
+bool ExplorerButton::event(QEvent* event)
+{
+    // The toolkit's button shows itself pressed for a tenth of a second before
+    // it clicks; the user waits for the command's result, not the button's.
+    if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+        click();
+        return true;
+    }
+    return QToolButton::event(event);
 }
 
 } // namespace widgets

@@ -6,14 +6,17 @@ namespace widgets {
 
 // A flat toolbar button with its picture above its caption, raised while the
 // mouse is over it and greyed when disabled. An "&" in the caption marks the
-// keyboard accelerator (Alt and the letter). It takes no focus, so clicking it
-// leaves the focus where the user was typing.
+// keyboard accelerator (Alt and the letter), which clicks the button at once.
+// It takes no focus, so clicking it leaves the focus where the user was typing.
 class ExplorerButton : public QToolButton {
     Q_OBJECT
 public:
     explicit ExplorerButton(QWidget* parent = nullptr);
 
     void setPicture(const QPixmap& picture);
+
+protected:
+    bool event(QEvent* event) override;
 };
 
 } // namespace widgets

@@ -1,37 +1,67 @@
 #include "zvmexchange/ConsoleView.h"
 
+#include "locale/FileErrorText.h"
+
+#include <QCoreApplication>
+
 namespace zvmexchange {
+
+namespace {
+
+std::string local(const QString& text)
+{
+    return text.toLocal8Bit().toStdString();
+}
+
+} // namespace
 
 std::string errorText(const book::IoError& error)
 {
     if (error.operation == book::IoOperation::Lock) {
-        return error.path + " is in use by another program, most likely the address book: close the book "
-                            "there and try again";
+        return local(QCoreApplication::translate(
+                         "ConsoleView",
+                         "%1 is in use by another program, most likely the address book: close the book "
+                         "there and try again")
+                         .arg(QString::fromLocal8Bit(error.path.c_str())));
     }
-    return error.describe();
+    return local(locale::ioErrorText(error));
 }
 
 std::string noticeText(book::Notice notice, const std::string& path)
 {
+    const QString file = QString::fromLocal8Bit(path.c_str());
     switch (notice) {
     case book::Notice::NameRequired:
-        return "The last name is required";
+        return local(QCoreApplication::translate("ConsoleView", "The last name is required"));
     case book::Notice::NameReserved:
-        return "The last name @~ is reserved";
+        return local(QCoreApplication::translate("ConsoleView", "The last name @~ is reserved"));
     case book::Notice::WrongFormat:
-        return path + " is not a contact file: it is shorter than one record";
+        return local(QCoreApplication::translate("ConsoleView",
+                                                 "%1 is not a contact file: it is shorter than one record")
+                         .arg(file));
     case book::Notice::TooLarge:
-        return path +
-               " is too large to be opened: it holds more contacts than this computer can keep in memory";
+        return local(
+            QCoreApplication::translate(
+                "ConsoleView",
+                "%1 is too large to be opened: it holds more contacts than this computer can keep in memory")
+                .arg(file));
     case book::Notice::OutOfMemory:
-        return "Not enough memory for " + path;
+        return local(QCoreApplication::translate("ConsoleView", "Not enough memory for %1").arg(file));
     case book::Notice::NotWritable:
-        return path + " is not open for writing: nothing can be saved in it";
+        return local(QCoreApplication::translate("ConsoleView",
+                                                 "%1 is not open for writing: nothing can be saved in it")
+                         .arg(file));
     case book::Notice::DiskUnsafe:
-        return "The disk reported an error while saving " + path +
-               ": the last changes may not be safe; check the disk before using the book again";
+        return local(QCoreApplication::translate(
+                         "ConsoleView",
+                         "The disk reported an error while saving %1: the last changes may not be safe; "
+                         "check the disk before using the book again")
+                         .arg(file));
     case book::Notice::ChangeUndone:
-        return "A change to " + path + " failed part way and could not be undone: a contact may be damaged";
+        return local(QCoreApplication::translate(
+                         "ConsoleView",
+                         "A change to %1 failed part way and could not be undone: a contact may be damaged")
+                         .arg(file));
     }
     return {};
 }

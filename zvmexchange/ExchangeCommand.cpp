@@ -4,16 +4,30 @@
 #include "book/ContactBook.h"
 #include "book/ContactLoader.h"
 #include "exchange/BookExchange.h"
-#include "exchange/ImportSummary.h"
+#include "locale/FileErrorText.h"
+#include "locale/ImportWords.h"
 #include "settings/PasswordFields.h"
 #include "settings/Scrambler.h"
 #include "zvmexchange/ConsoleView.h"
+
+#include <QCoreApplication>
 
 #include <optional>
 
 namespace zvmexchange {
 
 namespace {
+
+// A text of the program for its output, in the locale's encoding.
+std::string local(const QString& text)
+{
+    return text.toLocal8Bit().toStdString();
+}
+
+QString fromLocal(const std::string& text)
+{
+    return QString::fromLocal8Bit(text.c_str());
+}
 
 struct Command {
     enum class Action { None, Import, Export, Help };
@@ -58,7 +72,8 @@ Parsed parse(const std::vector<std::string>& args)
             const std::string prefix = std::string(option) + "=";
             if (arg == option) {
                 if (i + 1 == args.size()) {
-                    return fail(std::string(option) + " needs a file name");
+                    return fail(local(QCoreApplication::translate("ExchangeCommand", "%1 needs a file name")
+                                          .arg(QLatin1String(option))));
                 }
                 action = meant;
                 name = args[++i];
@@ -68,30 +83,40 @@ Parsed parse(const std::vector<std::string>& args)
             }
         }
         if (action == Command::Action::None) {
-            return fail(arg.rfind('-', 0) == 0 ? "unknown option " + arg : "unexpected argument " + arg);
+            return fail(local((arg.rfind('-', 0) == 0
+                                   ? QCoreApplication::translate("ExchangeCommand", "unknown option %1")
+                                   : QCoreApplication::translate("ExchangeCommand", "unexpected argument %1"))
+                                  .arg(fromLocal(arg))));
         }
         if (command.action != Command::Action::None) {
-            return fail("one import or export at a time");
+            return fail(
+                local(QCoreApplication::translate("ExchangeCommand", "one import or export at a time")));
         }
         if (name.empty()) {
-            return fail("the file name is empty");
+            return fail(local(QCoreApplication::translate("ExchangeCommand", "the file name is empty")));
         }
         command.action = action;
         command.file = name;
     }
     if (command.action == Command::Action::None) {
-        return fail("say what to do: --import FILE.vcf or --export FILE.vcf|FILE.csv|FILE.ics");
+        return fail(local(QCoreApplication::translate(
+            "ExchangeCommand", "say what to do: --import FILE.vcf or --export FILE.vcf|FILE.csv|FILE.ics")));
     }
     if (command.action == Command::Action::Import && (command.vcard3 || command.force)) {
-        return fail(std::string(command.vcard3 ? "--vcard3" : "--force") + " applies to an export only");
+        return fail(local(QCoreApplication::translate("ExchangeCommand", "%1 applies to an export only")
+                              .arg(QLatin1String(command.vcard3 ? "--vcard3" : "--force"))));
     }
     if (command.action == Command::Action::Export) {
         const std::optional<exchange::ExportFormat> format = exchange::formatForFile(command.file);
         if (!format) {
-            return fail("the exported file's name must end in .vcf, .csv or .ics: " + command.file);
+            return fail(
+                local(QCoreApplication::translate(
+                          "ExchangeCommand", "the exported file's name must end in .vcf, .csv or .ics: %1")
+                          .arg(fromLocal(command.file))));
         }
         if (command.vcard3 && *format != exchange::ExportFormat::VCard) {
-            return fail("--vcard3 applies to a vCard export only");
+            return fail(local(
+                QCoreApplication::translate("ExchangeCommand", "--vcard3 applies to a vCard export only")));
         }
     }
     return parsed;
@@ -102,12 +127,33 @@ bool isPasswordProtected(const book::ContactRecord& header)
     return settings::Unscramble(header[settings::kProtectionField]) == "1";
 }
 
-const char* const kProtected = " is protected by a password, which the command line cannot ask for: import "
-                               "into it and export it from the address book's window";
-
-std::string contactsText(std::size_t n)
+std::string protectedText()
 {
-    return std::to_string(n) + (n == 1 ? " contact" : " contacts");
+    return local(QCoreApplication::translate(
+                     "ExchangeCommand",
+                     "%1 is protected by a password, which the command line cannot ask for: import into "
+                     "it and export it from the address book's window")
+                     .arg(QLatin1String(kContactFileName)));
+}
+
+// The export's summary; `calendar` for the yearly dates written as a calendar.
+std::string exportedText(std::size_t contacts, const std::string& file, bool calendar)
+{
+    // English chooses its form here; a translation gives its own for each.
+    const int n = static_cast<int>(contacts);
+    QString text;
+    if (calendar) {
+        text = contacts == 1
+                   ? QCoreApplication::translate("ExchangeCommand",
+                                                 "Exported the yearly dates of %n contact to %1", nullptr, n)
+                   : QCoreApplication::translate(
+                         "ExchangeCommand", "Exported the yearly dates of %n contacts to %1", nullptr, n);
+    } else {
+        text = contacts == 1
+                   ? QCoreApplication::translate("ExchangeCommand", "Exported %n contact to %1", nullptr, n)
+                   : QCoreApplication::translate("ExchangeCommand", "Exported %n contacts to %1", nullptr, n);
+    }
+    return local(text.arg(fromLocal(file)));
 }
 
 int runImport(const Command& command, std::ostream& out, ConsoleView& view, const Environment& environment)
@@ -126,7 +172,7 @@ int runImport(const Command& command, std::ostream& out, ConsoleView& view, cons
     });
     const bool opened = book.OpenFile(kContactFileName);
     if (book.accessRefused()) {
-        view.tell(kContactFileName + std::string(kProtected));
+        view.tell(protectedText());
         book.CloseAll();
         return kFailed;
     }
@@ -138,7 +184,9 @@ int runImport(const Command& command, std::ostream& out, ConsoleView& view, cons
     exchange::VCardImporter importer(input, {environment.dateOrder});
     exchange::ImportHooks hooks;
     hooks.skipped = [&view, &command](const exchange::SkippedCard& card) {
-        view.tell(command.file + ": " + card.describe());
+        view.tell(local(QCoreApplication::translate("ExchangeCommand", "%1: %2",
+                                                    "a file's name, then what was wrong in it")
+                            .arg(fromLocal(command.file), locale::skippedCardText(card))));
     };
     const exchange::BookImportResult result = exchange::importIntoBook(book, importer, hooks);
     if (result.readError) {
@@ -148,7 +196,7 @@ int runImport(const Command& command, std::ostream& out, ConsoleView& view, cons
     book.CloseAll();
     const bool closeFailed = view.told() > told;
     if (!result.refused) {
-        out << exchange::summarySentence(result.summary) << '\n';
+        out << local(locale::importSummaryText(result.summary)) << '\n';
     }
     return result.refused || result.readError || result.storeError || closeFailed ? kFailed : kSuccess;
 }
@@ -158,7 +206,9 @@ int runExport(const Command& command, std::ostream& out, ConsoleView& view, cons
     book::ContactFile file(*environment.fs);
     const book::ContactFile::OpenResult opened = file.openExisting(kContactFileName);
     if (opened.availability == book::ContactFile::Availability::Missing) {
-        view.tell(std::string("there is no contact file ") + kContactFileName + " in this folder");
+        view.tell(
+            local(QCoreApplication::translate("ExchangeCommand", "there is no contact file %1 in this folder")
+                      .arg(QLatin1String(kContactFileName))));
         return kFailed;
     }
     if (opened.availability == book::ContactFile::Availability::Unavailable) {
@@ -187,7 +237,7 @@ int runExport(const Command& command, std::ostream& out, ConsoleView& view, cons
         break;
     case Outcome::Loaded:
         if (isPasswordProtected(loaded.header)) {
-            view.tell(kContactFileName + std::string(kProtected));
+            view.tell(protectedText());
             status = kFailed;
         }
         break;
@@ -210,15 +260,13 @@ int runExport(const Command& command, std::ostream& out, ConsoleView& view, cons
                                      options, {}, *environment.fs);
         switch (result.saved.outcome) {
         case book::SaveOutcome::Done:
-            if (format == exchange::ExportFormat::Calendar) {
-                out << "Exported the yearly dates of " << contactsText(result.written) << " to "
-                    << command.file << '\n';
-            } else {
-                out << "Exported " << contactsText(result.written) << " to " << command.file << '\n';
-            }
+            out << exportedText(result.written, command.file, format == exchange::ExportFormat::Calendar)
+                << '\n';
             break;
         case book::SaveOutcome::TargetExists:
-            view.tell(command.file + " already exists; add --force to replace it");
+            view.tell(local(
+                QCoreApplication::translate("ExchangeCommand", "%1 already exists; add --force to replace it")
+                    .arg(fromLocal(command.file))));
             status = kFailed;
             break;
         case book::SaveOutcome::Failed:
@@ -238,19 +286,20 @@ int runExport(const Command& command, std::ostream& out, ConsoleView& view, cons
 
 std::string usage()
 {
-    return "Usage: zvmexchange --import FILE.vcf\n"
-           "       zvmexchange --export FILE.vcf [--vcard3] [--force]\n"
-           "       zvmexchange --export FILE.csv [--force]\n"
-           "       zvmexchange --export FILE.ics [--force]\n"
-           "\n"
-           "Imports the contacts of a vCard file (2.1, 3.0 or 4.0) into the contact file\n"
-           "ZVM97.NAM of the current folder, creating it when there is none, or exports\n"
-           "every contact of it as vCard 4.0 (3.0 with --vcard3) or as CSV, or their\n"
-           "yearly dates as an iCalendar file of yearly all-day events. An existing\n"
-           "file is replaced only with --force. The book must not be open in the address\n"
-           "book meanwhile.\n"
-           "\n"
-           "Exit status: 0 done, 1 failed or refused, 2 command line not understood.\n";
+    return local(QCoreApplication::translate(
+        "ExchangeCommand", "Usage: zvmexchange --import FILE.vcf\n"
+                           "       zvmexchange --export FILE.vcf [--vcard3] [--force]\n"
+                           "       zvmexchange --export FILE.csv [--force]\n"
+                           "       zvmexchange --export FILE.ics [--force]\n"
+                           "\n"
+                           "Imports the contacts of a vCard file (2.1, 3.0 or 4.0) into the contact file\n"
+                           "ZVM97.NAM of the current folder, creating it when there is none, or exports\n"
+                           "every contact of it as vCard 4.0 (3.0 with --vcard3) or as CSV, or their\n"
+                           "yearly dates as an iCalendar file of yearly all-day events. An existing\n"
+                           "file is replaced only with --force. The book must not be open in the address\n"
+                           "book meanwhile.\n"
+                           "\n"
+                           "Exit status: 0 done, 1 failed or refused, 2 command line not understood.\n"));
 }
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,

@@ -1,15 +1,22 @@
 // The exchange's command line: imports a vCard file into the contact file of
 // the current folder, or exports the book as vCard or CSV. No display needed.
+// It speaks French where the user's messages are French.
 #include "locale/ListOrder.h"
 #include "locale/LocaleConventions.h"
+#include "locale/Translations.h"
 #include "zvmexchange/ExchangeCommand.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <iostream>
 
 int main(int argc, char** argv)
 {
+    QCoreApplication application(argc, argv);
+    locale::Translations translations;
+    translations.setLanguage(locale::languageOfEnvironment());
+
     zvmexchange::Environment environment;
     environment.dateOrder = locale::dateOrderOf(QLocale());
     const locale::ListOrder order;

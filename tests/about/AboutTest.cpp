@@ -2,6 +2,7 @@
 #include "RecordingDesktop.h"
 #include "about/AboutDialog.h"
 #include "about/UrlLabel.h"
+#include "locale/Translations.h"
 #include "widgets/Desktop.h"
 
 #include <QAction>
@@ -40,7 +41,7 @@ namespace {
 
 class AboutTest : public ::testing::Test {
 protected:
-    settings::ProgramSettings state;
+    locale::Translations translations; // the program's
     widgets::RecordingDesktop desktop;
     QWidget mainWindow;
 
@@ -69,10 +70,10 @@ protected:
 
 TEST_F(AboutTest, ItCentresOnTheMainWindowAndOnlyItsCaptionFollowsTheLanguage)
 {
-    AboutDialog window(state, desktop, mainWindow);
+    AboutDialog window(desktop, mainWindow);
     EXPECT_EQ(window.objectName(), "frmAbout");
     for (int language : {0, 1, 5}) {
-        state.Language = language;
+        translations.setLanguage(language);
         mainWindow.move(100 + 30 * language, 120);
         const int result = showModal(window, [&] {
             EXPECT_EQ(window.pos(),

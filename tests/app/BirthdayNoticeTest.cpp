@@ -6,6 +6,7 @@
 #include "TempDir.h"
 #include "app/MainWindow.h"
 #include "locale/LocaleConventions.h"
+#include "locale/Translations.h"
 #include "widgets/ContactListBox.h"
 
 #include <QLabel>
@@ -24,6 +25,7 @@ class BirthdayNoticeTest : public ::testing::Test {
 protected:
     TempDir dir;
     app::ProgramSettings settings;
+    locale::Translations translations;
     widgets::ScriptedMessageBoxes boxes;
     std::unique_ptr<app::MainWindow> window;
     QDate today = QDate::currentDate();
@@ -47,7 +49,7 @@ protected:
                                    fixtures::contact("Blanc", "Eve").put(646, "31-02-61"), // no such day
                                    fixtures::contact("Martin", "Anne").put(646, fieldIn(0)),
                                }));
-        window = std::make_unique<app::MainWindow>(settings, boxes);
+        window = std::make_unique<app::MainWindow>(settings, boxes, translations);
         window->show();
     }
 
@@ -89,6 +91,13 @@ TEST_F(BirthdayNoticeTest, AtStartTheNearDatesAreNamedInTheWindowsLanguage)
     EXPECT_EQ(shown(), QStringLiteral("Anne Martin aujourd'hui\u00a0; Marc Dupont %1")
                            .arg(dayName(QLocale::French, today.addDays(3))));
     EXPECT_EQ(notice()->accessibleName(), QString::fromUtf8("Fêtes à venir"));
+
+    // The language installed for the program, as the Options dialog's Save does.
+    translations.setLanguage(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown(), QStringLiteral("Anne Martin today; Marc Dupont on %1")
+                           .arg(dayName(QLocale::English, today.addDays(3))));
+    EXPECT_EQ(notice()->accessibleName(), QStringLiteral("Upcoming birthdays"));
 }
 
 TEST_F(BirthdayNoticeTest, ANameChosenFromTheKeyboardOrTheMenuSelectsItsContact)
@@ -173,6 +182,7 @@ TEST(BirthdayNoticeText, ManyNamesAreCountedAfterThoseShown)
         int language;
         const char* text;
     };
+    locale::Translations translations;
     const Case cases[] = {
         {5, 0,
          "<a href=\"0\">A &lt;b&gt;</a>, <a href=\"1\">B</a> today; <a href=\"2\">C</a> on Wednesday; "
@@ -187,7 +197,8 @@ TEST(BirthdayNoticeText, ManyNamesAreCountedAfterThoseShown)
         {1, 1, "<a href=\"0\">A &lt;b&gt;</a> aujourd'hui\u00a0; <a href=\"more\">et\u00a04\u00a0autres</a>"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(app::upcomingText(contacts, c.shown, monday, c.language), QString::fromUtf8(c.text));
+        translations.setLanguage(c.language);
+        EXPECT_EQ(app::upcomingText(contacts, c.shown, monday), QString::fromUtf8(c.text));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/BookFolder.h"
 #include "app/StartTexts.h"
+#include "locale/Translations.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ TEST(EnterBookFolder, AFolderIsEnteredAndMadeWhenMissing)
         SCOPED_TRACE(c.what);
         dir.enter();
         const auto error = app::enterBookFolder(c.folder);
-        EXPECT_FALSE(error) << app::startErrorText(*error, 0).toStdString();
+        EXPECT_FALSE(error) << app::startErrorText(*error).toStdString();
         EXPECT_EQ(currentFolder(), std::filesystem::canonical(c.entered).string());
     }
 }
@@ -166,10 +167,15 @@ TEST(StartTexts, EveryErrorNamesItsSubjectAndReasonInBothLanguages)
         {StartError::Kind::CannotMake, "/tmp/file/book", ENOTDIR},
         {StartError::Kind::CannotEnter, "/root/book", EACCES},
     };
+    locale::Translations translations;
+    auto inLanguage = [&translations](const StartError& error, int language) {
+        translations.setLanguage(language);
+        return app::startErrorText(error);
+    };
     for (const StartError& error : errors) {
         SCOPED_TRACE(error.subject);
-        const QString english = app::startErrorText(error, 0);
-        const QString french = app::startErrorText(error, 1);
+        const QString english = inLanguage(error, 0);
+        const QString french = inLanguage(error, 1);
         EXPECT_FALSE(english.isEmpty());
         EXPECT_NE(english, french);
         for (const QString& text : {english, french}) {
@@ -179,6 +185,6 @@ TEST(StartTexts, EveryErrorNamesItsSubjectAndReasonInBothLanguages)
             }
         }
     }
-    EXPECT_EQ(app::startErrorText({StartError::Kind::NotAFolder, "/tmp/file"}, 1),
+    EXPECT_EQ(inLanguage({StartError::Kind::NotAFolder, "/tmp/file"}, 1),
               QStringLiteral("/tmp/file n'est pas un dossier : le carnet ne peut pas s'y ouvrir."));
 }

@@ -11,6 +11,7 @@
 
 #include "app/ExchangeActions.h"
 #include "app/MainWindow.h"
+#include "locale/Translations.h"
 #include "widgets/ContactListBox.h"
 
 #include <QApplication>
@@ -86,6 +87,7 @@ class ExchangeActionsTest : public ::testing::Test {
 protected:
     TempDir dir;
     app::ProgramSettings settings;
+    locale::Translations translations;
     ScriptedMessageBoxes boxes;
     ScriptedFileDialogs dialogs;
     FaultyFileSystem fs; // outlives the window, whose book it may serve
@@ -102,7 +104,7 @@ protected:
     // folder through `fs` when given.
     MainWindow& start(book::FileSystem* fs = nullptr)
     {
-        window = std::make_unique<MainWindow>(settings, boxes);
+        window = std::make_unique<MainWindow>(settings, boxes, translations);
         if (fs) {
             window->book().setFileSystem(*fs);
         }
@@ -254,7 +256,7 @@ TEST_F(ExchangeActionsTest, AnImportStoresTheContactsAndTellsTheSummary)
     EXPECT_EQ(list()->selectedRow(), 0) << "the contact shown before stays shown";
 
     // The same file again, in French: everything is in the book already.
-    settings.Language = 1;
+    translations.setLanguage(1);
     boxes.clear();
     choose("mnuImportVCard");
     ASSERT_EQ(boxes.shown().size(), 1);
@@ -389,7 +391,7 @@ TEST_F(ExchangeActionsTest, AnExportOverAnExistingFileAsksFirst)
     EXPECT_NE(readFile("out.csv").find("Anne,Dupont,"), std::string::npos);
 
     // In French.
-    settings.Language = 1;
+    translations.setLanguage(1);
     boxes.clear();
     boxes.setNextAnswer(false);
     choose("mnuExportAllCsv");

@@ -4,6 +4,7 @@
 #include "ScriptedMessageBoxes.h"
 #include "SettingsText.h"
 #include "TempDir.h"
+#include "locale/Translations.h"
 #include "widgets/ContactListBox.h"
 #include "widgets/ExplorerButton.h"
 #include "widgets/MemoEdit.h"
@@ -40,6 +41,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     TempDir dir;
     app::ProgramSettings settings;
+    locale::Translations translations;
     ScriptedMessageBoxes boxes;
     std::unique_ptr<MainWindow> window;
 
@@ -54,7 +56,7 @@ protected:
     // Creates and shows the window, which opens the book of the current folder.
     MainWindow& start()
     {
-        window = std::make_unique<MainWindow>(settings, boxes);
+        window = std::make_unique<MainWindow>(settings, boxes, translations);
         window->show();
         return *window;
     }
@@ -198,6 +200,32 @@ TEST_F(MainWindowTest, FieldsCarryTheirLabelsAsAccessibleNames)
                       nullptr,
                   true);
     }
+}
+
+// A screen reader reads the window's contact list as a list of its contacts,
+// and its action on an entry shows that contact as a click does.
+TEST_F(MainWindowTest, AScreenReaderReadsTheContactListAndChoosesInIt)
+{
+    writeBook({fixtures::header(), fixtures::contact("Martin", "Anne"), fixtures::contact("Bernard"),
+               fixtures::contact("Zola", "Emile")});
+    start();
+    QAccessibleInterface* contacts = QAccessible::queryAccessibleInterface(list());
+    ASSERT_NE(contacts, nullptr);
+    EXPECT_EQ(contacts->role(), QAccessible::List);
+    ASSERT_EQ(contacts->childCount(), 3);
+    QStringList texts;
+    for (int i = 0; i < contacts->childCount(); ++i) {
+        texts << contacts->child(i)->text(QAccessible::Name);
+    }
+    EXPECT_EQ(texts, (QStringList{"Bernard ", "Martin Anne", "Zola Emile"}));
+    EXPECT_TRUE(contacts->child(0)->state().selected) << "the first contact is shown";
+    EXPECT_EQ(contacts->tableInterface()->selectedRows(), QList<int>{0});
+
+    contacts->child(2)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(selectedEntry(), "Zola Emile");
+    EXPECT_EQ(edit("txtFirstName")->text(), "Emile") << "the chosen contact is shown";
+    EXPECT_TRUE(contacts->child(2)->state().selected);
+    EXPECT_FALSE(contacts->child(0)->state().selected);
 }
 
 // A position saved on a screen that is gone (unplugged, or a smaller one now)
@@ -476,6 +504,28 @@ TEST_F(MainWindowTest, TextsInBothLanguages)
 
     window->ChooseLanguage(7);
     EXPECT_EQ(textOf("lblName"), "Last Name") << "any code but 1 is English";
+}
+
+TEST_F(MainWindowTest, TheOpenWindowFollowsTheLanguageInstalledForTheProgram)
+{
+    writeFilter("Ami,Friend\r\nClient,Customer\r\n");
+    start();
+    status()->selectChoice(1);
+    auto label = [this] { return qobject_cast<QLabel*>(find("lblName"))->text(); };
+    translations.setLanguage(1); // as the Options dialog's Save does
+    QCoreApplication::processEvents();
+    EXPECT_EQ(label(), "Nom");
+    EXPECT_EQ(find("cmdDial2")->toolTip(), QString::fromUtf8("Num\u00e9roteur rapide"));
+    EXPECT_EQ(status()->text(), "Client") << "the status words follow too, at the same position";
+    click("NewBut");
+    edit("txtFirstName")->setText("Anne");
+    click("SaveBut");
+    EXPECT_EQ(boxes.texts().back(), "Le nom est requis !");
+
+    translations.setLanguage(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(label(), "Last Name");
+    EXPECT_EQ(find("cmdDial2")->toolTip(), "Quick Dial");
 }
 
 TEST_F(MainWindowTest, ChangingLanguageKeepsThePickedPositionOrTheText)

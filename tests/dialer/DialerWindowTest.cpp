@@ -1,6 +1,7 @@
 #include "dialer/DialerWindow.h"
 #include "LineMessages.h"
 #include "SimulatedLine.h"
+#include "locale/Translations.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -20,8 +21,8 @@ class CallformTest : public ::testing::Test {
 protected:
     SimulatedLines* lines = nullptr;
     std::unique_ptr<Telephony> telephony; // outlives the windows
-    int language = 0;
-    std::unique_ptr<QWidget> owner; // the main window
+    locale::Translations translations;    // the program's
+    std::unique_ptr<QWidget> owner;       // the main window
 
     void start(std::vector<SimulatedLines::Device> devices = {SimulatedLines::Device{}})
     {
@@ -40,7 +41,7 @@ protected:
         EXPECT_EQ(dialer::frmTAPICall, nullptr);
     }
 
-    void dial(const QString& number) { dialer::OpenDialer(owner.get(), *telephony, language, number); }
+    void dial(const QString& number) { dialer::OpenDialer(owner.get(), *telephony, number); }
 
     DialerWindow* window() const { return dialer::frmTAPICall; }
     template <typename T> T* find(const char* name) const
@@ -124,7 +125,7 @@ TEST_F(CallformTest, CaptionsInEitherLanguageStatusAlwaysEnglish)
     };
     for (const Case& c : cases) {
         start({});
-        language = c.language;
+        translations.setLanguage(c.language);
         dial(QStringLiteral("1"));
         EXPECT_EQ(window()->windowTitle(), QString::fromUtf8(c.title));
         EXPECT_EQ(find<QLabel>("lblNumber")->text(), QString::fromUtf8(c.number));
@@ -396,7 +397,7 @@ TEST_F(CallformTest, LanguageSwitchShowsAtTheNextShowing)
     dial(QStringLiteral("1"));
     EXPECT_EQ(find<QPushButton>("btnCall")->text(), QStringLiteral("C&all"));
     click("Button1");
-    language = 1;
+    translations.setLanguage(1);
     dial(QStringLiteral("2"));
     EXPECT_EQ(find<QPushButton>("btnCall")->text(), QStringLiteral("&Composer"));
     EXPECT_EQ(window()->windowTitle(), QStringLiteral("Zembrin numéroteur rapide"));
@@ -405,6 +406,23 @@ TEST_F(CallformTest, LanguageSwitchShowsAtTheNextShowing)
     EXPECT_EQ(status(), QStringLiteral("LINE_REPLY ok"));
     report(LINECALLSTATE_CONNECTED);
     EXPECT_EQ(status(), QStringLiteral("Connected: Fake Phone"));
+}
+
+TEST_F(CallformTest, AnOpenWindowFollowsTheLanguageAtOnce)
+{
+    start({{true, QStringLiteral("Fake Phone")}});
+    dial(QStringLiteral("1"));
+    click("btnCall");
+    reply(0);
+    const QString shown = status();
+    translations.setLanguage(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window()->windowTitle(), QString::fromUtf8("Zembrin num\u00e9roteur rapide"));
+    EXPECT_EQ(find<QLabel>("lblNumber")->text(), QString::fromUtf8("Num\u00e9ro \u00e0 composer"));
+    EXPECT_EQ(status(), shown) << "the status is the same in every language";
+    translations.setLanguage(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(find<QPushButton>("btnCall")->text(), QStringLiteral("C&all"));
 }
 
 TEST_F(CallformTest, ClosingDestroysTheWindowAndItsLine)

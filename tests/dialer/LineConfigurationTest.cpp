@@ -111,8 +111,7 @@ TEST(LineConfigurationTest, DialerOverAModemLine)
         [] { return TelHandler{}; }));
     QWidget owner;
     owner.show();
-    int language = 0;
-    dialer::OpenDialer(&owner, telephony, language, QStringLiteral("555-0100"));
+    dialer::OpenDialer(&owner, telephony, QStringLiteral("555-0100"));
     auto* status = dialer::frmTAPICall->findChild<QLabel*>(QStringLiteral("lblStatus"));
     auto* call = dialer::frmTAPICall->findChild<QPushButton*>(QStringLiteral("btnCall"));
     auto* hangup = dialer::frmTAPICall->findChild<QPushButton*>(QStringLiteral("btnDropCall"));
@@ -231,8 +230,7 @@ TEST_F(DesktopTelHandlerTest, ADialerOpenedBeforeTheDesktopAnsweredOffersNoLineI
                                                           [&desktop] { return desktop.handler(); }));
     QWidget owner;
     owner.show();
-    int language = 0;
-    dialer::OpenDialer(&owner, telephony, language, QStringLiteral("555-0100"));
+    dialer::OpenDialer(&owner, telephony, QStringLiteral("555-0100"));
     auto* status = dialer::frmTAPICall->findChild<QLabel*>(QStringLiteral("lblStatus"));
     EXPECT_EQ(status->text(), QStringLiteral("Error!!"));
     dialer::frmTAPICall->findChild<QPushButton*>(QStringLiteral("btnCall"))->click();

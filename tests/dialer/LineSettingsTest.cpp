@@ -9,6 +9,7 @@
 #include "WaitFor.h"
 #include "app/MainWindow.h"
 #include "dialer/DialerWindow.h"
+#include "locale/Translations.h"
 #include "settings/Registry.h"
 #include "telephony/LineConfiguration.h"
 #include "widgets/Application.h"
@@ -114,9 +115,8 @@ TEST_F(LineSettingsTest, TheNextOpeningTakesTheChangedLine)
     Telephony telephony(std::make_unique<ConfiguredLines>(readConfiguredLines, [] { return TelHandler{}; }));
     QWidget owner;
     owner.show();
-    int language = 0;
     auto callAndHangUp = [&](const QString& number) {
-        dialer::OpenDialer(&owner, telephony, language, number);
+        dialer::OpenDialer(&owner, telephony, number);
         auto* status = dialer::frmTAPICall->findChild<QLabel*>(QStringLiteral("lblStatus"));
         dialer::frmTAPICall->findChild<QPushButton*>(QStringLiteral("btnCall"))->click();
         EXPECT_TRUE(waitFor([&] { return status->text() == QStringLiteral("Connected: "); }));
@@ -140,12 +140,13 @@ TEST_F(LineSettingsTest, ADamagedFileReachesTheGeneralErrorHandler)
     writeFile("ZVM97.NAM", fixtures::join({fixtures::header(), fixtures::contact("Alpha").put(280, "555")}));
     Telephony telephony(std::make_unique<ConfiguredLines>(readConfiguredLines, [] { return TelHandler{}; }));
     app::ProgramSettings settings;
+    locale::Translations translations;
     widgets::ScriptedMessageBoxes boxes;
     QStringList reported;
     auto* application = static_cast<Application*>(QCoreApplication::instance());
     application->setErrorReporter([&reported](const QString& text) { reported << text; });
     {
-        app::MainWindow window(settings, boxes);
+        app::MainWindow window(settings, boxes, translations);
         window.setTelephony(telephony);
         window.show();
         reported.clear(); // the window's own settings, read from the same damaged file

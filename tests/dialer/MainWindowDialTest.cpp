@@ -6,6 +6,7 @@
 #include "UserInput.h"
 #include "app/MainWindow.h"
 #include "dialer/DialerWindow.h"
+#include "locale/Translations.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -22,6 +23,7 @@ protected:
     SimulatedLines* lines = nullptr;
     std::unique_ptr<telephony::Telephony> telephony;
     app::ProgramSettings settings;
+    locale::Translations translations;
     widgets::ScriptedMessageBoxes boxes;
     std::unique_ptr<app::MainWindow> window;
 
@@ -37,7 +39,7 @@ protected:
     void start(std::initializer_list<fixtures::RawRecord> records)
     {
         writeFile("ZVM97.NAM", fixtures::join(records));
-        window = std::make_unique<app::MainWindow>(settings, boxes);
+        window = std::make_unique<app::MainWindow>(settings, boxes, translations);
         window->setTelephony(*telephony);
         window->show();
     }

@@ -151,7 +151,7 @@ TEST(BookExchange, ContactsTheBookHoldsAreSkippedAndDeletedSlotsAreFilledFirst)
     EXPECT_EQ(target.book.index().FindNode("Name2 Anne")->RecNo, 2);
     EXPECT_EQ(target.book.index().FindNode("Name5 Anne")->RecNo, 5);
     EXPECT_EQ(target.records(), 6u);
-    EXPECT_EQ(exchange::summarySentence(result.summary), "Imported 3 contacts; 3 duplicates skipped");
+    EXPECT_EQ(result.summary, (exchange::ImportSummary{.imported = 3, .duplicates = 3}));
 }
 
 TEST(BookExchange, AFullDiskPartwayKeepsTheContactsStoredAndSaysHowMany)
@@ -174,7 +174,7 @@ TEST(BookExchange, AFullDiskPartwayKeepsTheContactsStoredAndSaysHowMany)
     EXPECT_EQ(target.records(), 20u) << "the header and 19 whole contacts";
     EXPECT_EQ(target.view.listCount(), 19);
     EXPECT_TRUE(target.book.writable());
-    EXPECT_EQ(exchange::summarySentence(result.summary), "Imported 19 contacts");
+    EXPECT_EQ(result.summary, (exchange::ImportSummary{.imported = 19}));
 
     // Once there is room again, importing the file again adds the rest.
     const auto again = target.import(cards(1, 50));
@@ -194,8 +194,7 @@ TEST(BookExchange, ACancelledImportKeepsWhatItStored)
     EXPECT_EQ(result.summary.imported, 10u);
     EXPECT_EQ(target.records(), 11u);
     EXPECT_EQ(target.view.listCount(), 10);
-    EXPECT_EQ(exchange::summarySentence(result.summary),
-              "Imported 10 contacts before the import was cancelled");
+    EXPECT_EQ(result.summary, (exchange::ImportSummary{.imported = 10, .cancelled = true}));
 }
 
 TEST(BookExchange, AFileThatCannotBeReadOnStopsTheImportWithWhatWasStored)

@@ -294,8 +294,7 @@ TEST(ImportTable, TheMalformedCardIsReportedByItsPosition)
 {
     const Imported result = importAll(cases().back().vcf);
     ASSERT_EQ(result.skipped.size(), 1u);
-    EXPECT_EQ(result.skipped[0].reason, SkipReason::MissingEnd);
-    EXPECT_EQ(result.skipped[0].describe(), "Card 2 (line 5) skipped: it has no END:VCARD before line 9.");
+    EXPECT_EQ(result.skipped[0], (exchange::SkippedCard{SkipReason::MissingEnd, 2, 5, 9}));
 }
 
 TEST(ImportTable, DatesFollowTheUsersOrder)

@@ -1,5 +1,5 @@
 // The import from a vCard file into a store: duplicates, failures,
-// cancelling, and the summary line.
+// cancelling, and the summary.
 #include "ExchangeFixtures.h"
 
 #include "exchange/VCardImporter.h"
@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <tuple>
 
 using book::Field;
 using exchange::FitCounts;
 using exchange::ImportSummary;
-using exchange::SummaryLanguage;
 using fixtures::crlf;
 using fixtures::imported;
 
@@ -103,76 +103,16 @@ TEST(Import, SkippedCardsAreToldAsTheyAreMet)
 {
     exchange::DuplicateFilter duplicates;
     TestStore store;
-    std::vector<std::string> told;
+    using Told = std::tuple<exchange::SkipReason, std::size_t, std::size_t>; // why, the card, its line
+    std::vector<Told> told;
     exchange::ImportHooks hooks;
-    hooks.skipped = [&](const exchange::SkippedCard& card) { told.push_back(card.describe()); };
+    hooks.skipped = [&](const exchange::SkippedCard& card) {
+        told.emplace_back(card.reason, card.ordinal, card.line);
+    };
     const std::string vcf = card("A", "") + crlf({"BEGIN:VCARD", "VERSION:4.0", "END:VCARD"}) +
                             card("B", "") + crlf({"BEGIN:VCARD", "N:C;;;;"});
     const exchange::ImportResult result = run(vcf, duplicates, store, hooks);
     EXPECT_EQ(result.summary, (ImportSummary{.imported = 2, .skippedCards = 2}));
-    EXPECT_EQ(told,
-              (std::vector<std::string>{"Card 2 (line 5) skipped: it holds nothing to name a contact by.",
-                                        "Card 4 (line 12) skipped: the file ends inside it."}));
-}
-
-TEST(ImportSummary, TheSentence)
-{
-    struct Case {
-        ImportSummary summary;
-        SummaryLanguage language;
-        const char* sentence;
-    } cases[] = {
-        {{.imported = 1234, .duplicates = 2, .fit = {.shortenedFields = 12, .replacedCharacters = 3}},
-         SummaryLanguage::English,
-         "Imported 1234 contacts; 12 fields shortened to fit; 3 characters not representable replaced by ?; "
-         "2 duplicates skipped"},
-        {{}, SummaryLanguage::English, "Imported 0 contacts"},
-        {{.imported = 1,
-          .duplicates = 1,
-          .skippedCards = 1,
-          .fit = {.shortenedFields = 1, .replacedCharacters = 1, .leftOut = 1},
-          .linesNotUnderstood = 1,
-          .binaryValues = 1,
-          .tooLargeCards = 1,
-          .fileGrew = true},
-         SummaryLanguage::English,
-         "Imported 1 contact; 1 field shortened to fit; 1 character not representable replaced by ?; "
-         "1 duplicate skipped; 1 value left out for lack of room; 1 line not understood; "
-         "1 photo, sound or key not imported; 1 card too large, cut short; 1 unusable card skipped; "
-         "the file grew during the import: only what it held at the start was read"},
-        {{.imported = 120, .skippedCards = 4, .fit = {.leftOut = 2}, .cancelled = true},
-         SummaryLanguage::English,
-         "Imported 120 contacts before the import was cancelled; 2 values left out for lack of room; "
-         "4 unusable cards skipped"},
-        {{.imported = 2, .fit = {.droppedCharacters = 3}},
-         SummaryLanguage::English,
-         "Imported 2 contacts; 3 characters not representable dropped"},
-        {{.imported = 2, .fit = {.replacedCharacters = 1, .droppedCharacters = 1}},
-         SummaryLanguage::English,
-         "Imported 2 contacts; 2 characters not representable replaced by ? or dropped"},
-        {{.imported = 1234, .duplicates = 2, .fit = {.shortenedFields = 12, .replacedCharacters = 3}},
-         SummaryLanguage::French,
-         "1234 contacts importés ; 12 champs raccourcis ; 3 caractères non représentables remplacés par ? ; "
-         "2 doublons ignorés"},
-        {{.imported = 1, .skippedCards = 1, .fit = {.leftOut = 1}, .cancelled = true},
-         SummaryLanguage::French,
-         "Importation annulée après 1 contact importé ; 1 valeur omise faute de place ; 1 fiche inutilisable "
-         "ignorée"},
-        {{.imported = 3,
-          .fit = {.replacedCharacters = 2, .droppedCharacters = 1},
-          .linesNotUnderstood = 2,
-          .binaryValues = 3,
-          .tooLargeCards = 2,
-          .fileGrew = true},
-         SummaryLanguage::French,
-         "3 contacts importés ; 3 caractères non représentables remplacés par ? ou supprimés ; "
-         "2 lignes non comprises ; 3 photos, sons ou clés non importés ; 2 fiches trop grandes, tronquées ; "
-         "le fichier a grandi pendant l'importation : seul ce qu'il contenait au début a été lu"},
-        {{.fit = {.droppedCharacters = 1}},
-         SummaryLanguage::French,
-         "0 contact importé ; 1 caractère non représentable supprimé"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(exchange::summarySentence(c.summary, c.language), c.sentence);
-    }
+    EXPECT_EQ(told, (std::vector<Told>{{exchange::SkipReason::NoName, 2, 5},
+                                       {exchange::SkipReason::UnfinishedCard, 4, 12}}));
 }

@@ -250,8 +250,6 @@ TEST(RealWorld, AFileThatGrowsDuringTheImportIsReadToItsLengthAtTheStart)
     const fixtures::ImportRun run = fixtures::importInto(input, duplicates);
     EXPECT_TRUE(input.grew());
     EXPECT_EQ(run.result.summary, (ImportSummary{.imported = 1, .fileGrew = true}));
-    EXPECT_EQ(exchange::summarySentence(run.result.summary),
-              "Imported 1 contact; the file grew during the import: only what it held at the start was read");
 
     exchange::FileInput unchanged;
     ASSERT_FALSE(unchanged.open(path));

@@ -371,14 +371,6 @@ TEST(VCardReader, BrokenCardsAreReportedByPositionAndTheRestRead)
     }
 }
 
-TEST(VCardReader, SkippedCardsDescribeWhereTheyAre)
-{
-    EXPECT_EQ((SkippedCard{SkipReason::MissingEnd, 2, 4, 6}).describe(),
-              "Card 2 (line 4) skipped: it has no END:VCARD before line 6.");
-    EXPECT_EQ((SkippedCard{SkipReason::TextOutsideCard, 0, 12, 12}).describe(),
-              "Line 12 skipped: text outside any card.");
-}
-
 TEST(VCardReader, AnAgentsNestedCardIsPassedOver)
 {
     const ReadResult result = readAll(crlf({

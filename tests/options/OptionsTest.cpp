@@ -591,7 +591,9 @@ TEST_F(OptionsTest, TwoOptionsWindowsNeverUndoEachOthersSaves)
         // Another copy of the program, started at the same time, with its
         // own settings and its Options window already open.
         app::ProgramSettings otherState = state;
-        options::OptionsDialog other(otherState, boxes, *frmMain, *frmAbout, frmMain->book().header());
+        locale::Translations otherTranslations;
+        options::OptionsDialog other(otherState, boxes, otherTranslations, *frmMain, *frmAbout,
+                                     frmMain->book().header());
         other.show();
         ASSERT_EQ(child<QLineEdit>(other, "txtCity")->text(), "Paris");
 

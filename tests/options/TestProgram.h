@@ -7,6 +7,7 @@
 #include "TempDir.h"
 #include "about/AboutDialog.h"
 #include "app/MainWindow.h"
+#include "locale/Translations.h"
 #include "options/OptionsDialog.h"
 #include "options/PasswordDialog.h"
 #include "settings/Registry.h"
@@ -35,6 +36,7 @@ protected:
     widgets::RecordingDesktop desktop;
     QStringList reported;
     app::ProgramSettings state;
+    locale::Translations translations; // the program's, as the main window sets them
 
     std::unique_ptr<app::MainWindow> frmMain;
     std::unique_ptr<about::AboutDialog> frmAbout;
@@ -66,9 +68,9 @@ protected:
     // once the password dialog is up; without it, the book must not ask.
     void start(std::function<void()> atPassword = nullptr)
     {
-        frmMain = std::make_unique<app::MainWindow>(state, boxes);
-        frmAbout = std::make_unique<about::AboutDialog>(state, desktop, *frmMain);
-        frmOptions = std::make_unique<options::OptionsDialog>(state, boxes, *frmMain, *frmAbout,
+        frmMain = std::make_unique<app::MainWindow>(state, boxes, translations);
+        frmAbout = std::make_unique<about::AboutDialog>(desktop, *frmMain);
+        frmOptions = std::make_unique<options::OptionsDialog>(state, boxes, translations, *frmMain, *frmAbout,
                                                               frmMain->book().header());
         frmPasswordDlg = std::make_unique<options::PasswordDialog>(state, boxes);
         frmOptions->setPasswordDialog(*frmPasswordDlg);

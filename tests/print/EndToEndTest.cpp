@@ -9,6 +9,7 @@
 #include "TempDir.h"
 #include "app/MainWindow.h"
 #include "locale/CodePage.h"
+#include "locale/Translations.h"
 #include "print/PrintDialog.h"
 #include "printer/QtPrinter.h"
 #include "widgets/Application.h"
@@ -43,6 +44,7 @@ class EndToEndTest : public ::testing::Test {
 protected:
     TempDir dir;
     app::ProgramSettings settings;
+    locale::Translations translations;
     ScriptedMessageBoxes boxes;
     printer::QtPrinter printer;
     std::unique_ptr<app::MainWindow> frmMain;
@@ -57,10 +59,9 @@ protected:
         qputenv("ZVM97_PRINT_PDF", pdfPath.toLocal8Bit());
         application()->setErrorReporter([this](const QString& text) { reported << text; });
         writeFile("ZVM97.NAM", samples::contactFile(samples::contacts(kContacts)));
-        frmMain = std::make_unique<app::MainWindow>(settings, boxes);
+        frmMain = std::make_unique<app::MainWindow>(settings, boxes, translations);
         frmMain->show();
-        frmPrint = std::make_unique<print::PrintDialog>(frmMain->book(), printer, boxes, settings.Language,
-                                                        frmMain.get());
+        frmPrint = std::make_unique<print::PrintDialog>(frmMain->book(), printer, boxes, frmMain.get());
         frmPrint->show();
     }
     ~EndToEndTest() override
@@ -254,7 +255,7 @@ TEST_F(EndToEndTest, AFileThatCannotBeWrittenIsReportedInTheDialogsLanguage)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + ", language " + std::to_string(c.language));
-        settings.Language = c.language;
+        translations.setLanguage(c.language);
         const QString path = c.plant();
         qputenv("ZVM97_PRINT_PDF", path.toLocal8Bit());
         boxes.clear();

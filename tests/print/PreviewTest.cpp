@@ -6,6 +6,7 @@
 #include "ScriptedMessageBoxes.h"
 #include "TempDir.h"
 #include "app/MainWindow.h"
+#include "locale/Translations.h"
 #include "print/PrintDialog.h"
 #include "printer/QtPrinter.h"
 #include "widgets/Application.h"
@@ -37,6 +38,7 @@ class PreviewTest : public ::testing::Test {
 protected:
     TempDir dir;
     app::ProgramSettings settings;
+    locale::Translations translations;
     ScriptedMessageBoxes boxes;
     QString printedPdf;
     QString previewPdf;
@@ -57,10 +59,9 @@ protected:
         qputenv("ZVM97_PRINT_PDF", printedPdf.toLocal8Bit());
         application()->setErrorReporter([this](const QString& text) { reported << text; });
         writeFile("ZVM97.NAM", samples::contactFile(samples::contacts(150)));
-        frmMain = std::make_unique<app::MainWindow>(settings, boxes);
+        frmMain = std::make_unique<app::MainWindow>(settings, boxes, translations);
         frmMain->show();
-        frmPrint = std::make_unique<print::PrintDialog>(frmMain->book(), printer, boxes, settings.Language,
-                                                        frmMain.get());
+        frmPrint = std::make_unique<print::PrintDialog>(frmMain->book(), printer, boxes, frmMain.get());
         frmPrint->show();
     }
     ~PreviewTest() override

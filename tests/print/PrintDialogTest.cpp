@@ -9,6 +9,7 @@
 #include "UserInput.h"
 #include "app/MainWindow.h"
 #include "locale/CodePage.h"
+#include "locale/Translations.h"
 #include "widgets/Application.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ class PrintDialogTest : public ::testing::Test {
 protected:
     TempDir dir;
     app::ProgramSettings settings;
+    locale::Translations translations;
     ScriptedMessageBoxes boxes;
     RecordingPrinter printer;
     std::unique_ptr<app::MainWindow> frmMain;
@@ -59,10 +61,9 @@ protected:
     void start(int contacts = 5)
     {
         writeFile("ZVM97.NAM", samples::contactFile(samples::contacts(contacts)));
-        frmMain = std::make_unique<app::MainWindow>(settings, boxes);
+        frmMain = std::make_unique<app::MainWindow>(settings, boxes, translations);
         frmMain->show();
-        frmPrint = std::make_unique<print::PrintDialog>(frmMain->book(), printer, boxes, settings.Language,
-                                                        frmMain.get());
+        frmPrint = std::make_unique<print::PrintDialog>(frmMain->book(), printer, boxes, frmMain.get());
         frmMain->setPrintDialog(frmPrint.get());
     }
 
@@ -369,7 +370,7 @@ TEST_F(PrintDialogTest, ThePreviewDrawsWhatPrintSendsAndPrintsOnlyWhenAsked)
     start(40);
     for (const Case& c : cases) {
         SCOPED_TRACE("row " + std::to_string(c.row) + ", language " + std::to_string(c.language));
-        settings.Language = c.language;
+        translations.setLanguage(c.language);
         frmPrint->hide();
         list()->clearSelection();
         frmPrint->show();

@@ -1,9 +1,12 @@
 #include "locale/CodePage.h"
 #include "widgets/Cp1252Validator.h"
+#include "widgets/ExplorerButton.h"
 #include "widgets/MaskEdit.h"
 #include "widgets/MemoEdit.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "UserInput.h"
@@ -94,4 +97,30 @@ TEST(MemoEdit, PastedTextIsCutToFitAndCleaned)
     memo.setTextCursor(cursor);
     memo.insertPlainText(QString::fromUtf8("ĀabcdefghX"));
     EXPECT_EQ(memo.text(), "abcdef12") << "the paste loses its end, the old text stays";
+}
+
+TEST(ExplorerButton, ItsAcceleratorClicksItAtOnceAndLeavesTheFocus)
+{
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* save = new widgets::ExplorerButton(&window);
+    save->setText(QStringLiteral("&Save"));
+    auto* field = new QLineEdit(&window);
+    layout->addWidget(save);
+    layout->addWidget(field);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field->setFocus();
+    QSignalSpy clicked(save, &QToolButton::clicked);
+
+    QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(clicked.count(), 1) << "clicked by the key itself, not after the button's pressed look";
+    EXPECT_FALSE(save->isDown());
+    EXPECT_TRUE(field->hasFocus()) << "the focus stays where the user was typing";
+
+    save->setEnabled(false);
+    QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+    QTest::qWait(150);
+    EXPECT_EQ(clicked.count(), 1) << "a disabled button is not clicked";
 }

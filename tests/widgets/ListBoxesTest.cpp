@@ -1,4 +1,4 @@
-#include "book/Cp1252.h"
+#include "ContactListFixture.h"
 #include "widgets/ContactListBox.h"
 #include "widgets/SortedComboBox.h"
 
@@ -14,37 +14,6 @@
 
 using widgets::ContactListBox;
 using widgets::SortedComboBox;
-
-namespace {
-
-// An index of contacts named `names` (last name, first name), in this order.
-struct Book {
-    book::ContactIndex index;
-    std::vector<const book::IndexNode*> nodes; // in the order given
-
-    explicit Book(std::initializer_list<std::pair<const char*, const char*>> names)
-    {
-        int recNo = 1;
-        for (const auto& [last, first] : names) {
-            book::ContactRecord record;
-            record[book::Field::LastName] = book::cp1252::encode(QString::fromUtf8(last).toStdU16String());
-            record[book::Field::FirstName] = book::cp1252::encode(QString::fromUtf8(first).toStdU16String());
-            nodes.push_back(index.InsertNode(book::NodeImage::fromRecord(recNo++, record)));
-        }
-    }
-    std::vector<const book::IndexNode*> all() const { return {index.nodes().begin(), index.nodes().end()}; }
-};
-
-QStringList entries(const ContactListBox& box)
-{
-    QStringList out;
-    for (int i = 0; i < box.count(); ++i) {
-        out << box.itemText(i);
-    }
-    return out;
-}
-
-} // namespace
 
 TEST(ContactListBox, KeepsACaseInsensitiveAlphabeticalOrder)
 {

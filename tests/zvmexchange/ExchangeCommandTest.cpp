@@ -296,7 +296,8 @@ struct ProgramRun {
     std::string err;
 };
 
-ProgramRun runProgram(const std::string& folder, std::vector<std::string> args)
+ProgramRun runProgram(const std::string& folder, std::vector<std::string> args,
+                      const std::vector<std::string>& locale = {})
 {
     ProgramRun run;
     int outPipe[2];
@@ -318,11 +319,16 @@ ProgramRun runProgram(const std::string& folder, std::vector<std::string> args)
     std::vector<std::string> variables;
     for (char** v = environ; *v; ++v) {
         const std::string variable = *v;
+        const bool replaced =
+            std::any_of(locale.begin(), locale.end(), [&variable](const std::string& given) {
+                return variable.rfind(given.substr(0, given.find('=') + 1), 0) == 0;
+            });
         if (variable.rfind("DISPLAY=", 0) != 0 && variable.rfind("WAYLAND_DISPLAY=", 0) != 0 &&
-            variable.rfind("QT_QPA_PLATFORM=", 0) != 0) {
+            variable.rfind("QT_QPA_PLATFORM=", 0) != 0 && !replaced) {
             variables.push_back(variable);
         }
     }
+    variables.insert(variables.end(), locale.begin(), locale.end());
     std::vector<char*> envp;
     for (std::string& variable : variables) {
         envp.push_back(variable.data());
@@ -479,5 +485,46 @@ TEST(ExchangeProgram, TheYearlyDatesGoToACalendarThatAnotherParserReadsBack)
     ASSERT_EQ(again.size(), read.size());
     for (std::size_t i = 1; i < again.size(); ++i) {
         EXPECT_EQ(again[i].substr(0, again[i].find('\t')), uids[i - 1]);
+    }
+}
+
+TEST(ExchangeProgram, SpeaksFrenchWhereTheUsersMessagesAreFrench)
+{
+    TempDir dir;
+    writeFile(dir.file("cards.vcf"), cards(3) + "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Bad;;;;\r\n");
+    const std::vector<std::string> french = {"LC_ALL=", "LC_MESSAGES=", "LANG=fr_FR.UTF-8"};
+    ProgramRun run = runProgram(dir.path(), {"--import", "cards.vcf"}, french);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "3 contacts import\u00e9s ; 1 fiche inutilisable ignor\u00e9e\n");
+    EXPECT_EQ(run.err,
+              "zvmexchange: cards.vcf : Fiche 4 (ligne 16) ignor\u00e9e : le fichier se termine au milieu de "
+              "la fiche.\n");
+    {
+        LockHolder window(dir.file("ZVM97.NAM"));
+        ASSERT_TRUE(window.holding());
+        run = runProgram(dir.path(), {"--export", "out.vcf"}, french);
+        EXPECT_EQ(run.err,
+                  "zvmexchange: ZVM97.NAM est utilis\u00e9 par un autre programme, sans doute le carnet "
+                  "d'adresses : fermez-y le carnet et r\u00e9essayez\n");
+    }
+    run = runProgram(dir.path(), {"--export", "out.vcf"}, french);
+    EXPECT_EQ(run.out, "3 contacts export\u00e9s dans out.vcf\n");
+    run = runProgram(dir.path(), {"--bogus"}, french);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.rfind(
+                  "zvmexchange: option inconnue --bogus\n\nUsage : zvmexchange --import FICHIER.vcf\n", 0),
+              0u)
+        << run.err;
+
+    // The messages' locale is the first of LC_ALL, LC_MESSAGES and LANG that is set.
+    const std::vector<std::string> english[] = {
+        {"LC_ALL=C.UTF-8", "LC_MESSAGES=fr_FR.UTF-8", "LANG=fr_FR.UTF-8"},
+        {"LC_ALL=", "LC_MESSAGES=en_GB.UTF-8", "LANG=fr_FR.UTF-8"},
+        {"LC_ALL=", "LC_MESSAGES=", "LANG=de_DE.UTF-8"},
+    };
+    for (const std::vector<std::string>& variables : english) {
+        run = runProgram(dir.path(), {"--bogus"}, variables);
+        EXPECT_EQ(run.err.rfind("zvmexchange: unknown option --bogus\n\nUsage: zvmexchange", 0), 0u)
+            << run.err;
     }
 }

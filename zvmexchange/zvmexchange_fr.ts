@@ -1,0 +1,157 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr_FR" sourcelanguage="en">
+<context>
+    <name>ConsoleView</name>
+    <message>
+        <source>%1 is in use by another program, most likely the address book: close the book there and try again</source>
+        <translation>%1 est utilisé par un autre programme, sans doute le carnet d&apos;adresses : fermez-y le carnet et réessayez</translation>
+    </message>
+    <message>
+        <source>The last name is required</source>
+        <translation>Le nom est requis</translation>
+    </message>
+    <message>
+        <source>The last name @~ is reserved</source>
+        <translation>Le nom @~ est réservé</translation>
+    </message>
+    <message>
+        <source>%1 is not a contact file: it is shorter than one record</source>
+        <translation>%1 n&apos;est pas un fichier de contacts : il est plus court qu&apos;une fiche</translation>
+    </message>
+    <message>
+        <source>%1 is too large to be opened: it holds more contacts than this computer can keep in memory</source>
+        <translation>%1 est trop volumineux pour être ouvert : il contient plus de contacts que cet ordinateur ne peut en garder en mémoire</translation>
+    </message>
+    <message>
+        <source>Not enough memory for %1</source>
+        <translation>Mémoire insuffisante pour %1</translation>
+    </message>
+    <message>
+        <source>%1 is not open for writing: nothing can be saved in it</source>
+        <translation>%1 n&apos;est pas ouvert en écriture : rien ne peut y être enregistré</translation>
+    </message>
+    <message>
+        <source>The disk reported an error while saving %1: the last changes may not be safe; check the disk before using the book again</source>
+        <translation>Le disque a signalé une erreur en enregistrant %1 : les dernières modifications ne sont peut-être pas en sûreté ; vérifiez le disque avant de reprendre le carnet</translation>
+    </message>
+    <message>
+        <source>A change to %1 failed part way and could not be undone: a contact may be damaged</source>
+        <translation>Une modification de %1 a échoué en cours de route et n&apos;a pas pu être annulée : une fiche est peut-être abîmée</translation>
+    </message>
+</context>
+<context>
+    <name>ExchangeCommand</name>
+    <message>
+        <source>%1 needs a file name</source>
+        <translation>%1 demande un nom de fichier</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>option inconnue %1</translation>
+    </message>
+    <message>
+        <source>unexpected argument %1</source>
+        <translation>argument inattendu %1</translation>
+    </message>
+    <message>
+        <source>one import or export at a time</source>
+        <translation>une seule importation ou exportation à la fois</translation>
+    </message>
+    <message>
+        <source>the file name is empty</source>
+        <translation>le nom du fichier est vide</translation>
+    </message>
+    <message>
+        <source>%1 applies to an export only</source>
+        <translation>%1 ne vaut que pour une exportation</translation>
+    </message>
+    <message>
+        <source>--vcard3 applies to a vCard export only</source>
+        <translation>--vcard3 ne vaut que pour une exportation en vCard</translation>
+    </message>
+    <message>
+        <source>%1 is protected by a password, which the command line cannot ask for: import into it and export it from the address book&apos;s window</source>
+        <translation>%1 est protégé par un mot de passe, que la ligne de commande ne peut pas demander : importez-y et exportez-le depuis la fenêtre du carnet d&apos;adresses</translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %n contact to %1</source>
+        <translation>
+            <numerusform>%n contact exporté dans %1</numerusform>
+            <numerusform>%n contacts exportés dans %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported %n contacts to %1</source>
+        <translation>
+            <numerusform>%n contact exporté dans %1</numerusform>
+            <numerusform>%n contacts exportés dans %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <comment>a file&apos;s name, then what was wrong in it</comment>
+        <translation>%1 : %2</translation>
+    </message>
+    <message>
+        <source>there is no contact file %1 in this folder</source>
+        <translation>il n&apos;y a pas de fichier de contacts %1 dans ce dossier</translation>
+    </message>
+    <message>
+        <source>%1 already exists; add --force to replace it</source>
+        <translation>%1 existe déjà ; ajoutez --force pour le remplacer</translation>
+    </message>
+    <message>
+        <source>say what to do: --import FILE.vcf or --export FILE.vcf|FILE.csv|FILE.ics</source>
+        <translation>dites quoi faire : --import FICHIER.vcf ou --export FICHIER.vcf|FICHIER.csv|FICHIER.ics</translation>
+    </message>
+    <message>
+        <source>the exported file&apos;s name must end in .vcf, .csv or .ics: %1</source>
+        <translation>le nom du fichier exporté doit finir par .vcf, .csv ou .ics : %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported the yearly dates of %n contact to %1</source>
+        <translation>
+            <numerusform>Dates de fête de %n contact exportées dans %1</numerusform>
+            <numerusform>Dates de fête de %n contacts exportées dans %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported the yearly dates of %n contacts to %1</source>
+        <translation>
+            <numerusform>Dates de fête de %n contact exportées dans %1</numerusform>
+            <numerusform>Dates de fête de %n contacts exportées dans %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Usage: zvmexchange --import FILE.vcf
+       zvmexchange --export FILE.vcf [--vcard3] [--force]
+       zvmexchange --export FILE.csv [--force]
+       zvmexchange --export FILE.ics [--force]
+
+Imports the contacts of a vCard file (2.1, 3.0 or 4.0) into the contact file
+ZVM97.NAM of the current folder, creating it when there is none, or exports
+every contact of it as vCard 4.0 (3.0 with --vcard3) or as CSV, or their
+yearly dates as an iCalendar file of yearly all-day events. An existing
+file is replaced only with --force. The book must not be open in the address
+book meanwhile.
+
+Exit status: 0 done, 1 failed or refused, 2 command line not understood.
+</source>
+        <translation>Usage : zvmexchange --import FICHIER.vcf
+        zvmexchange --export FICHIER.vcf [--vcard3] [--force]
+        zvmexchange --export FICHIER.csv [--force]
+        zvmexchange --export FICHIER.ics [--force]
+
+Importe les contacts d&apos;un fichier vCard (2.1, 3.0 ou 4.0) dans le fichier de
+contacts ZVM97.NAM du dossier courant, qui est créé s&apos;il n&apos;existe pas, ou en
+exporte tous les contacts en vCard 4.0 (3.0 avec --vcard3) ou en CSV, ou leurs
+dates de fête en fichier iCalendar d&apos;événements annuels d&apos;une journée. Un
+fichier existant n&apos;est remplacé qu&apos;avec --force. Le carnet ne doit pas être
+ouvert dans le carnet d&apos;adresses pendant ce temps.
+
+Code de sortie : 0 fait, 1 échec ou refus, 2 ligne de commande non comprise.
+</translation>
+    </message>
+</context>
+</TS>
