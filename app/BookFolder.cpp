@@ -1,38 +1,17 @@
 #include "app/BookFolder.h"
 
+#include "settings/UserFolders.h"
+
 #include <cerrno>
 #include <filesystem>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace app {
 
-namespace {
-
-bool isSet(const char* value)
-{
-    return value && *value;
-}
-
-std::string accountHome()
-{
-    const passwd* account = ::getpwuid(::getuid());
-    return account && isSet(account->pw_dir) ? account->pw_dir : "";
-}
-
-} // namespace
-
 std::string userBookFolder(const char* xdgDataHome, const char* home)
 {
-    if (isSet(xdgDataHome) && xdgDataHome[0] == '/') {
-        return std::string(xdgDataHome) + "/zvm97";
-    }
-    const std::string homeFolder = isSet(home) ? std::string(home) : accountHome();
-    if (homeFolder.empty()) {
-        return "";
-    }
-    return homeFolder + "/.local/share/zvm97";
+    return settings::userProgramFolder(xdgDataHome, home, ".local/share");
 }
 
 std::optional<StartError> enterBookFolder(const std::string& folder)

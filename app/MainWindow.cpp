@@ -3,7 +3,7 @@
 #include "app/BirthdayNotice.h"
 #include "app/ExchangeActions.h"
 #include "app/MainTexts.h"
-#include "dialer/DialerWindow.h"
+#include "dialer/Dialer.h"
 #include "locale/CodePage.h"
 #include "locale/FileErrorText.h"
 #include "locale/LocaleConventions.h"
@@ -261,24 +261,19 @@ void MainWindow::buildDetails()
         const char* fieldName;
         const char* labelName;
         const char* dialName;
-        void (MainWindow::*change)();
-        void (MainWindow::*dialClick)();
     };
     const PhoneRow phones[] = {
-        {&txtPhone1, "txtPhone1", "lblPhone1", "cmdDial1", &MainWindow::txtPhone1Change,
-         &MainWindow::cmdDial1Click},
-        {&txtPhone2, "txtPhone2", "lblPhone2", "cmdDial2", &MainWindow::txtPhone2Change,
-         &MainWindow::cmdDial2Click},
-        {&txtPhone3, "txtPhone3", "lblFax", "cmdDial3", &MainWindow::txtPhone3Change,
-         &MainWindow::cmdDial3Click},
-        {&txtCell, "txtCell", "lblCell", "cmdDial4", &MainWindow::txtCellChange, &MainWindow::cmdDial4Click},
+        {&txtPhone1, "txtPhone1", "lblPhone1", "cmdDial1"},
+        {&txtPhone2, "txtPhone2", "lblPhone2", "cmdDial2"},
+        {&txtPhone3, "txtPhone3", "lblFax", "cmdDial3"},
+        {&txtCell, "txtCell", "lblCell", "cmdDial4"},
     };
     int y = 206;
     for (std::size_t i = 0; i < std::size(phones); ++i) {
         const PhoneRow& row = phones[i];
         *row.field = makeEdit(row.fieldName, 30, QRect(fieldLeft, y, right - fieldLeft - 24, fieldHeight));
         labelBeside(row.labelName, *row.field);
-        // A dial button is enabled while its field holds text (its change handler).
+        // A dial button is enabled while its field holds anything, blanks included.
         auto* dial = new QToolButton(this);
         dial->setObjectName(QLatin1String(row.dialName));
         dial->setIcon(QIcon(QStringLiteral(":/pictures/dial.png")));
@@ -286,8 +281,10 @@ void MainWindow::buildDetails()
         dial->setFocusPolicy(Qt::NoFocus);
         dial->setEnabled(false);
         dial->setGeometry(right - 21, y, 21, fieldHeight);
-        connect(*row.field, &QLineEdit::textChanged, this, row.change);
-        connect(dial, &QToolButton::clicked, this, row.dialClick);
+        QLineEdit* field = *row.field;
+        connect(field, &QLineEdit::textChanged, dial,
+                [dial](const QString& text) { dial->setEnabled(!text.isEmpty()); });
+        connect(dial, &QToolButton::clicked, this, [this, field] { openDialer(field); });
         cmdDial[i] = dial;
         y += 24;
     }
@@ -539,57 +536,21 @@ void MainWindow::lstListClick()
 }
 
 // ---- quick dialer ----
-// A field holding anything, blanks included, enables its dial button.
 
-void MainWindow::txtPhone1Change()
+void MainWindow::setTelephony(telephony::Telephony& telephony)
 {
-    cmdDial[0]->setEnabled(!txtPhone1->text().isEmpty());
-}
-
-void MainWindow::txtPhone2Change()
-{
-    cmdDial[1]->setEnabled(!txtPhone2->text().isEmpty());
-}
-
-void MainWindow::txtPhone3Change()
-{
-    cmdDial[2]->setEnabled(!txtPhone3->text().isEmpty());
-}
-
-void MainWindow::txtCellChange()
-{
-    cmdDial[3]->setEnabled(!txtCell->text().isEmpty());
-}
-
-void MainWindow::cmdDial1Click()
-{
-    openDialer(txtPhone1);
-}
-
-void MainWindow::cmdDial2Click()
-{
-    openDialer(txtPhone2);
-}
-
-void MainWindow::cmdDial3Click()
-{
-    openDialer(txtPhone3);
-}
-
-void MainWindow::cmdDial4Click()
-{
-    openDialer(txtCell);
+    m_dialer = std::make_unique<dialer::Dialer>(this, telephony);
 }
 
 void MainWindow::openDialer(const QLineEdit* phone)
 {
-    if (!m_telephony) {
+    if (!m_dialer) {
         return;
     }
     // The phone lines come from the settings store, whose errors are shown
     // here: an exception must not unwind through the toolkit's event delivery.
     try {
-        dialer::OpenDialer(this, *m_telephony, phone->text());
+        m_dialer->open(phone->text());
     } catch (...) {
         widgets::Application::handleException();
     }

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class QDialog;
 class QFrame;
@@ -24,6 +25,9 @@ namespace settings {
 class RegistryError;
 } // namespace settings
 
+namespace dialer {
+class Dialer;
+}
 namespace telephony {
 class Telephony;
 } // namespace telephony
@@ -90,15 +94,7 @@ public:
     void setPasswordDialog(options::PasswordDialog& dialog);
     // The dial buttons hand their field's number to the dialer window, which
     // places the call through this service.
-    void setTelephony(telephony::Telephony& telephony) { m_telephony = &telephony; }
-    void txtPhone1Change();
-    void txtPhone2Change();
-    void txtPhone3Change();
-    void txtCellChange();
-    void cmdDial1Click();
-    void cmdDial2Click();
-    void cmdDial3Click();
-    void cmdDial4Click();
+    void setTelephony(telephony::Telephony& telephony);
 
     // Shows the contacts whose yearly date is near, unless the settings turn
     // the notice off.
@@ -204,7 +200,7 @@ private:
     void showRegistryError(const settings::RegistryError& error);
     settings::DefaultUserRegistryComponent* RegAppDefaultUserConfig1 = nullptr;
     options::OptionsDialog* m_frmOptions = nullptr;
-    telephony::Telephony* m_telephony = nullptr;
+    std::unique_ptr<dialer::Dialer> m_dialer; // once there is a telephony service
     QDialog* m_frmPrint = nullptr;
 };
 

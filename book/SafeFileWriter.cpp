@@ -71,7 +71,9 @@ SaveResult SafeFileWriter::open(const std::string& target, ExistingFile existing
     if (!m_file.isOpen()) {
         return fail(IoError{IoOperation::Create, target, EEXIST});
     }
-    if (keepMode && ::fchmod(m_file.get(), st.st_mode & 07777) != 0) {
+    // The owner is whoever writes; the group and mode stay the old file's.
+    if (keepMode && (::fchown(m_file.get(), static_cast<uid_t>(-1), st.st_gid) != 0 ||
+                     ::fchmod(m_file.get(), st.st_mode & 07777) != 0)) {
         return fail(IoError{IoOperation::Create, target, errno});
     }
     return {SaveOutcome::Done, std::nullopt};
@@ -125,12 +127,14 @@ SaveResult SafeFileWriter::commit()
             abandon();
             return {SaveOutcome::TargetExists, std::nullopt};
         }
-        return fail(IoError{IoOperation::Write, m_target, code});
+        SaveResult failed = fail(IoError{IoOperation::Write, m_target, code});
+        failed.stage = SaveStage::Renaming;
+        return failed;
     }
     m_temporary.clear();
     m_error = posix::syncParentDirectory(m_fs, m_target);
     if (m_error) {
-        return {SaveOutcome::Failed, m_error};
+        return {SaveOutcome::Failed, m_error, SaveStage::InPlace};
     }
     return {SaveOutcome::Done, std::nullopt};
 }

@@ -23,9 +23,17 @@ enum class SaveOutcome {
     Failed,       // see the error
 };
 
+// How far a failed save got.
+enum class SaveStage {
+    Writing,  // the target is untouched
+    Renaming, // the file was written whole, but could not take the target's name
+    InPlace,  // the file took the target's name; forcing the folder to the disk failed
+};
+
 struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Done;
     IoStatus error;
+    SaveStage stage = SaveStage::Writing;
 
     bool done() const { return outcome == SaveOutcome::Done; }
 };
@@ -35,7 +43,8 @@ struct SaveResult {
 // disk and only then renamed to the target's name, and the folder is forced
 // to the disk after it. Until then an existing target is untouched; a writer
 // dropped before commit() removes its temporary file and nothing else. A
-// replaced file's permissions carry over to the new one. A symbolic link at
+// replaced file's group and mode carry over to the new one (a group the user
+// cannot give it fails the write). A symbolic link at
 // the target is replaced, never written through; a name that leads to
 // anything but a regular file (a device, a FIFO, a folder) is refused.
 // Every call goes through the FileSystem.

@@ -27,15 +27,9 @@ namespace dialer {
 
 using namespace telephony;
 
-DialerWindow* frmTAPICall = nullptr;
-bool DialerCreated = false;
-
 namespace {
 
 constexpr int kNumberLength = 30;
-
-// The call-information record of a connected call, filled by the service.
-alignas(LINECALLINFO) unsigned char CallInfoBuffer[1024];
 
 } // namespace
 
@@ -44,22 +38,6 @@ QPoint dialerPosition(const QRect& mainWindow, const QSize& dialer)
     const int top = mainWindow.top() + mainWindow.height() / 2 - dialer.height() / 2;
     const int left = mainWindow.left() + mainWindow.width() / 2 - dialer.width() / 3 - 10;
     return {left, top};
-}
-
-void OpenDialer(QWidget* owner, Telephony& telephony, const QString& number)
-{
-    if (!DialerCreated) {
-        frmTAPICall = new DialerWindow(telephony, owner);
-        frmTAPICall->setNumber(number);
-        frmTAPICall->show();
-        DialerCreated = true;
-    } else {
-        frmTAPICall->setNumber(number);
-    }
-    // Showing a visible window only brings it to the front.
-    frmTAPICall->show();
-    frmTAPICall->raise();
-    frmTAPICall->activateWindow();
 }
 
 DialerWindow::DialerWindow(Telephony& telephony, QWidget* owner)
@@ -164,8 +142,14 @@ void DialerWindow::FormCreate()
 void DialerWindow::openLineConnection()
 {
     std::uint32_t devices = 0;
-    if (m_telephony.lineInitialize(&LineAppHandle, QCoreApplication::instance(), &DialerWindow::LineCallback,
-                                   nullptr, &devices) < 0) {
+    // The registration ends before the window goes (closeLineConnection), and
+    // with it the messages to the window.
+    auto callback = [this](std::uint32_t hDevice, std::uint32_t dwMessage, std::uint32_t dwCallbackInstance,
+                           std::uint32_t dwParam1, std::uint32_t dwParam2, std::uint32_t dwParam3) {
+        LineCallback(hDevice, dwMessage, dwCallbackInstance, dwParam1, dwParam2, dwParam3);
+    };
+    if (m_telephony.lineInitialize(&LineAppHandle, QCoreApplication::instance(), callback, nullptr,
+                                   &devices) < 0) {
         LineAppHandle = 0;
     } else if (devices == 0) {
         m_telephony.lineShutdown(LineAppHandle);
@@ -246,10 +230,6 @@ void DialerWindow::closeEvent(QCloseEvent* event)
 void DialerWindow::FormDestroy()
 {
     closeLineConnection();
-    DialerCreated = false;
-    if (frmTAPICall == this) {
-        frmTAPICall = nullptr;
-    }
 }
 
 void DialerWindow::btnCallClick()
@@ -295,18 +275,14 @@ void DialerWindow::LineCallback(std::uint32_t hDevice, std::uint32_t dwMessage,
                                 std::uint32_t /*dwCallbackInstance*/, std::uint32_t dwParam1,
                                 std::uint32_t dwParam2, std::uint32_t /*dwParam3*/)
 {
-    DialerWindow* form = frmTAPICall;
-    if (!form) {
-        return;
-    }
     switch (dwMessage) {
     case LINE_REPLY: {
         const auto result = static_cast<std::int32_t>(dwParam2);
-        form->lblStatus->setText(QLatin1String(result < 0 ? status::ReplyError : status::ReplyOk));
+        lblStatus->setText(QLatin1String(result < 0 ? status::ReplyError : status::ReplyOk));
         break;
     }
     case LINE_CALLSTATE:
-        form->callStateChanged(hDevice, dwParam1, dwParam2);
+        callStateChanged(hDevice, dwParam1, dwParam2);
         break;
     default:
         break;
@@ -361,15 +337,17 @@ void DialerWindow::callStateChanged(HCALL hCall, std::uint32_t state, std::uint3
 QString DialerWindow::connectedText(HCALL hCall)
 {
     QString text = QLatin1String(status::Connected);
-    const auto size = static_cast<std::uint32_t>(sizeof CallInfoBuffer);
-    std::memcpy(CallInfoBuffer, &size, sizeof size); // dwTotalSize
-    if (m_telephony.lineGetCallInfo(hCall, reinterpret_cast<LINECALLINFO*>(CallInfoBuffer)) != 0) {
+    // The call-information record, filled by the service, its texts after it.
+    alignas(LINECALLINFO) unsigned char callInfo[1024];
+    const auto size = static_cast<std::uint32_t>(sizeof callInfo);
+    std::memcpy(callInfo, &size, sizeof size); // dwTotalSize
+    if (m_telephony.lineGetCallInfo(hCall, reinterpret_cast<LINECALLINFO*>(callInfo)) != 0) {
         return text;
     }
     LINECALLINFO info;
-    std::memcpy(&info, CallInfoBuffer, sizeof info);
+    std::memcpy(&info, callInfo, sizeof info);
     if (info.dwAppNameSize > 0 && info.dwAppNameOffset < size) {
-        const char* name = reinterpret_cast<const char*>(CallInfoBuffer) + info.dwAppNameOffset;
+        const char* name = reinterpret_cast<const char*>(callInfo) + info.dwAppNameOffset;
         text += locale::fromCp1252(std::string_view(name, ::strnlen(name, size - info.dwAppNameOffset)));
     }
     return text;

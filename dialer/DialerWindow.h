@@ -33,10 +33,9 @@ public:
     void btnDropCallClick();
     void Button1Click();
 
-    // The line callback. It is handed no window: it reaches the dialer window
-    // through the program-wide reference.
-    static void LineCallback(std::uint32_t hDevice, std::uint32_t dwMessage, std::uint32_t dwCallbackInstance,
-                             std::uint32_t dwParam1, std::uint32_t dwParam2, std::uint32_t dwParam3);
+    // The line callback of this window's registration.
+    void LineCallback(std::uint32_t hDevice, std::uint32_t dwMessage, std::uint32_t dwCallbackInstance,
+                      std::uint32_t dwParam1, std::uint32_t dwParam2, std::uint32_t dwParam3);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -71,17 +70,6 @@ private:
     QPushButton* btnDropCall = nullptr;
     QPushButton* Button1 = nullptr;
 };
-
-// The program's dialer window: designated by the reference while
-// DialerCreated holds; the first dial request creates it, its destruction
-// clears both.
-extern DialerWindow* frmTAPICall;
-extern bool DialerCreated;
-
-// What every dial button does with its field's text: the dialer window (made
-// now, owned by `owner`, when there is none) takes the number unchanged and
-// comes to the front.
-void OpenDialer(QWidget* owner, telephony::Telephony& telephony, const QString& number);
 
 // Where the dialer window goes, from outer window sizes: centred vertically
 // on the main window, its left edge a third of its own width and 10 pixels

@@ -1,36 +1,20 @@
 #include "locale/Collation.h"
 
-#include <QCollator>
-#include <QLocale>
+#include "locale/CodePage.h"
+#include "locale/ListOrder.h"
 
 namespace locale {
 
-namespace {
-
-QCollator& listCollator()
-{
-    static QCollator collator = [] {
-        // The C locale has no alphabet of its own: English stands in for it.
-        QLocale locale;
-        if (locale.language() == QLocale::C) {
-            locale = QLocale(QLocale::English, QLocale::UnitedStates);
-        }
-        QCollator c{locale};
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return collator;
-}
-
-} // namespace
-
 bool listOrderLess(const QString& a, const QString& b)
 {
-    const int order = listCollator().compare(a, b);
-    if (order != 0) {
-        return order < 0;
+    static const ListOrder order;
+    const std::string bytesA = toCp1252(a);
+    const std::string bytesB = toCp1252(b);
+    if (bytesA == bytesB) {
+        // Only texts with characters the code page cannot hold come out alike.
+        return QString::compare(a, b, Qt::CaseSensitive) < 0;
     }
-    return QString::compare(a, b, Qt::CaseSensitive) < 0;
+    return order.less(bytesA, bytesB);
 }
 
 } // namespace locale

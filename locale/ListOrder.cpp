@@ -303,12 +303,17 @@ bool ListOrder::less(const book::IndexNode& a, const book::IndexNode& b) const
     if (a.Key() == b.Key()) {
         return a.Inserted > b.Inserted; // the index's order
     }
-    int order = m_collator->byTable ? m_collator->comparePrimary(a.Key(), b.Key()) : 0;
+    return less(a.Key(), b.Key());
+}
+
+bool ListOrder::less(std::string_view a, std::string_view b) const
+{
+    int order = m_collator->byTable ? m_collator->comparePrimary(a, b) : 0;
     if (order == 0) {
-        order = m_collator->compare(a.Key(), b.Key());
+        order = m_collator->compare(a, b);
     }
-    // Texts the collation holds equal: by their characters, then in the index's order.
-    return order != 0 ? order < 0 : book::indexOrderLess(a, b);
+    // Texts the collation holds equal: by their characters (the index's order).
+    return order != 0 ? order < 0 : a.compare(b) < 0;
 }
 
 namespace {

@@ -35,6 +35,8 @@ public:
     ListOrder& operator=(const ListOrder&) = delete;
 
     bool less(const book::IndexNode& a, const book::IndexNode& b) const;
+    // Two Windows-1252 texts in the same order: by the collation, then by their characters.
+    bool less(std::string_view a, std::string_view b) const;
     // Compares two Windows-1252 texts by the collation alone: negative, 0 or positive.
     int collate(std::string_view a, std::string_view b) const;
     // The same by the letters alone, without regard to accents or case.

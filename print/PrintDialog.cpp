@@ -7,6 +7,7 @@
 #include "printer/Printer.h"
 #include "printer/PrinterFonts.h"
 #include "widgets/Application.h"
+#include "widgets/Desktop.h"
 #include "widgets/MessageBoxes.h"
 
 #include <QApplication>
@@ -241,10 +242,7 @@ void PrintDialog::FormShow()
     // The texts first, so that the dialog is centred at the size they give it.
     retranslateUi();
     if (const QWidget* main = parentWidget()) {
-        const QRect outer = main->frameGeometry();
-        const QSize size = frameGeometry().size();
-        move(outer.left() + outer.width() / 2 - size.width() / 2,
-             outer.top() + outer.height() / 2 - size.height() / 2);
+        widgets::centreWindow(*this, main);
     }
 }
 

@@ -3,10 +3,9 @@
 #include "book/Cp1252.h"
 #include "locale/CodePage.h"
 #include "settings/RegistryStore.h"
+#include "settings/UserFolders.h"
 
 #include <cstdlib>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace settings {
 
@@ -99,24 +98,15 @@ std::string registryFilePath()
     if (const char* chosen = std::getenv("ZVM97_REGISTRY"); chosen && *chosen) {
         return chosen;
     }
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (config && config[0] == '/') {
-        base = config;
-    } else {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home) {
-            const passwd* user = ::getpwuid(::getuid());
-            home = user ? user->pw_dir : "";
-        }
-        base = std::string(home) + "/.config";
-    }
-    return base + "/zvm97/registry.reg";
+    const std::string folder =
+        userProgramFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"), ".config");
+    // Without a home folder, the root folder stands in for it.
+    return (folder.empty() ? std::string("/.config/zvm97") : folder) + "/registry.reg";
 }
 
 Registry::Registry() : Registry(registryFilePath()) {}
 
-Registry::Registry(std::string storePath) : m_file(std::move(storePath)) {}
+Registry::Registry(std::string storePath, book::FileSystem& fs) : m_file(std::move(storePath), fs) {}
 
 Registry::~Registry() = default;
 

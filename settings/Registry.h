@@ -14,7 +14,7 @@
 
 // Our stand-in for the Windows registry: keys and typed values under the
 // three roots, kept in one text file in the registry export format REGEDIT4
-// (see platform/RegistryFile.h), so that settings carry to and from a
+// (see settings/RegistryFile.h), so that settings carry to and from a
 // Windows machine with its registry editor.
 //
 // The file is $ZVM97_REGISTRY when that is set, otherwise
@@ -69,7 +69,8 @@ class Registry {
 public:
     // The accessor of the program's settings file, registryFilePath().
     Registry();
-    explicit Registry(std::string storePath);
+    // The accessor of the file `storePath`, reached through `fs`.
+    explicit Registry(std::string storePath, book::FileSystem& fs = book::FileSystem::real());
     virtual ~Registry();
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;

@@ -1,6 +1,7 @@
 #include "settings/RegistryStore.h"
 
 #include "book/PosixFile.h"
+#include "book/SafeFileWriter.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -82,33 +83,6 @@ StoreError storeError(Fault fault, const std::string& path, int code = 0)
     fail(storeError(fault, path, code));
 }
 
-// Closes a descriptor when it goes; closing the lock file's descriptor
-// releases the lock.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0) {
-            ::close(m_fd);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    // Closes now, reporting what close answers; the descriptor is gone either way.
-    int close()
-    {
-        const int result = ::close(m_fd);
-        m_fd = -1;
-        return result;
-    }
-
-private:
-    int m_fd;
-};
-
 std::string folderOf(const std::string& path)
 {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
@@ -116,18 +90,20 @@ std::string folderOf(const std::string& path)
 }
 
 // Takes the lock file beside `path`, waiting at most `wait` for another
-// program to release it. The lock file is never followed through a link,
-// and opened for reading only, so that one made by another user serves too.
-Descriptor lockBeside(const std::string& path, std::chrono::milliseconds wait)
+// program to release it; closing the descriptor releases it. The lock file
+// is never followed through a link, and opened for reading only, so that one
+// made by another user serves too.
+book::posix::Descriptor lockBeside(book::FileSystem& fs, const std::string& path,
+                                   std::chrono::milliseconds wait)
 {
     const std::string lockPath = path + ".lock";
-    Descriptor lock(
-        ::open(lockPath.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
-    if (lock.get() < 0) {
+    book::posix::Descriptor lock(
+        fs, fs.open(lockPath, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+    if (!lock.isOpen()) {
         fail(Fault::LockFile, lockPath, errno);
     }
     struct stat st {};
-    if (::fstat(lock.get(), &st) != 0) {
+    if (fs.fstat(lock.get(), &st) != 0) {
         fail(Fault::LockFile, lockPath, errno);
     }
     if (!S_ISREG(st.st_mode)) {
@@ -170,37 +146,31 @@ std::string replacedFile(const std::string& path, std::string& linkTarget)
     return linkTarget;
 }
 
-void writeAll(int fd, const std::string& bytes, const std::string& shownPath)
+// What went wrong in the writer's words, as the settings file's fault.
+Fault faultOf(const book::SaveResult& saved)
 {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            fail(Fault::Write, shownPath, errno);
-        }
-        done += static_cast<std::size_t>(n);
+    if (saved.error->code == book::kNotRegularFile) {
+        return Fault::NotRegular;
     }
+    switch (saved.stage) {
+    case book::SaveStage::Writing:
+        return saved.error->operation == book::IoOperation::Sync ? Fault::Sync : Fault::Write;
+    case book::SaveStage::Renaming:
+        return Fault::Replace;
+    case book::SaveStage::InPlace:
+        return Fault::Sync;
+    }
+    return Fault::Write;
 }
 
-// Replaces the file `path` names with `bytes`. Everything happens inside the
-// one folder opened first, so that the checks and the rename concern the
-// same file.
-void replaceAtomically(const std::string& path, const std::string& bytes)
+// Replaces the file `path` names with `bytes`, through the writer every
+// replaced file goes through. Errors name `path`, the name the user knows.
+void replaceWhole(book::FileSystem& fs, const std::string& path, const std::string& bytes)
 {
     std::string linkTarget;
     const std::string target = replacedFile(path, linkTarget);
-    const std::string name = std::filesystem::path(target).filename().string();
-    Descriptor dir(::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0) {
-        fail(Fault::Write, path, errno);
-    }
-
     struct stat old {};
-    bool replacing = false;
-    if (::fstatat(dir.get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(old.st_mode)) {
+    if (::lstat(target.c_str(), &old) == 0 && !S_ISLNK(old.st_mode)) {
         if (!S_ISREG(old.st_mode)) {
             fail(Fault::NotRegular, path, book::kNotRegularFile);
         }
@@ -215,52 +185,21 @@ void replaceAtomically(const std::string& path, const std::string& bytes)
         if ((old.st_mode & 0222) == 0) {
             fail(Fault::Write, path, EACCES);
         }
-        replacing = true;
     }
-
-    static unsigned counter = 0;
-    std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temporary = name + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(++counter);
-        fd = ::openat(dir.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                      0666);
-        if (fd < 0 && (errno != EEXIST || attempt > 100)) {
-            fail(Fault::Write, path, errno);
-        }
+    book::SafeFileWriter file(fs);
+    book::SaveResult saved = file.open(target, book::ExistingFile::Replace);
+    if (saved.done()) {
+        file.write(bytes);
+        saved = file.commit();
     }
-    Descriptor file(fd);
-    try {
-        // The new file keeps the old one's group and mode (its owner is the
-        // same user, checked above).
-        if (replacing && (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0 ||
-                          ::fchmod(fd, old.st_mode & 07777) != 0)) {
-            fail(Fault::Write, path, errno);
-        }
-        writeAll(fd, bytes, path);
-        if (::fsync(fd) != 0) {
-            fail(Fault::Sync, path, errno);
-        }
-        if (file.close() != 0) {
-            fail(Fault::Write, path, errno);
-        }
-        if (::renameat(dir.get(), temporary.c_str(), dir.get(), name.c_str()) != 0) {
-            fail(Fault::Replace, path, errno);
-        }
-    } catch (const StoreError&) {
-        ::unlinkat(dir.get(), temporary.c_str(), 0);
-        throw;
-    }
-
-    // Some file systems cannot flush a folder (EINVAL); the rename stands there anyway.
-    if (::fsync(dir.get()) != 0 && errno != EINVAL) {
-        fail(Fault::Sync, path, errno);
+    if (!saved.done()) {
+        fail(faultOf(saved), path, saved.error->code);
     }
 }
 
 } // namespace
 
-SettingsFile::SettingsFile(std::string path) : m_path(std::move(path)) {}
+SettingsFile::SettingsFile(std::string path, book::FileSystem& fs) : m_path(std::move(path)), m_fs(fs) {}
 
 SettingsFile::Stamp SettingsFile::stampOf(const struct stat& st)
 {
@@ -273,9 +212,8 @@ SettingsFile::Stamp SettingsFile::stampOf(const struct stat& st)
 regedit4::Document SettingsFile::load(std::optional<Stamp>& stamp) const
 {
     // Opened without waiting: a FIFO or a device is refused unread.
-    book::FileSystem& fs = book::FileSystem::real();
     book::IoStatus error;
-    int fd = book::posix::openRegularFile(fs, m_path, O_RDONLY, false, error);
+    const int fd = book::posix::openRegularFile(m_fs, m_path, O_RDONLY, false, error);
     if (fd < 0) {
         // No file, or a file where a folder of its path should be: nothing
         // is stored yet (a change then reports the folder it cannot make).
@@ -284,9 +222,9 @@ regedit4::Document SettingsFile::load(std::optional<Stamp>& stamp) const
         }
         fail(error->code == book::kNotRegularFile ? Fault::NotRegular : Fault::Read, m_path, error->code);
     }
-    Descriptor file(fd);
+    const book::posix::Descriptor file(m_fs, fd);
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
+    if (m_fs.fstat(fd, &st) != 0) {
         fail(Fault::Read, m_path, errno);
     }
     if (st.st_size > kLargestFile) {
@@ -299,7 +237,7 @@ regedit4::Document SettingsFile::load(std::optional<Stamp>& stamp) const
     std::size_t got = 0;
     while (true) {
         std::size_t more = 0;
-        error = book::posix::readFully(fs, fd, m_path, reinterpret_cast<unsigned char*>(bytes.data()) + got,
+        error = book::posix::readFully(m_fs, fd, m_path, reinterpret_cast<unsigned char*>(bytes.data()) + got,
                                        bytes.size() - got, static_cast<off_t>(got), more);
         if (error) {
             fail(Fault::Read, m_path, error->code);
@@ -350,7 +288,7 @@ void SettingsFile::update(const std::function<bool(regedit4::Document&)>& change
     if (error) {
         fail(Fault::Folder, folder, error.value());
     }
-    const Descriptor lock = lockBeside(m_path, m_lockWait);
+    const book::posix::Descriptor lock = lockBeside(m_fs, m_path, m_lockWait);
 
     // Under the lock the file is always read afresh: a change never rests on
     // what an earlier read kept.
@@ -363,7 +301,7 @@ void SettingsFile::update(const std::function<bool(regedit4::Document&)>& change
         m_stamp = stamp;
         return;
     }
-    replaceAtomically(m_path, regedit4::serialise(document));
+    replaceWhole(m_fs, m_path, regedit4::serialise(document));
     m_document = std::move(document);
     struct stat st {};
     if (::stat(m_path.c_str(), &st) == 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "book/FileSystem.h"
 #include "settings/RegistryFile.h"
 
 #include <sys/stat.h>
@@ -57,7 +58,8 @@ struct StoreError {
 // another program to let go of it.
 class SettingsFile {
 public:
-    explicit SettingsFile(std::string path);
+    // Every call on the file goes through `fs`.
+    explicit SettingsFile(std::string path, book::FileSystem& fs = book::FileSystem::real());
 
     const std::string& path() const { return m_path; }
 
@@ -71,9 +73,9 @@ public:
     const regedit4::Document& read();
 
     // Re-reads the file under the lock, lets `change` edit it, and when
-    // `change` answers true writes it back: a temporary file in the same
-    // folder, flushed to the disk, renamed over the old one, then the folder
-    // flushed. Through a symbolic link the link's target is replaced, and
+    // `change` answers true writes it back with book::SafeFileWriter: a
+    // temporary file in the same folder, flushed to the disk, renamed over
+    // the old one, then the folder flushed. Through a symbolic link the link's target is replaced, and
     // only when it belongs to the user running the program; no file of
     // another user is ever replaced. The new file keeps the old one's group
     // and mode.
@@ -96,6 +98,7 @@ private:
     regedit4::Document load(std::optional<Stamp>& stamp) const;
 
     std::string m_path;
+    book::FileSystem& m_fs;
     std::chrono::milliseconds m_lockWait = kLockWait;
     std::optional<Stamp> m_stamp; // of the file m_document was read from
     regedit4::Document m_document;

@@ -385,7 +385,9 @@ void Telephony::post(HLINEAPP app, std::uint32_t device, std::uint32_t message, 
             // A call closed with its line says nothing more.
             const bool callGone = message == LINE_CALLSTATE && !m_calls.contains(device);
             if (registration != m_apps.end() && !callGone) {
-                registration->second.callback(device, message, instance, param1, param2, param3);
+                // A copy: the callback may end the registration that holds it.
+                const LINECALLBACK callback = registration->second.callback;
+                callback(device, message, instance, param1, param2, param3);
             }
         },
         Qt::QueuedConnection);

@@ -25,10 +25,10 @@ using HLINE = std::uint32_t;
 using HCALL = std::uint32_t;
 
 // hDevice is the call handle for call messages; dwCallbackInstance is the
-// value given to lineOpen.
-using LINECALLBACK = void (*)(std::uint32_t hDevice, std::uint32_t dwMessage,
-                              std::uint32_t dwCallbackInstance, std::uint32_t dwParam1,
-                              std::uint32_t dwParam2, std::uint32_t dwParam3);
+// value given to lineOpen. A function, or an object's own handler.
+using LINECALLBACK =
+    std::function<void(std::uint32_t hDevice, std::uint32_t dwMessage, std::uint32_t dwCallbackInstance,
+                       std::uint32_t dwParam1, std::uint32_t dwParam2, std::uint32_t dwParam3)>;
 
 // Messages. LINE_REPLY: param1 the request identifier, param2 its result
 // (negative: failure). LINE_CALLSTATE: param1 the new call state, param2 the

@@ -5,12 +5,13 @@
 // run the file is read back: it holds whole records, the header first, every
 // record its old or its new contents, no contact lost or doubled, the list
 // matches the file, and the user was told of every change that did not land.
-// The same for the writer that replaces whole files (the exports): the file
-// holds its old contents or the new ones, and every failure is reported.
+// The same for the writer that replaces whole files (ReplaceFaultLoop): the
+// file holds its old contents or the new ones, and every failure is reported.
 #include "BookContents.h"
 #include "FakeMainView.h"
 #include "FaultyFileSystem.h"
 #include "Fixtures.h"
+#include "ReplaceFaultLoop.h"
 #include "TempDir.h"
 #include "book/ContactBook.h"
 #include "book/SafeFileWriter.h"
@@ -276,80 +277,34 @@ TEST(FaultLoop, ANewBookWhoseHeaderCannotBeWrittenStaysEmptyAndOpensNextTime)
 
 TEST(FaultLoop, AReplacedFileHoldsItsOldOrItsNewContentsAndEveryFailureIsReported)
 {
-    using Call = FaultyFileSystem::Call;
-    const std::string old = "old contents";
     std::string fresh;
     for (int i = 0; fresh.size() < 150 * 1024; ++i) { // several flushes
         fresh += "BEGIN:VCARD\r\nFN:Contact " + std::to_string(i) + "\r\nEND:VCARD\r\n";
     }
-    struct Target {
-        const char* what;
-        bool exists;
-        book::ExistingFile existing;
-    } targets[] = {{"a new file", false, book::ExistingFile::Keep},
-                   {"a file replaced", true, book::ExistingFile::Replace}};
-    std::map<std::string, int> seen;
-    for (const Target& target : targets) {
-        for (const FaultyFileSystem::Shape& shape : FaultyFileSystem::shapes()) {
-            for (bool persistent : {false, true}) {
-                for (int at = 1;; ++at) {
-                    SCOPED_TRACE(std::string(target.what) + ", " + shape.name +
-                                 (persistent ? ", every call" : ", once") + ", from call " +
-                                 std::to_string(at));
-                    TempDir dir;
-                    const std::string path = dir.file("book.vcf");
-                    if (target.exists) {
-                        writeFile(path, old);
-                    }
-                    FaultyFileSystem fs;
-                    fs.inject(shape.at(at, persistent));
-                    book::SafeFileWriter writer(fs);
-                    book::SaveResult result = writer.open(path, target.existing);
-                    if (result.done()) {
-                        for (std::size_t from = 0; from < fresh.size(); from += 4000) {
-                            writer.write(std::string_view(fresh).substr(from, 4000));
-                        }
-                        result = writer.commit();
-                    }
-                    const int failures = fs.failures();
-                    fs.heal();
-
-                    const bool present = fileExists(path);
-                    const std::string after = present ? readFile(path) : std::string();
-                    EXPECT_TRUE(after == fresh || (target.exists ? after == old : !present))
-                        << "old or new, whole: " << after.size() << " bytes";
-                    if (result.done()) {
-                        EXPECT_EQ(after, fresh);
-                    } else {
-                        EXPECT_EQ(result.outcome, book::SaveOutcome::Failed);
-                        EXPECT_TRUE(result.error.has_value()) << "the failure is reported";
-                        ++seen[after == fresh ? "in place, folder not on disk" : "old file kept"];
-                        if (after == fresh && result.error) {
-                            // Forcing the folder to the disk, or closing it, is what failed.
-                            EXPECT_TRUE(result.error->operation == book::IoOperation::Sync ||
-                                        result.error->operation == book::IoOperation::Close);
-                        }
-                    }
-                    // Only the writer's own temporary file may stay, and only
-                    // when removing it failed as well.
-                    std::size_t others = 0;
-                    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-                        others += entry.path().filename() != "book.vcf";
-                    }
-                    if (others > 0) {
-                        ++seen["temporary file left"];
-                        EXPECT_TRUE(persistent);
-                        EXPECT_EQ(others, 1u);
-                    }
-                    if (failures == 0) {
-                        EXPECT_TRUE(result.done()) << "untouched, the file is written";
-                        EXPECT_GT(fs.calls(Call::Rename), 0) << "every call goes through the file system";
-                        break;
-                    }
-                    ASSERT_LT(at, 50) << "the writer never got through";
+    auto writeWith = [fresh](book::ExistingFile existing) {
+        return [fresh, existing](book::FileSystem& fs, const std::string& path) {
+            book::SafeFileWriter writer(fs);
+            book::SaveResult result = writer.open(path, existing);
+            if (result.done()) {
+                for (std::size_t from = 0; from < fresh.size(); from += 4000) {
+                    writer.write(std::string_view(fresh).substr(from, 4000));
                 }
+                result = writer.commit();
             }
-        }
+            if (!result.done()) {
+                EXPECT_EQ(result.outcome, book::SaveOutcome::Failed);
+                EXPECT_TRUE(result.error.has_value()) << "the failure is reported";
+            }
+            return faultloop::Report{!result.done(), result.stage == book::SaveStage::InPlace};
+        };
+    };
+    const faultloop::Replacement replacements[] = {
+        {"a new file", "book.vcf", std::nullopt, writeWith(book::ExistingFile::Keep), {}},
+        {"a file replaced", "book.vcf", "old contents", writeWith(book::ExistingFile::Replace), {}},
+    };
+    std::map<std::string, int> seen;
+    for (const faultloop::Replacement& replacement : replacements) {
+        faultloop::replaceUnderFaults(replacement, seen);
     }
     for (const char* outcome : {"old file kept", "in place, folder not on disk", "temporary file left"}) {
         EXPECT_GT(seen[outcome], 0) << outcome;

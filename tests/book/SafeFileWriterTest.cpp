@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +41,24 @@ std::string linkTarget(const std::string& path)
     return std::filesystem::read_symlink(path, error).string();
 }
 
+// A group other than the one new files get, that the user may give a file:
+// any for root, else one of the user's other groups; none when the user has no other.
+std::optional<gid_t> otherGroup()
+{
+    if (::geteuid() == 0) {
+        return ::getegid() + 4242;
+    }
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+    groups.resize(
+        static_cast<std::size_t>(std::max(::getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+    for (const gid_t group : groups) {
+        if (group != ::getegid()) {
+            return group;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 TEST(SafeFileWriter, ANewFileAppearsWholeUnderItsName)
@@ -64,6 +83,11 @@ TEST(SafeFileWriter, AnExistingFileIsReplacedOnlyWhenAgreed)
     const std::string target = dir.file("book.csv");
     writeFile(target, "old");
     ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+    // A group that new files do not get, which the file is given.
+    const std::optional<gid_t> group = otherGroup();
+    if (group) {
+        ASSERT_EQ(::chown(target.c_str(), static_cast<uid_t>(-1), *group), 0);
+    }
     {
         SafeFileWriter writer;
         const auto refused = writer.open(target, ExistingFile::Keep);
@@ -81,6 +105,9 @@ TEST(SafeFileWriter, AnExistingFileIsReplacedOnlyWhenAgreed)
     struct stat st {};
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u) << "a private file stays private";
+    if (group) {
+        EXPECT_EQ(st.st_gid, *group) << "and stays in its group";
+    }
     EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"book.csv"}));
 }
 

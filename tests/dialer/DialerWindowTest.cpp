@@ -1,6 +1,6 @@
-#include "dialer/DialerWindow.h"
 #include "LineMessages.h"
 #include "SimulatedLine.h"
+#include "dialer/Dialer.h"
 #include "locale/Translations.h"
 
 #include <QLabel>
@@ -20,9 +20,10 @@ namespace {
 class CallformTest : public ::testing::Test {
 protected:
     SimulatedLines* lines = nullptr;
-    std::unique_ptr<Telephony> telephony; // outlives the windows
-    locale::Translations translations;    // the program's
-    std::unique_ptr<QWidget> owner;       // the main window
+    std::unique_ptr<Telephony> telephony;        // outlives the windows
+    locale::Translations translations;           // the program's
+    std::unique_ptr<QWidget> owner;              // the main window
+    std::unique_ptr<dialer::Dialer> quickDialer; // what the main window owns
 
     void start(std::vector<SimulatedLines::Device> devices = {SimulatedLines::Device{}})
     {
@@ -32,18 +33,20 @@ protected:
         owner = std::make_unique<QWidget>();
         owner->setGeometry(100, 100, 640, 480);
         owner->show();
+        quickDialer = std::make_unique<dialer::Dialer>(owner.get(), *telephony);
     }
 
     ~CallformTest() override
     {
         owner.reset(); // the dialer window goes with its owner
-        EXPECT_FALSE(dialer::DialerCreated);
-        EXPECT_EQ(dialer::frmTAPICall, nullptr);
+        if (quickDialer) {
+            EXPECT_EQ(quickDialer->window(), nullptr);
+        }
     }
 
-    void dial(const QString& number) { dialer::OpenDialer(owner.get(), *telephony, number); }
+    void dial(const QString& number) { quickDialer->open(number); }
 
-    DialerWindow* window() const { return dialer::frmTAPICall; }
+    DialerWindow* window() const { return quickDialer->window(); }
     template <typename T> T* find(const char* name) const
     {
         T* widget = window()->findChild<T*>(QLatin1String(name));
@@ -81,9 +84,9 @@ protected:
 TEST_F(CallformTest, FirstDialCreatesTheWindowWithItsLine)
 {
     start();
-    EXPECT_FALSE(dialer::DialerCreated);
+    EXPECT_EQ(window(), nullptr);
     dial(QStringLiteral("+1 (555) 0100"));
-    ASSERT_TRUE(dialer::DialerCreated);
+    ASSERT_NE(window(), nullptr);
     ASSERT_NE(window(), nullptr);
     EXPECT_TRUE(window()->isVisible());
     EXPECT_EQ(window()->parentWidget(), owner.get());
@@ -432,7 +435,7 @@ TEST_F(CallformTest, ClosingDestroysTheWindowAndItsLine)
     reply(0);
     window()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(dialer::DialerCreated);
+    EXPECT_EQ(window(), nullptr);
     EXPECT_EQ(window(), nullptr);
     EXPECT_EQ(lines->closed, 1);
     EXPECT_EQ(telephony->allocatedCalls(), 0u);

@@ -4,7 +4,7 @@
 #include "TelLinks.h"
 #include "TempDir.h"
 #include "WaitFor.h"
-#include "dialer/DialerWindow.h"
+#include "dialer/Dialer.h"
 #include "telephony/DesktopTelHandler.h"
 
 #include <QLabel>
@@ -111,10 +111,11 @@ TEST(LineConfigurationTest, DialerOverAModemLine)
         [] { return TelHandler{}; }));
     QWidget owner;
     owner.show();
-    dialer::OpenDialer(&owner, telephony, QStringLiteral("555-0100"));
-    auto* status = dialer::frmTAPICall->findChild<QLabel*>(QStringLiteral("lblStatus"));
-    auto* call = dialer::frmTAPICall->findChild<QPushButton*>(QStringLiteral("btnCall"));
-    auto* hangup = dialer::frmTAPICall->findChild<QPushButton*>(QStringLiteral("btnDropCall"));
+    dialer::Dialer dialer(&owner, telephony);
+    dialer.open(QStringLiteral("555-0100"));
+    auto* status = dialer.window()->findChild<QLabel*>(QStringLiteral("lblStatus"));
+    auto* call = dialer.window()->findChild<QPushButton*>(QStringLiteral("btnCall"));
+    auto* hangup = dialer.window()->findChild<QPushButton*>(QStringLiteral("btnDropCall"));
     EXPECT_EQ(status->text(), QString());
     call->click();
     EXPECT_TRUE(waitFor([&] { return status->text() == QStringLiteral("Connected: "); }));
@@ -230,10 +231,11 @@ TEST_F(DesktopTelHandlerTest, ADialerOpenedBeforeTheDesktopAnsweredOffersNoLineI
                                                           [&desktop] { return desktop.handler(); }));
     QWidget owner;
     owner.show();
-    dialer::OpenDialer(&owner, telephony, QStringLiteral("555-0100"));
-    auto* status = dialer::frmTAPICall->findChild<QLabel*>(QStringLiteral("lblStatus"));
+    dialer::Dialer dialer(&owner, telephony);
+    dialer.open(QStringLiteral("555-0100"));
+    auto* status = dialer.window()->findChild<QLabel*>(QStringLiteral("lblStatus"));
     EXPECT_EQ(status->text(), QStringLiteral("Error!!"));
-    dialer::frmTAPICall->findChild<QPushButton*>(QStringLiteral("btnCall"))->click();
+    dialer.window()->findChild<QPushButton*>(QStringLiteral("btnCall"))->click();
     EXPECT_EQ(status->text(), QStringLiteral("Error"));
 }
 

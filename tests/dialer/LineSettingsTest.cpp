@@ -8,6 +8,7 @@
 #include "TempDir.h"
 #include "WaitFor.h"
 #include "app/MainWindow.h"
+#include "dialer/Dialer.h"
 #include "dialer/DialerWindow.h"
 #include "locale/Translations.h"
 #include "settings/Registry.h"
@@ -115,14 +116,15 @@ TEST_F(LineSettingsTest, TheNextOpeningTakesTheChangedLine)
     Telephony telephony(std::make_unique<ConfiguredLines>(readConfiguredLines, [] { return TelHandler{}; }));
     QWidget owner;
     owner.show();
+    dialer::Dialer dialer(&owner, telephony);
     auto callAndHangUp = [&](const QString& number) {
-        dialer::OpenDialer(&owner, telephony, number);
-        auto* status = dialer::frmTAPICall->findChild<QLabel*>(QStringLiteral("lblStatus"));
-        dialer::frmTAPICall->findChild<QPushButton*>(QStringLiteral("btnCall"))->click();
+        dialer.open(number);
+        auto* status = dialer.window()->findChild<QLabel*>(QStringLiteral("lblStatus"));
+        dialer.window()->findChild<QPushButton*>(QStringLiteral("btnCall"))->click();
         EXPECT_TRUE(waitFor([&] { return status->text() == QStringLiteral("Connected: "); }));
-        dialer::frmTAPICall->findChild<QPushButton*>(QStringLiteral("btnDropCall"))->click();
+        dialer.window()->findChild<QPushButton*>(QStringLiteral("btnDropCall"))->click();
         EXPECT_TRUE(waitFor([&] { return status->text() == QStringLiteral("Idle - call deallocated"); }));
-        dialer::frmTAPICall->findChild<QPushButton*>(QStringLiteral("Button1"))->click(); // Cancel
+        dialer.window()->findChild<QPushButton*>(QStringLiteral("Button1"))->click(); // Cancel
     };
     callAndHangUp(QStringLiteral("1"));
     modemAt(second);
@@ -156,8 +158,6 @@ TEST_F(LineSettingsTest, ADamagedFileReachesTheGeneralErrorHandler)
         ASSERT_EQ(reported.size(), 1);
         EXPECT_TRUE(reported[0].startsWith(QStringLiteral("Failed to open key")))
             << reported[0].toStdString();
-        EXPECT_FALSE(dialer::DialerCreated);
-        EXPECT_EQ(dialer::frmTAPICall, nullptr);
         EXPECT_TRUE(window.findChildren<dialer::DialerWindow*>().isEmpty());
     }
     application->setErrorReporter({});

@@ -9,6 +9,7 @@
 #include "locale/Translations.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
@@ -91,24 +92,24 @@ TEST_F(MainWindowDialTest, ShowingAContactEnablesTheButtonsOfItsNumbers)
 TEST_F(MainWindowDialTest, DialButtonsOpenOneDialerWindowWithTheirNumber)
 {
     start({fixtures::header(), fixtures::contact("Alpha").put(280, "(555) 0101").put(311, "555-0102")});
-    EXPECT_FALSE(dialer::DialerCreated);
+    EXPECT_TRUE(window->findChildren<dialer::DialerWindow*>().isEmpty());
     dialButton("cmdDial1")->click();
-    ASSERT_TRUE(dialer::DialerCreated);
-    dialer::DialerWindow* dialerWindow = dialer::frmTAPICall;
+    ASSERT_EQ(window->findChildren<dialer::DialerWindow*>().size(), 1);
+    const QPointer<dialer::DialerWindow> dialerWindow = window->findChild<dialer::DialerWindow*>();
     EXPECT_EQ(dialerWindow->parentWidget(), window.get());
     EXPECT_TRUE(dialerWindow->isVisible());
     EXPECT_EQ(dialerWindow->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(),
               QStringLiteral("(555) 0101"));
 
     dialButton("cmdDial2")->click();
-    EXPECT_EQ(dialer::frmTAPICall, dialerWindow);
+    EXPECT_EQ(window->findChildren<dialer::DialerWindow*>(), QList<dialer::DialerWindow*>{dialerWindow});
     EXPECT_EQ(dialerWindow->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text(),
               QStringLiteral("555-0102"));
     EXPECT_EQ(lines->opened, 1);
 
     // The main window owns it: it goes with it, and its line with it.
     window.reset();
-    EXPECT_FALSE(dialer::DialerCreated);
+    EXPECT_TRUE(dialerWindow.isNull());
     EXPECT_EQ(lines->closed, 1);
 }
 

@@ -1,9 +1,11 @@
 // Importing into a real contact book and exporting from it: the round trip
 // through the book, duplicates of the book's own contacts, a full disk part
-// way, a cancelled import, and exports over an existing file.
+// way, a cancelled import, and exports over an existing file or failing at
+// any call.
 #include "ExchangeFixtures.h"
 #include "FakeMainView.h"
 #include "FaultyFileSystem.h"
+#include "ReplaceFaultLoop.h"
 #include "TempDir.h"
 
 #include "book/ContactBook.h"
@@ -14,6 +16,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 
 using book::ContactBook;
@@ -264,4 +267,37 @@ TEST(BookExchange, AnExportOverAnExistingFileNeedsConsentAndACancelledOneLeavesN
         names.insert(entry.path().filename().string());
     }
     EXPECT_EQ(names, (std::set<std::string>{"ZVM97.NAM", "out.csv"}));
+}
+
+TEST(BookExchange, AnExportThatFailsAtAnyCallLeavesTheOldFileWholeAndSaysSo)
+{
+    OpenBook source;
+    source.import(cards(1, 60));
+    const std::vector<const book::IndexNode*> nodes = nodesOf(source.book);
+    auto exportAs = [&nodes](ExportFormat format, ExistingFile existing) {
+        return [&nodes, format, existing](book::FileSystem& fs, const std::string& path) {
+            const exchange::BookExportResult result = exchange::exportContacts(
+                nodes, path, format, existing, {VCardVersion::V4, DateOrder::DayMonth, 2024}, {}, fs);
+            if (!result.saved.done()) {
+                EXPECT_EQ(result.saved.outcome, book::SaveOutcome::Failed);
+                EXPECT_TRUE(result.saved.error.has_value()) << "the failure is reported";
+            }
+            return faultloop::Report{!result.saved.done(), result.saved.stage == book::SaveStage::InPlace};
+        };
+    };
+    const faultloop::Replacement exports[] = {
+        {"a vCard file replaced",
+         "all.vcf",
+         "the user's own file",
+         exportAs(ExportFormat::VCard, ExistingFile::Replace),
+         {}},
+        {"a new CSV file", "all.csv", std::nullopt, exportAs(ExportFormat::Csv, ExistingFile::Keep), {}},
+    };
+    std::map<std::string, int> seen;
+    for (const faultloop::Replacement& replacement : exports) {
+        faultloop::replaceUnderFaults(replacement, seen);
+    }
+    for (const char* outcome : {"old file kept", "in place, folder not on disk", "temporary file left"}) {
+        EXPECT_GT(seen[outcome], 0) << outcome;
+    }
 }

@@ -2,6 +2,7 @@
 #include "settings/Registry.h"
 #include "LockHolder.h"
 #include "NonRegularFiles.h"
+#include "ReplaceFaultLoop.h"
 #include "ScopedEnvironment.h"
 #include "SettingsText.h"
 #include "TempDir.h"
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -724,5 +726,55 @@ TEST(RegistryFilePath, TheEnvironmentChoosesTheFile)
         config.set(c.config);
         home.set(c.home);
         EXPECT_EQ(settings::registryFilePath(), c.expected);
+    }
+}
+
+TEST(SettingsFaultLoop, AChangeThatFailsAtAnyCallLeavesTheOldFileWholeAndSaysSo)
+{
+    using settings::RegistryValue;
+    // Runs `change` on the program's key; a failure names the settings file's fault.
+    auto changing = [](bool create, std::function<void(Registry&)> change) {
+        return [create, change](book::FileSystem& fs, const std::string& path) {
+            Registry registry(path, fs);
+            registry.setRootKey(RegistryRoot::HKEY_LOCAL_MACHINE);
+            try {
+                const QString key = "SOFTWARE\\Zembrin Softwares\\Zembrin Velmarindo 97\\v1.0";
+                if (create) {
+                    registry.CreateKey(key);
+                } else {
+                    EXPECT_TRUE(registry.OpenKey(key, false));
+                }
+                change(registry);
+            } catch (const RegistryError& error) {
+                EXPECT_TRUE(error.cause().has_value()) << "the settings file is at fault: " << error.what();
+                return faultloop::Report{true, error.cause() && error.cause()->fault == Fault::Sync};
+            }
+            return faultloop::Report{};
+        };
+    };
+    const std::string old = "REGEDIT4\r\n\r\n[" + kProgramKey +
+                            "]\r\n\"Language\"=dword:00000001\r\n\"DefCity\"=\"Paris\"\r\n\r\n";
+    const faultloop::Replacement changes[] = {
+        {"a new settings file",
+         "registry.reg",
+         std::nullopt,
+         changing(true, [](Registry&) {}),
+         {"registry.reg.lock"}},
+        {"a batch of values",
+         "registry.reg",
+         old,
+         changing(false,
+                  [](Registry& registry) {
+                      registry.WriteValues({RegistryValue{"Language", 0}, RegistryValue{"DefCity", "Lyon"},
+                                            RegistryValue{"ScreenPosX", 12}});
+                  }),
+         {"registry.reg.lock"}},
+    };
+    std::map<std::string, int> seen;
+    for (const faultloop::Replacement& change : changes) {
+        faultloop::replaceUnderFaults(change, seen);
+    }
+    for (const char* outcome : {"old file kept", "in place, folder not on disk", "temporary file left"}) {
+        EXPECT_GT(seen[outcome], 0) << outcome;
     }
 }

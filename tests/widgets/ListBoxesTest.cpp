@@ -156,6 +156,35 @@ TEST(SortedComboBox, ChoicesAreSortedAndTheTextIsKept)
     EXPECT_EQ(box.selectedChoice(), -1);
 }
 
+TEST(SortedComboBox, ChoicesAreInTheContactListsOrder)
+{
+    // Texts alike but for accents, case or punctuation, and letters outside
+    // Latin-1 (Œ, Ÿ), whose code page order differs from Unicode's.
+    const std::vector<const char*> texts = {"ÿvonne", "Ÿvonne", "Yvonne", "Émile",    "emile",    "Emile",
+                                            "Œuvre",  "oeuvre", "œuvre",  "de Vries", "De Vries", "d'Arc",
+                                            "10",     "9",      "Zoë",    "Zoe",      "Straße",   "Strasse"};
+    SortedComboBox box;
+    book::ContactIndex index;
+    int recNo = 1;
+    for (const char* text : texts) {
+        box.addChoice(QString::fromUtf8(text));
+        book::ContactRecord record;
+        record[book::Field::LastName] = book::cp1252::encode(QString::fromUtf8(text).toStdU16String());
+        index.InsertNode(book::NodeImage::fromRecord(recNo++, record));
+    }
+    std::vector<const book::IndexNode*> nodes(index.nodes().begin(), index.nodes().end());
+    locale::ListOrder().sort(nodes);
+    QStringList listed;
+    for (const book::IndexNode* node : nodes) {
+        listed << QString::fromStdU16String(book::cp1252::decode(node->fields[book::Field::LastName]));
+    }
+    QStringList choices;
+    for (int i = 0; i < box.count(); ++i) {
+        choices << box.itemText(i);
+    }
+    EXPECT_EQ(choices.join(u" | ").toStdString(), listed.join(u" | ").toStdString());
+}
+
 TEST(SortedComboBox, TypingForgetsThePickedChoice)
 {
     SortedComboBox box;
