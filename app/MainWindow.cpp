@@ -1,11 +1,13 @@
 #include "app/MainWindow.h"
 
+#include "app/BirthdayNotice.h"
 #include "app/ExchangeActions.h"
 #include "app/ListSearch.h"
 #include "app/MainTexts.h"
 #include "dialer/Dialer.h"
 #include "locale/CodePage.h"
 #include "locale/FileErrorText.h"
+#include "locale/LocaleConventions.h"
 #include "locale/Translations.h"
 #include "options/AccessCheck.h"
 #include "options/OptionsDialog.h"
@@ -30,6 +32,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QScreen>
 #include <QShortcut>
@@ -103,6 +106,11 @@ MainWindow::MainWindow(ProgramSettings& settings, widgets::MessageBoxes& message
     buildList();
     buildDetails();
     buildRings(); // over the bevels' edges
+    // The notice of near yearly dates, beside the date field.
+    m_birthdays = new BirthdayNotice(this);
+    m_birthdays->setGeometry(474, 411, 149, 33);
+    connect(m_birthdays, &BirthdayNotice::contactChosen, this, &MainWindow::chooseContact);
+    connect(m_birthdays, &BirthdayNotice::dayChanged, this, &MainWindow::showBirthdays);
     setTabOrder();
 
     RegAppDefaultUserConfig1 = new ::settings::DefaultUserRegistryComponent(this);
@@ -335,6 +343,7 @@ void MainWindow::setTabOrder()
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget::setTabOrder(order[i], order[i + 1]);
     }
+    QWidget::setTabOrder(txtBirth, m_birthdays->textLabel());
 }
 
 void MainWindow::ReadZvmReg()
@@ -360,6 +369,9 @@ void MainWindow::ReadZvmReg()
     readString(QStringLiteral("DefCity"), m_settings.DefCity);
     readString(QStringLiteral("DefState"), m_settings.DefState);
     readString(QStringLiteral("DefCountry"), m_settings.DefCountry);
+    if (registry.ValueExists(QStringLiteral("BirthdayNotice"))) {
+        m_settings.BirthdayNotice = registry.ReadBool(QStringLiteral("BirthdayNotice"));
+    }
     registry.setActive(false);
 
     // Where it was left, kept on the screens there are now; otherwise centred on the screen.
@@ -411,6 +423,7 @@ void MainWindow::retranslateUi()
     MsgWrongFormat = messages.MsgWrongFormat;
     MsgDeletePrefix = messages.MsgDeletePrefix;
     m_search->retranslate(m_translations.french());
+    m_birthdays->retranslateUi();
 
     // The status words are the file's, in the language the window speaks.
     for (const std::string& line : m_filterLines) {
@@ -457,7 +470,34 @@ void MainWindow::FormShow()
     }
     if (m_book.accessRefused()) {
         ExitZvm97();
+        return;
     }
+    showBirthdays();
+}
+
+void MainWindow::showBirthdays()
+{
+    if (m_settings.BirthdayNotice && m_book.fileOpen()) {
+        m_birthdays->showFor(m_book.index(), locale::dateOrderOf(QLocale()));
+    } else {
+        m_birthdays->clear();
+    }
+}
+
+void MainWindow::chooseContact(const std::string& key, std::int32_t recNo)
+{
+    const book::IndexNode* found = m_book.index().FindNode(key);
+    for (const book::IndexNode* node = found; node && node->Key() == key; node = node->Next) {
+        if (node->RecNo == recNo) {
+            found = node;
+            break;
+        }
+    }
+    if (!found) {
+        return;
+    }
+    m_book.SetPosListe(*found);
+    m_book.FillTextBox();
 }
 
 void MainWindow::CloseAll()
@@ -766,6 +806,7 @@ void MainWindow::ConfigButClick()
         return;
     }
     const int language = m_settings.Language;
+    const bool birthdayNotice = m_settings.BirthdayNotice;
     m_frmOptions->exec();
     // Whatever closed the dialog, the header record goes to the file: the
     // password or the protection may have changed. A book that is not open
@@ -775,6 +816,9 @@ void MainWindow::ConfigButClick()
     }
     if (m_settings.Language != language) {
         ChooseLanguage(m_settings.Language);
+    }
+    if (m_settings.BirthdayNotice != birthdayNotice) {
+        showBirthdays();
     }
 }
 

@@ -51,6 +51,7 @@ class PasswordDialog;
 
 namespace app {
 
+class BirthdayNotice;
 class ListSearch;
 
 // The contact file's fixed name, in the current folder.
@@ -95,6 +96,13 @@ public:
     // The dial buttons hand their field's number to the dialer window, which
     // places the call through this service.
     void setTelephony(telephony::Telephony& telephony);
+
+    // Shows the contacts whose yearly date is near, unless the settings turn
+    // the notice off.
+    void showBirthdays();
+    // Selects and shows the contact of `key` and record `recNo`, as a click
+    // in the list does; the first of that key when the record is gone.
+    void chooseContact(const std::string& key, std::int32_t recNo);
 
     book::ContactBook& book() { return m_book; }
     // The book opened ahead of the window, taken when the window is first shown.
@@ -190,6 +198,7 @@ private:
     widgets::MemoEdit* txtComment = nullptr;
     widgets::MaskEdit* txtBirth = nullptr;
     std::array<QToolButton*, 4> cmdDial{};
+    BirthdayNotice* m_birthdays = nullptr;
 
     // Writes the window's position for the next start; an error is shown and
     // the program ends all the same.

@@ -305,4 +305,47 @@ manque). Les fichiers vCard nommés sont importés dans le carnet après accord.
 </translation>
     </message>
 </context>
+<context>
+    <name>app::BirthdayNotice</name>
+    <message>
+        <source>Upcoming birthdays</source>
+        <translation>Fêtes à venir</translation>
+    </message>
+    <message>
+        <source>en</source>
+        <comment>the locale whose names of the days the notice uses</comment>
+        <translation>fr</translation>
+    </message>
+    <message>
+        <source>; </source>
+        <comment>between the names of different days</comment>
+        <translation>&#xa0;; </translation>
+    </message>
+    <message>
+        <source>today</source>
+        <translation>aujourd&apos;hui</translation>
+    </message>
+    <message>
+        <source>tomorrow</source>
+        <translation>demain</translation>
+    </message>
+    <message>
+        <source>next %1</source>
+        <comment>the day&apos;s name, a week from today</comment>
+        <translation>%1 prochain</translation>
+    </message>
+    <message>
+        <source>on %1</source>
+        <comment>the day&apos;s name</comment>
+        <translation>%1</translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <comment>the names without room</comment>
+        <translation>
+            <numerusform>et %n autre</numerusform>
+            <numerusform>et %n autres</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -7,7 +7,9 @@
 // renaming and deleting under 2 ms each plus the one sync (left out here);
 // each key typed into the search field, the first included, filtering and
 // repainting the list in under 16 ms (median), with the process growing by
-// under a tenth of the book's file size while it searches.
+// under a tenth of the book's file size while it searches; the notice of near yearly dates, which the window
+// makes once the book is open, under 5 ms (the generated book holds a date for about a third of its contacts,
+// some 700 of them within the week).
 #include "ScriptedMessageBoxes.h"
 #include "app/MainWindow.h"
 #include "bench/ProcessMemory.h"
@@ -63,6 +65,16 @@ void BM_ShowContactInWindow(benchmark::State& state)
     state.SetLabel(last ? "last entry" : "first entry");
 }
 BENCHMARK(BM_ShowContactInWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_BirthdayNoticeInWindow(benchmark::State& state)
+{
+    OpenWindow& w = largeWindow();
+    for (auto _ : state) {
+        w.window.showBirthdays();
+        QCoreApplication::processEvents(); // painted
+    }
+}
+BENCHMARK(BM_BirthdayNoticeInWindow)->Unit(benchmark::kMicrosecond);
 
 void BM_CommandInWindow(benchmark::State& state)
 {

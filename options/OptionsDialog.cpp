@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <vector>
 
 namespace options {
 
@@ -91,6 +92,7 @@ void OptionsDialog::build()
 
     chkPos = named<QCheckBox>(TabSheet1, "chkPos");
     chkPwd = named<QCheckBox>(TabSheet1, "chkPwd");
+    chkBirthdays = named<QCheckBox>(TabSheet1, "chkBirthdays");
     connect(chkPwd, &QCheckBox::toggled, this, &OptionsDialog::chkPwdClick);
 
     auto edit = [this](const char* name, int maxLength) {
@@ -139,6 +141,8 @@ void OptionsDialog::build()
         page->addWidget(text);
         page->addWidget(field);
     }
+    page->addSpacing(6);
+    page->addWidget(chkBirthdays);
     page->addStretch();
 
     btnOk = named<QPushButton>(this, "btnOk");
@@ -171,8 +175,8 @@ void OptionsDialog::build()
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    QWidget* order[] = {chkPos,   chkPwd,     txtPwd, cboLang,   txtCity,
-                        txtState, txtCountry, btnOk,  btnCancel, cmdAbout};
+    QWidget* order[] = {chkPos,     chkPwd, txtPwd,    cboLang,  txtCity,     txtState,
+                        txtCountry, btnOk,  btnCancel, cmdAbout, chkBirthdays};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget::setTabOrder(order[i], order[i + 1]);
     }
@@ -193,6 +197,7 @@ void OptionsDialog::FormShow()
     widgets::centreWindow(*this, &m_mainWindow);
 
     chkPos->setChecked(m_settings.ScreenPos);
+    chkBirthdays->setChecked(m_settings.BirthdayNotice);
     const int language = m_settings.Language;
     cboLang->setCurrentIndex(language == 0 || language == 1 ? language : -1);
     txtCity->setText(m_settings.DefCity);
@@ -225,6 +230,7 @@ void OptionsDialog::retranslateUi()
     btnOk->setText(tr("&Save"));
     lblPwd->setText(tr("Your Access Password"));
     chkPwd->setText(tr("Protect Access with a password"));
+    chkBirthdays->setText(tr("Show upcoming birthdays"));
 }
 
 void OptionsDialog::changeEvent(QEvent* event)
@@ -251,9 +257,8 @@ void OptionsDialog::WriteZvmReg()
     };
     const bool screenPos = chkPos->isChecked();
     const int language = cboLang->currentIndex();
-    settings::DefaultUserRegistryComponent& registry = *RegAppDefaultUserConfig1;
-    registry.setActive(true);
-    registry.WriteValues({
+    const bool birthdayNotice = chkBirthdays->isChecked();
+    std::vector<settings::RegistryValue> values = {
         shown("ScreenPos", std::int32_t{screenPos ? 1 : 0}, screenPos != m_settings.ScreenPos),
         shown("Language", std::int32_t{language}, language != m_settings.Language),
         settings::RegistryValue{QStringLiteral("ScreenPosX"), m_mainWindow.pos().x()},
@@ -262,7 +267,14 @@ void OptionsDialog::WriteZvmReg()
         shown("DefState", txtState->text(), txtState->text() != m_settings.DefState),
         shown("DefCountry", txtCountry->text(), txtCountry->text() != m_settings.DefCountry),
         settings::RegistryValue{QStringLiteral("LastPath"), programFolder()},
-    });
+    };
+    // Written once changed: a file that never had it stays as it was.
+    if (birthdayNotice != m_settings.BirthdayNotice) {
+        values.push_back({QStringLiteral("BirthdayNotice"), std::int32_t{birthdayNotice ? 1 : 0}});
+    }
+    settings::DefaultUserRegistryComponent& registry = *RegAppDefaultUserConfig1;
+    registry.setActive(true);
+    registry.WriteValues(values);
     registry.setActive(false);
 
     settings::PasswordState& password = m_settings.Password;
@@ -277,6 +289,7 @@ void OptionsDialog::WriteZvmReg()
     m_settings.DefState = txtState->text();
     m_settings.DefCountry = txtCountry->text();
     m_settings.ScreenPos = chkPos->isChecked();
+    m_settings.BirthdayNotice = birthdayNotice;
     m_settings.Language = cboLang->currentIndex();
     ChooseLanguage(m_settings.Language);
 }

@@ -168,11 +168,12 @@ TEST_F(MainWindowTest, ControlsHaveTheirNamesKindsLimitsAndTabOrder)
         find(name);
     }
 
-    // The tab order: the list, then the sixteen detail fields, then the search above the list.
+    // The tab order: the list, then the sixteen detail fields, then the names
+    // of the birthday notice when it shows, then the search above the list.
     const QStringList expectedOrder = {
-        "lstList", "txtLastName", "txtFirstName", "txtOrganisation", "txtAddress1", "txtCity",
-        "txtZip",  "txtState",    "txtCountry",   "txtPhone1",       "txtPhone2",   "txtPhone3",
-        "txtCell", "txtEmail",    "cboFilter",    "txtComment",      "txtBirth",    "txtSearch"};
+        "lstList",   "txtLastName", "txtFirstName", "txtOrganisation", "txtAddress1", "txtCity", "txtZip",
+        "txtState",  "txtCountry",  "txtPhone1",    "txtPhone2",       "txtPhone3",   "txtCell", "txtEmail",
+        "cboFilter", "txtComment",  "txtBirth",     "lblBirthdays",    "txtSearch"};
     QStringList order;
     QWidget* w = list();
     do {
