@@ -65,10 +65,11 @@ BENCH_ENV = QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$(abspath $(BUILD)-bench)/
             ZVM97_REGISTRY=$(abspath $(BUILD)-bench)/registry.reg
 bench: setup
 	@cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=ON >/dev/null
-	@cmake --build $(BUILD)-bench -j$(JOBS) --target book_bench window_bench startup_bench startup_probe convert_bench exchange_bench print_bench settings_bench sync_bench
+	@cmake --build $(BUILD)-bench -j$(JOBS) --target book_bench search_bench window_bench startup_bench startup_probe convert_bench exchange_bench print_bench settings_bench sync_bench
 	@mkdir -p $(BUILD)-bench/runtime && chmod 700 $(BUILD)-bench/runtime
 	@$(BENCH_ENV) $(BUILD)-bench/bench/startup_bench
 	@$(BENCH_ENV) $(BUILD)-bench/bench/book_bench
+	@$(BENCH_ENV) $(BUILD)-bench/bench/search_bench
 	@$(BENCH_ENV) $(BUILD)-bench/bench/window_bench
 	@$(BENCH_ENV) $(BUILD)-bench/bench/convert_bench
 	@$(BENCH_ENV) $(BUILD)-bench/bench/exchange_bench

@@ -10,8 +10,8 @@
 namespace app {
 
 // Where the user's own book lives: ${XDG_DATA_HOME:-$HOME/.local/share}/zvm97.
-// A relative XDG_DATA_HOME is passed over, as the base directory
-// specification says; without HOME, the account's home folder. Empty when
+// A relative XDG_DATA_HOME is passed over, as desktops do; without HOME,
+// the account's home folder. Empty when
 // no home folder is known. Null values stand for unset variables.
 std::string userBookFolder(const char* xdgDataHome, const char* home);
 

@@ -52,7 +52,10 @@ MainMessageTexts mainMessages()
         QCoreApplication::translate("MainTexts", "The last name is required !"),
         QCoreApplication::translate("MainTexts", "Wrong file format !"),
         QCoreApplication::translate("MainTexts", "Delete ",
-                                    "the question before a contact is deleted; its name follows, in quotes")};
+                                    "the question before a contact is deleted; its name follows, in quotes"),
+        QCoreApplication::translate("MainTexts", "Search", "the search field's placeholder"),
+        QCoreApplication::translate("MainTexts", "Search contacts", "the search field's accessible name"),
+        QCoreApplication::translate("MainTexts", "%1 of %2", "contacts listed of contacts in the book")};
 }
 
 QString noticeText(book::Notice notice, const QString& path)

@@ -25,6 +25,11 @@ struct MainMessageTexts {
     QString MsgNameRequired;
     QString MsgWrongFormat;
     QString MsgDeletePrefix;
+    // The search field above the list, and the line counting what it finds
+    // ("%1 of %2": contacts listed, contacts in the book).
+    QString searchPlaceholder;
+    QString searchName;
+    QString searchCount;
 };
 MainMessageTexts mainMessages();
 

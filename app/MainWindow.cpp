@@ -1,10 +1,13 @@
 #include "app/MainWindow.h"
 
+#include "app/BirthdayNotice.h"
 #include "app/ExchangeActions.h"
+#include "app/ListSearch.h"
 #include "app/MainTexts.h"
 #include "dialer/Dialer.h"
 #include "locale/CodePage.h"
 #include "locale/FileErrorText.h"
+#include "locale/LocaleConventions.h"
 #include "locale/Translations.h"
 #include "options/AccessCheck.h"
 #include "options/OptionsDialog.h"
@@ -29,8 +32,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QScreen>
+#include <QShortcut>
 #include <QToolButton>
 
 #include <new>
@@ -101,6 +106,11 @@ MainWindow::MainWindow(ProgramSettings& settings, widgets::MessageBoxes& message
     buildList();
     buildDetails();
     buildRings(); // over the bevels' edges
+    // The notice of near yearly dates, beside the date field.
+    m_birthdays = new BirthdayNotice(this);
+    m_birthdays->setGeometry(474, 411, 149, 33);
+    connect(m_birthdays, &BirthdayNotice::contactChosen, this, &MainWindow::chooseContact);
+    connect(m_birthdays, &BirthdayNotice::dayChanged, this, &MainWindow::showBirthdays);
     setTabOrder();
 
     RegAppDefaultUserConfig1 = new ::settings::DefaultUserRegistryComponent(this);
@@ -165,10 +175,32 @@ void MainWindow::buildToolbar()
 void MainWindow::buildList()
 {
     makeBevel(this, "Bevel1", QRect(80, 6, 178, 441));
+    txtSearch = new QLineEdit(this);
+    txtSearch->setObjectName(QStringLiteral("txtSearch"));
+    txtSearch->setValidator(new widgets::Cp1252Validator(false, txtSearch));
+    txtSearch->setGeometry(86, 12, 158, 21);
     lstList = new widgets::ContactListBox(this);
     lstList->setObjectName(QStringLiteral("lstList"));
-    lstList->setGeometry(86, 12, 158, 429);
+    lblSearchCount = new QLabel(this);
+    lblSearchCount->setObjectName(QStringLiteral("lblSearchCount"));
+    lblSearchCount->setGeometry(86, 425, 158, 16);
+    fitListToSearch(false);
     connect(lstList, &widgets::ContactListBox::entryChosen, this, &MainWindow::lstListClick);
+
+    m_search = new ListSearch(*lstList, *txtSearch, *lblSearchCount, this);
+    connect(m_search, &ListSearch::searchingChanged, this, &MainWindow::fitListToSearch);
+    auto* find = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    connect(find, &QShortcut::activated, this, [this] {
+        txtSearch->setFocus(Qt::ShortcutFocusReason);
+        txtSearch->selectAll();
+    });
+}
+
+void MainWindow::fitListToSearch(bool searching)
+{
+    constexpr int top = 37;
+    const int bottom = searching ? lblSearchCount->geometry().top() - 2 : 441;
+    lstList->setGeometry(86, top, 158, bottom - top);
 }
 
 void MainWindow::buildRings()
@@ -305,12 +337,13 @@ void MainWindow::buildDetails()
 
 void MainWindow::setTabOrder()
 {
-    QWidget* order[] = {lstList, txtLastName, txtFirstName, txtOrganisation, txtAddress1, txtCity,
-                        txtZip,  txtState,    txtCountry,   txtPhone1,       txtPhone2,   txtPhone3,
-                        txtCell, txtEmail,    cboFilter,    txtComment,      txtBirth};
+    QWidget* order[] = {txtSearch, lstList, txtLastName, txtFirstName, txtOrganisation, txtAddress1,
+                        txtCity,   txtZip,  txtState,    txtCountry,   txtPhone1,       txtPhone2,
+                        txtPhone3, txtCell, txtEmail,    cboFilter,    txtComment,      txtBirth};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget::setTabOrder(order[i], order[i + 1]);
     }
+    QWidget::setTabOrder(txtBirth, m_birthdays->textLabel());
 }
 
 void MainWindow::ReadZvmReg()
@@ -336,6 +369,9 @@ void MainWindow::ReadZvmReg()
     readString(QStringLiteral("DefCity"), m_settings.DefCity);
     readString(QStringLiteral("DefState"), m_settings.DefState);
     readString(QStringLiteral("DefCountry"), m_settings.DefCountry);
+    if (registry.ValueExists(QStringLiteral("BirthdayNotice"))) {
+        m_settings.BirthdayNotice = registry.ReadBool(QStringLiteral("BirthdayNotice"));
+    }
     registry.setActive(false);
 
     // Where it was left, kept on the screens there are now; otherwise centred on the screen.
@@ -386,6 +422,8 @@ void MainWindow::retranslateUi()
     MsgNameRequired = messages.MsgNameRequired;
     MsgWrongFormat = messages.MsgWrongFormat;
     MsgDeletePrefix = messages.MsgDeletePrefix;
+    m_search->retranslate(m_translations.french());
+    m_birthdays->retranslateUi();
 
     // The status words are the file's, in the language the window speaks.
     for (const std::string& line : m_filterLines) {
@@ -432,7 +470,34 @@ void MainWindow::FormShow()
     }
     if (m_book.accessRefused()) {
         ExitZvm97();
+        return;
     }
+    showBirthdays();
+}
+
+void MainWindow::showBirthdays()
+{
+    if (m_settings.BirthdayNotice && m_book.fileOpen()) {
+        m_birthdays->showFor(m_book.index(), locale::dateOrderOf(QLocale()));
+    } else {
+        m_birthdays->clear();
+    }
+}
+
+void MainWindow::chooseContact(const std::string& key, std::int32_t recNo)
+{
+    const book::IndexNode* found = m_book.index().FindNode(key);
+    for (const book::IndexNode* node = found; node && node->Key() == key; node = node->Next) {
+        if (node->RecNo == recNo) {
+            found = node;
+            break;
+        }
+    }
+    if (!found) {
+        return;
+    }
+    m_book.SetPosListe(*found);
+    m_book.FillTextBox();
 }
 
 void MainWindow::CloseAll()
@@ -483,6 +548,7 @@ void MainWindow::NewButClick()
 void MainWindow::SaveButClick()
 {
     m_book.SaveButClick();
+    m_search->contactsChanged();
 }
 
 void MainWindow::TrashButClick()
@@ -621,26 +687,26 @@ void MainWindow::focusList()
 void MainWindow::showContacts(const book::ContactIndex& index)
 {
     if (!m_presorted.empty() && m_presorted.size() == index.size() && m_presortedHead == index.head()) {
-        lstList->setSortedNodes(std::move(m_presorted));
+        m_search->showNodes(std::move(m_presorted), true);
         return;
     }
     const auto nodes = index.nodes();
-    lstList->setNodes(std::vector<const book::IndexNode*>(nodes.begin(), nodes.end()));
+    m_search->showNodes(std::vector<const book::IndexNode*>(nodes.begin(), nodes.end()), false);
 }
 
 void MainWindow::addListEntry(const book::IndexNode& node)
 {
-    lstList->insert(node);
+    m_search->add(node);
 }
 
 void MainWindow::removeListEntry(const book::IndexNode& node)
 {
-    lstList->remove(node);
+    m_search->remove(node);
 }
 
 void MainWindow::clearList()
 {
-    lstList->clear();
+    m_search->clear();
 }
 
 int MainWindow::listCount() const
@@ -660,12 +726,12 @@ int MainWindow::listPosition(const book::IndexNode& node) const
 
 const book::IndexNode* MainWindow::selectedListEntry() const
 {
-    return lstList->selectedNode();
+    return m_search->shown();
 }
 
 void MainWindow::selectListEntry(const book::IndexNode* node)
 {
-    lstList->selectRow(node ? lstList->rowOf(*node) : -1);
+    m_search->select(node);
 }
 
 void MainWindow::setListEnabled(bool enabled)
@@ -740,6 +806,7 @@ void MainWindow::ConfigButClick()
         return;
     }
     const int language = m_settings.Language;
+    const bool birthdayNotice = m_settings.BirthdayNotice;
     m_frmOptions->exec();
     // Whatever closed the dialog, the header record goes to the file: the
     // password or the protection may have changed. A book that is not open
@@ -749,6 +816,9 @@ void MainWindow::ConfigButClick()
     }
     if (m_settings.Language != language) {
         ChooseLanguage(m_settings.Language);
+    }
+    if (m_settings.BirthdayNotice != birthdayNotice) {
+        showBirthdays();
     }
 }
 

@@ -51,6 +51,9 @@ class PasswordDialog;
 
 namespace app {
 
+class BirthdayNotice;
+class ListSearch;
+
 // The contact file's fixed name, in the current folder.
 inline constexpr const char* kContactFileName = "ZVM97.NAM";
 inline constexpr const char* kFilterFileName = "Filter.txt";
@@ -94,6 +97,13 @@ public:
     // places the call through this service.
     void setTelephony(telephony::Telephony& telephony);
 
+    // Shows the contacts whose yearly date is near, unless the settings turn
+    // the notice off.
+    void showBirthdays();
+    // Selects and shows the contact of `key` and record `recNo`, as a click
+    // in the list does; the first of that key when the record is gone.
+    void chooseContact(const std::string& key, std::int32_t recNo);
+
     book::ContactBook& book() { return m_book; }
     // The book opened ahead of the window, taken when the window is first shown.
     void setPreload(BookPreload* preload) { m_preload = preload; }
@@ -131,6 +141,8 @@ protected:
 private:
     void buildToolbar();
     void buildList();
+    // The list's height with the search's count line below it or without.
+    void fitListToSearch(bool searching);
     void buildRings();
     void buildDetails();
     void setTabOrder();
@@ -165,6 +177,10 @@ private:
     widgets::ExplorerButton* ConfigBut = nullptr;
     widgets::ExplorerButton* ExitBut = nullptr;
     widgets::ContactListBox* lstList = nullptr;
+    // Find as you type, above the list; the count line below it while searching.
+    QLineEdit* txtSearch = nullptr;
+    QLabel* lblSearchCount = nullptr;
+    ListSearch* m_search = nullptr;
     QLineEdit* txtLastName = nullptr;
     QLineEdit* txtFirstName = nullptr;
     QLineEdit* txtOrganisation = nullptr;
@@ -182,6 +198,7 @@ private:
     widgets::MemoEdit* txtComment = nullptr;
     widgets::MaskEdit* txtBirth = nullptr;
     std::array<QToolButton*, 4> cmdDial{};
+    BirthdayNotice* m_birthdays = nullptr;
 
     // Writes the window's position for the next start; an error is shown and
     // the program ends all the same.

@@ -238,6 +238,21 @@
         <source>A change to %1 failed part way and could not be undone: a contact may be damaged. The book is now read-only.</source>
         <translation>Une modification de %1 a échoué en cours de route et n&apos;a pas pu être annulée : une fiche est peut-être abîmée. Le carnet est maintenant en lecture seule.</translation>
     </message>
+    <message>
+        <source>Search</source>
+        <comment>the search field&apos;s placeholder</comment>
+        <translation>Rechercher</translation>
+    </message>
+    <message>
+        <source>Search contacts</source>
+        <comment>the search field&apos;s accessible name</comment>
+        <translation>Rechercher des contacts</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <comment>contacts listed of contacts in the book</comment>
+        <translation>%1 sur %2</translation>
+    </message>
 </context>
 <context>
     <name>StartTexts</name>
@@ -288,6 +303,49 @@ manque). Les fichiers vCard nommés sont importés dans le carnet après accord.
                chaque fichier nommé ensuite est un fichier vCard à importer
   --help       affiche cette aide
 </translation>
+    </message>
+</context>
+<context>
+    <name>app::BirthdayNotice</name>
+    <message>
+        <source>Upcoming birthdays</source>
+        <translation>Fêtes à venir</translation>
+    </message>
+    <message>
+        <source>en</source>
+        <comment>the locale whose names of the days the notice uses</comment>
+        <translation>fr</translation>
+    </message>
+    <message>
+        <source>; </source>
+        <comment>between the names of different days</comment>
+        <translation>&#xa0;; </translation>
+    </message>
+    <message>
+        <source>today</source>
+        <translation>aujourd&apos;hui</translation>
+    </message>
+    <message>
+        <source>tomorrow</source>
+        <translation>demain</translation>
+    </message>
+    <message>
+        <source>next %1</source>
+        <comment>the day&apos;s name, a week from today</comment>
+        <translation>%1 prochain</translation>
+    </message>
+    <message>
+        <source>on %1</source>
+        <comment>the day&apos;s name</comment>
+        <translation>%1</translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <comment>the names without room</comment>
+        <translation>
+            <numerusform>et %n autre</numerusform>
+            <numerusform>et %n autres</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

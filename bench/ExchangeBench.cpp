@@ -6,6 +6,7 @@
 // one sync at the end. One card of 30 million properties (210 MB) is read
 // in a few megabytes: a card holds no more than the mapping can use.
 #include "bench/BookGenerator.h"
+#include "bench/ProcessMemory.h"
 #include "book/ContactBook.h"
 #include "exchange/BookExchange.h"
 #include "exchange/CsvWriter.h"
@@ -145,20 +146,6 @@ void BM_ReadAndMapFromMemory(benchmark::State& state)
     state.counters["cards"] = kCards;
 }
 BENCHMARK(BM_ReadAndMapFromMemory)->Unit(benchmark::kMillisecond);
-
-// The peak resident memory of this process image (VmHWM): unlike the
-// rusage figure it does not carry over the parent's peak across exec.
-long peakResidentKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::stol(line.substr(6));
-        }
-    }
-    return -1;
-}
 
 // Imports `path` in a fresh process of this program and returns that
 // process's peak resident memory in kilobytes, or -1.
@@ -431,7 +418,7 @@ int main(int argc, char** argv)
             return 1;
         }
         importAll(input);
-        std::printf("%ld\n", peakResidentKilobytes());
+        std::printf("%ld\n", bench::peakResidentKilobytes());
         return 0;
     }
     benchmark::Initialize(&argc, argv);

@@ -4,19 +4,29 @@
 // window. Run on Qt's offscreen platform (make bench sets it).
 //
 // Targets at 100,000 contacts: showing any contact under 1 ms; adding,
-// renaming and deleting under 2 ms each plus the one sync (left out here).
+// renaming and deleting under 2 ms each plus the one sync (left out here);
+// each key typed into the search field, the first included, filtering and
+// repainting the list in under 16 ms (median), with the process growing by
+// under a tenth of the book's file size while it searches; the notice of near yearly dates, which the window
+// makes once the book is open, under 5 ms (the generated book holds a date for about a third of its contacts,
+// some 700 of them within the week).
 #include "ScriptedMessageBoxes.h"
 #include "app/MainWindow.h"
+#include "bench/ProcessMemory.h"
 #include "bench/WindowFixture.h"
 #include "locale/Translations.h"
 #include "widgets/ContactListBox.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -55,6 +65,16 @@ void BM_ShowContactInWindow(benchmark::State& state)
     state.SetLabel(last ? "last entry" : "first entry");
 }
 BENCHMARK(BM_ShowContactInWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_BirthdayNoticeInWindow(benchmark::State& state)
+{
+    OpenWindow& w = largeWindow();
+    for (auto _ : state) {
+        w.window.showBirthdays();
+        QCoreApplication::processEvents(); // painted
+    }
+}
+BENCHMARK(BM_BirthdayNoticeInWindow)->Unit(benchmark::kMicrosecond);
 
 void BM_CommandInWindow(benchmark::State& state)
 {
@@ -99,5 +119,70 @@ void BM_CommandInWindow(benchmark::State& state)
     state.SetLabel(command == 0 ? "add" : command == 1 ? "rename" : "delete");
 }
 BENCHMARK(BM_CommandInWindow)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// Typing into the search field key by key, each key from its event to the
+// repainted list: a name, a number's digits, a word of accents typed
+// without them, and a name erased again key by key (each key there widens
+// the search, which then looks through every contact). The first key of
+// each search looks through every contact too.
+void BM_SearchAsYouType(benchmark::State& state)
+{
+    OpenWindow& w = largeWindow();
+    auto* field = w.window.findChild<QLineEdit*>(QStringLiteral("txtSearch"));
+    struct Typing {
+        const char* label;
+        const char* keys; // '\b' erases
+    };
+    static constexpr Typing typings[] = {
+        {"name", "martin"},
+        {"digits", "555 12"},
+        {"accents", "levesque"},
+        {"erasing", "dupont\b\b\b\b\b"},
+    };
+    const Typing& typing = typings[state.range(0)];
+    std::vector<double> keys;      // every key's milliseconds
+    std::vector<double> firstKeys; // the first key of each round
+    // Over every run of every typing: memory a search took is not given back
+    // to the system, so only the first run would show it.
+    static const long before = bench::residentKilobytes();
+    static long most = before;
+    for (auto _ : state) {
+        state.PauseTiming();
+        field->clear();
+        field->setFocus();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        for (const char* key = typing.keys; *key; ++key) {
+            const auto start = std::chrono::steady_clock::now();
+            if (*key == '\b') {
+                QTest::keyClick(field, Qt::Key_Backspace);
+            } else {
+                QTest::keyClick(field, *key);
+            }
+            w.list->viewport()->repaint();
+            QCoreApplication::processEvents();
+            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+            (key == typing.keys ? firstKeys : keys).push_back(took.count());
+            if (key == typing.keys) {
+                keys.push_back(took.count());
+            }
+        }
+        state.PauseTiming();
+        most = std::max(most, bench::residentKilobytes());
+        state.ResumeTiming();
+    }
+    field->clear();
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["key_median_ms"] = median(keys);
+    state.counters["key_max_ms"] = *std::max_element(keys.begin(), keys.end());
+    state.counters["first_key_median_ms"] = median(firstKeys);
+    state.counters["growth_MB"] = static_cast<double>(most - before) / 1024.0;
+    state.counters["tenth_of_file_MB"] = 100000.0 * book::kRecordSize / 10.0 / (1024.0 * 1024.0);
+    state.SetLabel(typing.label);
+}
+BENCHMARK(BM_SearchAsYouType)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -66,6 +66,9 @@ public:
         return {m_text + m_lengths.offsetOf(f), m_lengths.lengthOf(f)};
     }
     std::string_view key() const { return {m_text, m_lengths.keyLength()}; }
+    // The sixteen fields' text, laid out as `lengths()` tells.
+    std::string_view text() const { return {m_text, m_lengths.total()}; }
+    const FieldLengths& lengths() const { return m_lengths; }
 
 private:
     friend class ContactIndex;

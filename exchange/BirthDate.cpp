@@ -143,8 +143,20 @@ std::string dayMonthText(const CalendarDate& date, DateOrder order)
 
 std::optional<CalendarDate> readBirthField(std::string_view stored, DateOrder order, int currentYear)
 {
-    if (stored.size() != 8 || stored[2] != '-' || stored[5] != '-' || !isDigit(stored[6]) ||
-        !isDigit(stored[7])) {
+    std::optional<CalendarDate> date = readYearlyDate(stored, order, currentYear);
+    if (date && date->year == 0) {
+        return std::nullopt;
+    }
+    return date;
+}
+
+std::optional<CalendarDate> readYearlyDate(std::string_view stored, DateOrder order, int currentYear)
+{
+    if (stored.size() != 8 || stored[2] != '-' || stored[5] != '-') {
+        return std::nullopt;
+    }
+    const bool yearBlank = stored[6] == ' ' && stored[7] == ' ';
+    if (!yearBlank && (!isDigit(stored[6]) || !isDigit(stored[7]))) {
         return std::nullopt;
     }
     const auto first = fieldPart(stored.substr(0, 2));
@@ -152,11 +164,13 @@ std::optional<CalendarDate> readBirthField(std::string_view stored, DateOrder or
     if (!first || !second) {
         return std::nullopt;
     }
-    const int yy = (stored[6] - '0') * 10 + (stored[7] - '0');
-    const int century = (currentYear / 100) * 100;
-    int year = century + yy;
-    if (year > currentYear) {
-        year -= 100;
+    int year = 0;
+    if (!yearBlank) {
+        const int yy = (stored[6] - '0') * 10 + (stored[7] - '0');
+        year = (currentYear / 100) * 100 + yy;
+        if (year > currentYear) {
+            year -= 100;
+        }
     }
     CalendarDate date{year, order == DateOrder::DayMonth ? *second : *first,
                       order == DateOrder::DayMonth ? *first : *second};

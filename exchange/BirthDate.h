@@ -44,6 +44,11 @@ std::string dayMonthText(const CalendarDate& date, DateOrder order);
 // than `currentYear`. Nothing when the text does not read as one date.
 std::optional<CalendarDate> readBirthField(std::string_view stored, DateOrder order, int currentYear);
 
+// The yearly date the stored field reads as in the user's order, as
+// readBirthField reads it, except that the two year positions may also be
+// blank: the date then has a year of 0, which allows 29 February.
+std::optional<CalendarDate> readYearlyDate(std::string_view stored, DateOrder order, int currentYear);
+
 // A date field with no digit in it was left blank ("  -  -  ", or empty).
 bool isBlankBirthField(std::string_view stored);
 

@@ -26,6 +26,9 @@ book::IoStatus ContactExport::write(const ContactTexts& contact)
     if (!m_writer) {
         return book::IoError{book::IoOperation::Write, m_file.target(), EBADF};
     }
+    if (!m_writer->takes(contact)) {
+        return std::nullopt;
+    }
     auto error = m_writer->write(contact);
     if (!error) {
         ++m_written;
@@ -35,6 +38,12 @@ book::IoStatus ContactExport::write(const ContactTexts& contact)
 
 book::SaveResult ContactExport::finish()
 {
+    if (m_writer) {
+        if (auto error = m_writer->end()) {
+            cancel();
+            return {book::SaveOutcome::Failed, std::move(error)};
+        }
+    }
     m_writer.reset();
     return m_file.commit();
 }

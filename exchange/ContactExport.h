@@ -27,6 +27,7 @@ public:
     // Stops without leaving a file behind.
     void cancel();
 
+    // The contacts written; a contact the format has nothing of is not counted.
     std::size_t written() const { return m_written; }
 
 private:

@@ -1,6 +1,7 @@
 #include "exchange/ContactWriter.h"
 
 #include "exchange/Ascii.h"
+#include "exchange/CalendarWriter.h"
 #include "exchange/CsvWriter.h"
 #include "exchange/VCardWriter.h"
 
@@ -19,6 +20,9 @@ std::optional<ExportFormat> formatForFile(std::string_view path)
     if (has(".csv")) {
         return ExportFormat::Csv;
     }
+    if (has(".ics")) {
+        return ExportFormat::Calendar;
+    }
     return std::nullopt;
 }
 
@@ -27,6 +31,9 @@ std::unique_ptr<ContactWriter> makeContactWriter(ExportFormat format, book::Outp
 {
     if (format == ExportFormat::Csv) {
         return std::make_unique<CsvWriter>(out, options);
+    }
+    if (format == ExportFormat::Calendar) {
+        return std::make_unique<CalendarWriter>(out, options);
     }
     return std::make_unique<VCardWriter>(out, options);
 }

@@ -20,19 +20,6 @@ std::string escaped(const ContactTexts& contact, Field field)
     return escapeText(utf8Of(contact, field));
 }
 
-std::string formattedName(const ContactTexts& contact)
-{
-    const std::string first = utf8Of(contact, Field::FirstName);
-    const std::string last = utf8Of(contact, Field::LastName);
-    if (!first.empty() && !last.empty()) {
-        return first + " " + last;
-    }
-    if (!first.empty() || !last.empty()) {
-        return first + last;
-    }
-    return utf8Of(contact, Field::Organisation);
-}
-
 struct PhoneProperty {
     Field field;
     const char* types;
@@ -46,6 +33,19 @@ constexpr PhoneProperty kPhones[] = {
 };
 
 } // namespace
+
+std::string formattedName(const ContactTexts& contact)
+{
+    const std::string first = utf8Of(contact, Field::FirstName);
+    const std::string last = utf8Of(contact, Field::LastName);
+    if (!first.empty() && !last.empty()) {
+        return first + " " + last;
+    }
+    if (!first.empty() || !last.empty()) {
+        return first + last;
+    }
+    return utf8Of(contact, Field::Organisation);
+}
 
 void appendFolded(std::string& out, std::string_view line)
 {

@@ -27,6 +27,10 @@ private:
     ExportOptions m_options;
 };
 
+// The contact's name as a card's FN gives it (UTF-8): first and last name,
+// either alone, or else the organisation.
+std::string formattedName(const ContactTexts& contact);
+
 // Appends "name:value" to `out` as one or more lines of at most 75 bytes each,
 // every line after the first beginning with a space; CR LF after each.
 void appendFolded(std::string& out, std::string_view line);

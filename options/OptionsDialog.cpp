@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <vector>
 
 namespace options {
 
@@ -92,6 +93,7 @@ void OptionsDialog::build()
 
     chkPos = named<QCheckBox>(TabSheet1, "chkPos");
     chkPwd = named<QCheckBox>(TabSheet1, "chkPwd");
+    chkBirthdays = named<QCheckBox>(TabSheet1, "chkBirthdays");
     connect(chkPwd, &QCheckBox::toggled, this, &OptionsDialog::chkPwdClick);
 
     auto edit = [this](const char* name, int maxLength) {
@@ -140,6 +142,8 @@ void OptionsDialog::build()
         page->addWidget(text);
         page->addWidget(field);
     }
+    page->addSpacing(6);
+    page->addWidget(chkBirthdays);
     page->addStretch();
 
     btnOk = named<QPushButton>(this, "btnOk");
@@ -172,8 +176,8 @@ void OptionsDialog::build()
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    QWidget* order[] = {chkPos,   chkPwd,     txtPwd, cboLang,   txtCity,
-                        txtState, txtCountry, btnOk,  btnCancel, cmdAbout};
+    QWidget* order[] = {chkPos,     chkPwd, txtPwd,    cboLang,  txtCity,     txtState,
+                        txtCountry, btnOk,  btnCancel, cmdAbout, chkBirthdays};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget::setTabOrder(order[i], order[i + 1]);
     }
@@ -194,6 +198,7 @@ void OptionsDialog::FormShow()
     widgets::centreWindow(*this, &m_mainWindow);
 
     chkPos->setChecked(m_settings.ScreenPos);
+    chkBirthdays->setChecked(m_settings.BirthdayNotice);
     const int language = m_settings.Language;
     cboLang->setCurrentIndex(language == 0 || language == 1 ? language : -1);
     txtCity->setText(m_settings.DefCity);
@@ -233,6 +238,7 @@ void OptionsDialog::retranslateUi()
     btnOk->setText(tr("&Save"));
     lblPwd->setText(tr("Your Access Password"));
     chkPwd->setText(tr("Protect Access with a password"));
+    chkBirthdays->setText(tr("Show upcoming birthdays"));
 }
 
 void OptionsDialog::changeEvent(QEvent* event)
@@ -259,9 +265,8 @@ void OptionsDialog::WriteZvmReg()
     };
     const bool screenPos = chkPos->isChecked();
     const int language = cboLang->currentIndex();
-    settings::DefaultUserRegistryComponent& registry = *RegAppDefaultUserConfig1;
-    registry.setActive(true);
-    std::vector<settings::RegistryValue> values{
+    const bool birthdayNotice = chkBirthdays->isChecked();
+    std::vector<settings::RegistryValue> values = {
         shown("ScreenPos", std::int32_t{screenPos ? 1 : 0}, screenPos != m_settings.ScreenPos),
         shown("Language", std::int32_t{language}, language != m_settings.Language),
         settings::RegistryValue{QStringLiteral("ScreenPosX"), m_mainWindow.pos().x()},
@@ -271,10 +276,16 @@ void OptionsDialog::WriteZvmReg()
         shown("DefCountry", txtCountry->text(), txtCountry->text() != m_settings.DefCountry),
         settings::RegistryValue{QStringLiteral("LastPath"), programFolder()},
     };
+    // Written once changed: a file that never had it stays as it was.
+    if (birthdayNotice != m_settings.BirthdayNotice) {
+        values.push_back({QStringLiteral("BirthdayNotice"), std::int32_t{birthdayNotice ? 1 : 0}});
+    }
     for (const OptionsPage* page : m_pages) {
         const std::vector<settings::RegistryValue> more = page->values();
         values.insert(values.end(), more.begin(), more.end());
     }
+    settings::DefaultUserRegistryComponent& registry = *RegAppDefaultUserConfig1;
+    registry.setActive(true);
     registry.WriteValues(values);
     registry.setActive(false);
     for (OptionsPage* page : m_pages) {
@@ -293,6 +304,7 @@ void OptionsDialog::WriteZvmReg()
     m_settings.DefState = txtState->text();
     m_settings.DefCountry = txtCountry->text();
     m_settings.ScreenPos = chkPos->isChecked();
+    m_settings.BirthdayNotice = birthdayNotice;
     m_settings.Language = cboLang->currentIndex();
     ChooseLanguage(m_settings.Language);
 }

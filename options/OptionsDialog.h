@@ -32,11 +32,12 @@ class OptionsPage;
 class PasswordDialog;
 
 // The Options dialog: the language, whether the main window reopens where it
-// was left, the city, state and country a new contact starts with, and the
-// access password. Save writes the settings to the registry (WriteZvmReg)
-// and the protection and password into the book's header record in memory;
-// the main window writes that record to the file once the dialog closes. A
-// Save the settings file refuses writes nothing, says so and stays open.
+// was left, whether it names the contacts whose yearly date is near, the
+// city, state and country a new contact starts with, and the access
+// password. Save writes the settings to the registry (WriteZvmReg) and the
+// protection and password into the book's header record in memory; the main
+// window writes that record to the file once the dialog closes. A Save the
+// settings file refuses writes nothing, says so and stays open.
 class OptionsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -88,6 +89,7 @@ private:
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr;
     QCheckBox* chkPos = nullptr;
+    QCheckBox* chkBirthdays = nullptr;
     QCheckBox* chkPwd = nullptr;
     QLabel* lblPwd = nullptr;
     QLineEdit* txtPwd = nullptr;

@@ -43,6 +43,10 @@
         <source>Protect Access with a password</source>
         <translation>Protéger l&apos;accès avec un mot de passe</translation>
     </message>
+    <message>
+        <source>Show upcoming birthdays</source>
+        <translation>Afficher les fêtes à venir</translation>
+    </message>
 </context>
 <context>
     <name>options::PasswordDialog</name>

@@ -86,6 +86,7 @@ PrintDialog::PrintDialog(const book::ContactBook& book, printer::Printer& printe
     buildButtons();
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnPrint);
+    buttons->addWidget(btnPreview);
     buttons->addWidget(btnPrintConfig);
     buttons->addWidget(btnCancel);
     layout->addLayout(buttons);
@@ -93,6 +94,11 @@ PrintDialog::PrintDialog(const book::ContactBook& book, printer::Printer& printe
     QWidget::setTabOrder(btnCancel, btnPrint);
     QWidget::setTabOrder(btnPrint, btnPrintConfig);
     QWidget::setTabOrder(btnPrintConfig, lstPrint);
+    QWidget::setTabOrder(lstPrint, btnPreview);
+    // A preview needs a layout to show.
+    btnPreview->setEnabled(false);
+    connect(lstPrint, &QListWidget::itemSelectionChanged, this,
+            [this] { btnPreview->setEnabled(selectedLayout() >= 0); });
     fitSize();
 }
 
@@ -107,6 +113,7 @@ void PrintDialog::buildButtons()
     const ButtonSetup setups[] = {
         {&btnCancel, "btnCancel", "&Annuler", &PrintDialog::btnCancelClick},
         {&btnPrint, "btnPrint", "&Imprimer", &PrintDialog::btnPrintClick},
+        {&btnPreview, "btnPreview", "Ap&er\u00e7u", &PrintDialog::btnPreviewClick},
         {&btnPrintConfig, "btnPrintConfig", "&Configuration imprimante", &PrintDialog::btnPrintConfigClick},
     };
     for (const ButtonSetup& setup : setups) {
@@ -211,6 +218,8 @@ void PrintDialog::retranslateUi()
     PageControl1->setTabText(0, tr("Print Velmarindo"));
     strConfirm = tr("Do you really want to print ?");
     m_printedToFile = tr("The book was printed to the file\n%1");
+    btnPreview->setText(tr("Pre&view"));
+    m_previewTitle = tr("Print Preview");
     fitSize();
 }
 
@@ -253,6 +262,42 @@ int PrintDialog::selectedLayout() const
     return selected.isEmpty() ? -1 : lstPrint->row(selected.front());
 }
 
+void PrintDialog::printLayout(int layout)
+{
+    switch (layout) {
+    case kWalletBook:
+        PrintWalletBook(m_printer, m_book.index().head());
+        break;
+    case kPageList:
+        PrintPageList(m_engine, m_book.index().head());
+        break;
+    default:
+        break;
+    }
+}
+
+bool PrintDialog::reportingErrors(const std::function<void()>& print)
+{
+    // An error of the printer ends the print command and goes to the general
+    // error handler from here: unwinding through Qt's event delivery is not
+    // safe. A failure of the job's file is worded here, in the dialog's language.
+    try {
+        print();
+    } catch (const printer::PrinterError& error) {
+        if (const std::optional<book::IoError>& failure = error.fileError()) {
+            // What happened to the job's file, in the dialog's language.
+            m_messages.error(this, locale::ioErrorText(*failure));
+        } else {
+            widgets::Application::handleException();
+        }
+        return false;
+    } catch (...) {
+        widgets::Application::handleException();
+        return false;
+    }
+    return true;
+}
+
 void PrintDialog::btnPrintClick()
 {
     if (!m_book.flags().PrintEnabled) {
@@ -261,36 +306,32 @@ void PrintDialog::btnPrintClick()
     if (!m_messages.confirm(this, strConfirm)) {
         return;
     }
-    // An error of the printer ends the print command and goes to the general
-    // error handler from here: unwinding through Qt's event delivery is not
-    // safe. A failure of the job's file is worded here, in the dialog's language.
-    try {
+    const int layout = selectedLayout();
+    const bool printed = reportingErrors([this, layout] {
         BusyCursor busy;
-        switch (selectedLayout()) {
-        case kWalletBook:
-            PrintWalletBook(m_printer, m_book.index().head());
-            break;
-        case kPageList:
-            PrintPageList(m_engine, m_book.index().head());
-            break;
-        default:
-            break;
-        }
-    } catch (const printer::PrinterError& error) {
-        if (const std::optional<book::IoError>& failure = error.fileError()) {
-            // What happened to the job's file, in the dialog's language.
-            m_messages.error(this, locale::ioErrorText(*failure));
-        } else {
-            widgets::Application::handleException();
-        }
-        return;
-    } catch (...) {
-        widgets::Application::handleException();
+        printLayout(layout);
+    });
+    if (!printed) {
         return;
     }
     const QString file = m_printer.takeOutputFile();
     if (!file.isEmpty()) {
         m_messages.information(this, m_printedToFile.arg(file));
+    }
+}
+
+void PrintDialog::btnPreviewClick()
+{
+    const int layout = selectedLayout();
+    if (!m_book.flags().PrintEnabled || layout < 0) {
+        return;
+    }
+    bool printAsked = false;
+    const bool shown = reportingErrors([this, layout, &printAsked] {
+        printAsked = m_printer.preview(this, m_previewTitle, [this, layout] { printLayout(layout); });
+    });
+    if (shown && printAsked) {
+        btnPrintClick();
     }
 }
 

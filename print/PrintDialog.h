@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -25,7 +27,8 @@ class MessageBoxes;
 namespace print {
 
 // The print dialog: the choice of layout ("Wallet Book" or "Page List"), the
-// printer setup, and printing the whole book after a confirmation. Created
+// printer setup, printing the whole book after a confirmation, and its
+// preview, drawn by the same code for the layout chosen. Created
 // once and shown modally over the main window as often as wanted; the layout
 // chosen and the printer setup hold for the rest of the run.
 class PrintDialog : public QDialog {
@@ -39,6 +42,9 @@ public:
     void FormShow();
 
     void btnPrintClick();
+    // The print preview of the layout chosen, from which the user may print
+    // as with Print.
+    void btnPreviewClick();
     void btnPrintConfigClick();
     void btnCancelClick();
 
@@ -56,6 +62,11 @@ private:
     QWidget* buildCardDiagram();
     void fitSize();
     int selectedLayout() const;
+    // Prints the whole book in `layout`; raises what the printer raises.
+    void printLayout(int layout);
+    // Runs `print`, showing a printer's error in the dialog's language.
+    // False when it failed.
+    bool reportingErrors(const std::function<void()>& print);
 
     const book::ContactBook& m_book;
     printer::Printer& m_printer;
@@ -63,9 +74,11 @@ private:
     PrintEngine m_engine;
     QString strConfirm;
     QString m_printedToFile;
+    QString m_previewTitle;
 
     QPushButton* btnCancel = nullptr;
     QPushButton* btnPrint = nullptr;
+    QPushButton* btnPreview = nullptr;
     QPushButton* btnPrintConfig = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QWidget* TabSheet1 = nullptr;

@@ -33,5 +33,13 @@
         <translation>Le carnet a été imprimé dans le fichier
 %1</translation>
     </message>
+    <message>
+        <source>Pre&amp;view</source>
+        <translation>Ap&amp;erçu</translation>
+    </message>
+    <message>
+        <source>Print Preview</source>
+        <translation>Aperçu avant impression</translation>
+    </message>
 </context>
 </TS>

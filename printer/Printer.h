@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -93,6 +94,14 @@ public:
 
     // The printer setup: printer, paper and orientation, for every later job.
     virtual void setupDialog(QWidget* parent) = 0;
+    // Qt's print preview over `parent`, titled `title`, of the jobs `draw`
+    // makes, on the paper of the printer setup: while `draw` runs, each job
+    // is drawn into the preview's pages instead of being printed. `draw` runs
+    // as often as the preview needs its pages again (its page setup changes
+    // them). True when the user asked from the preview to print; the preview
+    // has closed by then. An error of `draw` closes the preview and is raised
+    // from here.
+    virtual bool preview(QWidget* parent, const QString& title, const std::function<void()>& draw) = 0;
     // The file the last finished job was written to, once; empty when the job
     // went to a printer (or no job finished since the last call).
     virtual QString takeOutputFile() = 0;

@@ -3,6 +3,7 @@
 #include "printer/PrinterFonts.h"
 #include "printer/SafeFileDevice.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QGuiApplication>
 #include <QPdfWriter>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 
@@ -43,9 +45,9 @@ QString newPdfFile(const QString& title, int attempt)
 
 } // namespace
 
-QtPrinter::QtPrinter(SetupDialog setup, book::FileSystem& fs)
-    : m_setup(std::move(setup)), m_fs(fs), m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)),
-      m_qfont(toQFont(m_font))
+QtPrinter::QtPrinter(SetupDialog setup, book::FileSystem& fs, ShowPreview showPreview)
+    : m_setup(std::move(setup)), m_showPreview(std::move(showPreview)), m_fs(fs),
+      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)), m_qfont(toQFont(m_font))
 {
 }
 
@@ -74,6 +76,63 @@ void QtPrinter::setupDialog(QWidget* parent)
     m_setup(*m_printer, parent);
 }
 
+void QtPrinter::execPreview(QPrintPreviewDialog& preview)
+{
+    preview.exec();
+}
+
+bool QtPrinter::preview(QWidget* parent, const QString& title, const std::function<void()>& draw)
+{
+    abandonJob();
+    QPrintPreviewDialog dialog(m_printer.get(), parent);
+    dialog.setWindowTitle(title);
+    std::exception_ptr failure;
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter* target) {
+        // An error must not unwind through the toolkit's event delivery: it
+        // ends the preview and is raised once the preview has closed.
+        try {
+            drawPreview(*target, draw);
+        } catch (...) {
+            failure = std::current_exception();
+            dialog.reject();
+        }
+    });
+    // Printing from the preview is the same job Print makes, through the
+    // printer as set up, instead of the preview's own print dialog.
+    bool printAsked = false;
+    // The action's text is Qt's own, in Qt's own translation.
+    const char* const qtContext = "QPrintPreviewDialog";
+    const QString printText = QCoreApplication::translate(qtContext, "Print");
+    for (QAction* action : dialog.findChildren<QAction*>()) {
+        if (action->text() == printText) {
+            action->disconnect(&dialog);
+            QObject::connect(action, &QAction::triggered, &dialog, [&dialog, &printAsked] {
+                printAsked = true;
+                dialog.accept();
+            });
+        }
+    }
+    m_showPreview(dialog);
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    return printAsked;
+}
+
+void QtPrinter::drawPreview(QPrinter& target, const std::function<void()>& draw)
+{
+    struct Restore {
+        QtPrinter& printer;
+        ~Restore()
+        {
+            printer.abandonJob();
+            printer.m_previewTarget = nullptr;
+        }
+    } restore{*this};
+    m_previewTarget = &target;
+    draw();
+}
+
 QString QtPrinter::namedPdfFile() const
 {
     const QString variable = qEnvironmentVariable(kPdfVariable);
@@ -94,7 +153,9 @@ bool QtPrinter::printsToNewFile() const
 void QtPrinter::beginDoc()
 {
     abandonJob();
-    if (const QString named = namedPdfFile(); !named.isEmpty()) {
+    if (m_previewTarget) {
+        beginOnPreview();
+    } else if (const QString named = namedPdfFile(); !named.isEmpty()) {
         beginPdf(named);
     } else if (printsToNewFile()) {
         beginNewPdf();
@@ -172,9 +233,21 @@ void QtPrinter::beginOnPrinter()
     m_jobFile.clear();
 }
 
+void QtPrinter::beginOnPreview()
+{
+    m_previewTarget->setDocName(m_title);
+    if (!m_painter.begin(m_previewTarget)) {
+        throw PrinterError(
+            QCoreApplication::translate("QtPrinter", "The print preview cannot show the job."));
+    }
+    m_jobFile.clear();
+}
+
 void QtPrinter::newPage()
 {
-    const bool added = m_pdf ? m_pdf->newPage() : m_printer->newPage();
+    const bool added = m_pdf             ? m_pdf->newPage()
+                       : m_previewTarget ? m_previewTarget->newPage()
+                                         : m_printer->newPage();
     if (m_file && m_file->failure()) {
         failFile(*m_file->failure());
     }
@@ -187,6 +260,14 @@ void QtPrinter::endDoc()
 {
     const bool ended = m_painter.end();
     m_metrics.reset();
+    if (m_previewTarget) {
+        // A preview's job leaves no file and says nothing of the printer.
+        if (!ended) {
+            throw PrinterError(
+                QCoreApplication::translate("QtPrinter", "The print preview cannot show the job."));
+        }
+        return;
+    }
     if (m_pdf) {
         m_pdf.reset();
         if (!ended && !m_file->failure()) {
@@ -245,6 +326,9 @@ QPaintDevice* QtPrinter::device() const
 {
     if (m_pdf) {
         return m_pdf.get();
+    }
+    if (m_previewTarget) {
+        return m_previewTarget;
     }
     return m_printer.get();
 }

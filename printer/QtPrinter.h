@@ -14,6 +14,7 @@
 
 class QPaintDevice;
 class QPdfWriter;
+class QPrintPreviewDialog;
 class QPrinter;
 
 namespace printer {
@@ -31,20 +32,28 @@ class SafeFileDevice;
 // whole when the job ends, replacing a symbolic link instead of writing
 // through it. A failed job leaves whatever was at the name as it was; a name
 // that leads to anything but a regular file is refused before the job starts.
-// Text metrics are the printer's own font metrics at its resolution.
+// Text metrics are the printer's own font metrics at its resolution. The
+// preview draws on the same printer, in Qt's preview mode, with the same
+// canvas code, so that it shows the pages a job sends.
 class QtPrinter : public Printer {
 public:
     // Shows the printer setup for `printer`. Tests put their own in.
     using SetupDialog = std::function<void(QPrinter& printer, QWidget* parent)>;
 
+    // Shows the print preview until the user closes it. Tests put their own in.
+    using ShowPreview = std::function<void(QPrintPreviewDialog& preview)>;
+
     // PDF files are written through `fs`.
-    explicit QtPrinter(SetupDialog setup = showPrintDialog, book::FileSystem& fs = book::FileSystem::real());
+    explicit QtPrinter(SetupDialog setup = showPrintDialog, book::FileSystem& fs = book::FileSystem::real(),
+                       ShowPreview showPreview = execPreview);
     ~QtPrinter() override;
     QtPrinter(const QtPrinter&) = delete;
     QtPrinter& operator=(const QtPrinter&) = delete;
 
     // Qt's print dialog: printer, paper, orientation, print to file.
     static void showPrintDialog(QPrinter& printer, QWidget* parent);
+    // The preview, modal, until the user closes it.
+    static void execPreview(QPrintPreviewDialog& preview);
 
     void setTitle(const QString& title) override { m_title = title; }
     QString title() const override { return m_title; }
@@ -70,6 +79,7 @@ public:
     void rectangle(int x1, int y1, int x2, int y2) override;
 
     void setupDialog(QWidget* parent) override;
+    bool preview(QWidget* parent, const QString& title, const std::function<void()>& draw) override;
     QString takeOutputFile() override;
 
     bool printing() const { return m_painter.isActive(); }
@@ -88,6 +98,11 @@ private:
     // Paints the PDF file just started.
     void beginPdfPainter(const QString& path);
     void beginOnPrinter();
+    // Starts a job drawn into the preview's pages.
+    void beginOnPreview();
+    // Runs `draw` with its jobs drawn on `target`, the printer a preview
+    // shows.
+    void drawPreview(QPrinter& target, const std::function<void()>& draw);
     // Drops a job an error interrupted, so that the next one can start; the
     // file it was writing goes, and nothing else.
     void abandonJob();
@@ -99,10 +114,13 @@ private:
     QString drawnText(const QString& text) const;
 
     SetupDialog m_setup;
+    ShowPreview m_showPreview;
     book::FileSystem& m_fs;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<SafeFileDevice> m_file;
     std::unique_ptr<QPdfWriter> m_pdf;
+    // While a preview draws: what its jobs are drawn on.
+    QPrinter* m_previewTarget = nullptr;
     QPainter m_painter;
 
     QString m_title;

@@ -19,5 +19,9 @@
         <source>The printer &quot;%1&quot; could not print the job.</source>
         <translation>L&apos;imprimante « %1 » n&apos;a pas pu imprimer le document.</translation>
     </message>
+    <message>
+        <source>The print preview cannot show the job.</source>
+        <translation>L&apos;aperçu avant impression ne peut pas montrer le travail.</translation>
+    </message>
 </context>
 </TS>

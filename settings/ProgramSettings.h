@@ -31,6 +31,7 @@ struct ProgramSettings {
     QString DefCity; // what a new contact's city, state and country start with
     QString DefState;
     QString DefCountry;
+    bool BirthdayNotice = true; // the main window names the contacts whose yearly date is near
 
     PasswordState Password;
 };

@@ -5,8 +5,8 @@
 
 namespace settings {
 
-// The program's own folder below one of the user's base directories, as the
-// XDG base directory specification places it: `baseDirectory`/zvm97 when
+// The program's own folder below one of the user's XDG base directories, as
+// desktops place it: `baseDirectory`/zvm97 when
 // that variable's value is an absolute path (a relative one is passed over),
 // else HOME/`belowHome`/zvm97, the account's home folder standing in for an
 // unset or empty HOME. Empty when no home folder is known. Null values stand

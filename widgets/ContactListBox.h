@@ -48,6 +48,8 @@ public:
     void clear();
 
     int count() const { return static_cast<int>(m_rows.size()); }
+    // Every entry's node, from the top.
+    const std::vector<const book::IndexNode*>& nodes() const { return m_rows; }
     const book::IndexNode* nodeAt(int row) const;
     // The row of `node`'s entry, or -1.
     int rowOf(const book::IndexNode& node) const;

@@ -100,7 +100,7 @@ Parsed parse(const std::vector<std::string>& args)
     }
     if (command.action == Command::Action::None) {
         return fail(local(QCoreApplication::translate(
-            "ExchangeCommand", "say what to do: --import FILE.vcf or --export FILE.vcf|FILE.csv")));
+            "ExchangeCommand", "say what to do: --import FILE.vcf or --export FILE.vcf|FILE.csv|FILE.ics")));
     }
     if (command.action == Command::Action::Import && (command.vcard3 || command.force)) {
         return fail(local(QCoreApplication::translate("ExchangeCommand", "%1 applies to an export only")
@@ -109,9 +109,10 @@ Parsed parse(const std::vector<std::string>& args)
     if (command.action == Command::Action::Export) {
         const std::optional<exchange::ExportFormat> format = exchange::formatForFile(command.file);
         if (!format) {
-            return fail(local(QCoreApplication::translate(
-                                  "ExchangeCommand", "the exported file's name must end in .vcf or .csv: %1")
-                                  .arg(fromLocal(command.file))));
+            return fail(
+                local(QCoreApplication::translate(
+                          "ExchangeCommand", "the exported file's name must end in .vcf, .csv or .ics: %1")
+                          .arg(fromLocal(command.file))));
         }
         if (command.vcard3 && *format != exchange::ExportFormat::VCard) {
             return fail(local(
@@ -135,15 +136,24 @@ std::string protectedText()
                      .arg(QLatin1String(kContactFileName)));
 }
 
-std::string exportedText(std::size_t contacts, const std::string& file)
+// The export's summary; `calendar` for the yearly dates written as a calendar.
+std::string exportedText(std::size_t contacts, const std::string& file, bool calendar)
 {
     // English chooses its form here; a translation gives its own for each.
     const int n = static_cast<int>(contacts);
-    return local(
-        (contacts == 1
-             ? QCoreApplication::translate("ExchangeCommand", "Exported %n contact to %1", nullptr, n)
-             : QCoreApplication::translate("ExchangeCommand", "Exported %n contacts to %1", nullptr, n))
-            .arg(fromLocal(file)));
+    QString text;
+    if (calendar) {
+        text = contacts == 1
+                   ? QCoreApplication::translate("ExchangeCommand",
+                                                 "Exported the yearly dates of %n contact to %1", nullptr, n)
+                   : QCoreApplication::translate(
+                         "ExchangeCommand", "Exported the yearly dates of %n contacts to %1", nullptr, n);
+    } else {
+        text = contacts == 1
+                   ? QCoreApplication::translate("ExchangeCommand", "Exported %n contact to %1", nullptr, n)
+                   : QCoreApplication::translate("ExchangeCommand", "Exported %n contacts to %1", nullptr, n);
+    }
+    return local(text.arg(fromLocal(file)));
 }
 
 int runImport(const Command& command, std::ostream& out, ConsoleView& view, const Environment& environment)
@@ -238,7 +248,8 @@ int runExport(const Command& command, std::ostream& out, ConsoleView& view, cons
                                      options, {}, *environment.fs);
         switch (result.saved.outcome) {
         case book::SaveOutcome::Done:
-            out << exportedText(result.written, command.file) << '\n';
+            out << exportedText(result.written, command.file, format == exchange::ExportFormat::Calendar)
+                << '\n';
             break;
         case book::SaveOutcome::TargetExists:
             view.tell(local(
@@ -285,13 +296,15 @@ std::string usage()
         "ExchangeCommand", "Usage: zvmexchange --import FILE.vcf\n"
                            "       zvmexchange --export FILE.vcf [--vcard3] [--force]\n"
                            "       zvmexchange --export FILE.csv [--force]\n"
+                           "       zvmexchange --export FILE.ics [--force]\n"
                            "       zvmexchange --sync-setup URL USER [--address-book NAME|URL]\n"
                            "                   [--accept-certificate SHA256]\n"
                            "       zvmexchange --sync\n"
                            "\n"
                            "Imports the contacts of a vCard file (2.1, 3.0 or 4.0) into the contact file\n"
                            "ZVM97.NAM of the current folder, creating it when there is none, or exports\n"
-                           "every contact of it as vCard 4.0 (3.0 with --vcard3) or as CSV. An existing\n"
+                           "every contact of it as vCard 4.0 (3.0 with --vcard3) or as CSV, or their\n"
+                           "yearly dates as an iCalendar file of yearly all-day events. An existing\n"
                            "file is replaced only with --force. The book must not be open in the address\n"
                            "book meanwhile.\n"
                            "\n"

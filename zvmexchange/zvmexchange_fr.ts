@@ -63,16 +63,8 @@
         <translation>le nom du fichier est vide</translation>
     </message>
     <message>
-        <source>say what to do: --import FILE.vcf or --export FILE.vcf|FILE.csv</source>
-        <translation>dites quoi faire : --import FICHIER.vcf ou --export FICHIER.vcf|FICHIER.csv</translation>
-    </message>
-    <message>
         <source>%1 applies to an export only</source>
         <translation>%1 ne vaut que pour une exportation</translation>
-    </message>
-    <message>
-        <source>the exported file&apos;s name must end in .vcf or .csv: %1</source>
-        <translation>le nom du fichier exporté doit finir par .vcf ou .csv : %1</translation>
     </message>
     <message>
         <source>--vcard3 applies to a vCard export only</source>
@@ -110,27 +102,72 @@
         <translation>%1 existe déjà ; ajoutez --force pour le remplacer</translation>
     </message>
     <message>
+        <source>say what to do: --import FILE.vcf or --export FILE.vcf|FILE.csv|FILE.ics</source>
+        <translation>dites quoi faire : --import FICHIER.vcf ou --export FICHIER.vcf|FICHIER.csv|FICHIER.ics</translation>
+    </message>
+    <message>
+        <source>the exported file&apos;s name must end in .vcf, .csv or .ics: %1</source>
+        <translation>le nom du fichier exporté doit finir par .vcf, .csv ou .ics : %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported the yearly dates of %n contact to %1</source>
+        <translation>
+            <numerusform>Dates de fête de %n contact exportées dans %1</numerusform>
+            <numerusform>Dates de fête de %n contacts exportées dans %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Exported the yearly dates of %n contacts to %1</source>
+        <translation>
+            <numerusform>Dates de fête de %n contact exportées dans %1</numerusform>
+            <numerusform>Dates de fête de %n contacts exportées dans %1</numerusform>
+        </translation>
+    </message>
+    <message>
         <source>Usage: zvmexchange --import FILE.vcf
        zvmexchange --export FILE.vcf [--vcard3] [--force]
        zvmexchange --export FILE.csv [--force]
+       zvmexchange --export FILE.ics [--force]
+       zvmexchange --sync-setup URL USER [--address-book NAME|URL]
+                   [--accept-certificate SHA256]
+       zvmexchange --sync
 
 Imports the contacts of a vCard file (2.1, 3.0 or 4.0) into the contact file
 ZVM97.NAM of the current folder, creating it when there is none, or exports
-every contact of it as vCard 4.0 (3.0 with --vcard3) or as CSV. An existing
+every contact of it as vCard 4.0 (3.0 with --vcard3) or as CSV, or their
+yearly dates as an iCalendar file of yearly all-day events. An existing
 file is replaced only with --force. The book must not be open in the address
 book meanwhile.
+
+--sync-setup finds the address books of USER on the CardDAV server at URL
+and keeps the one chosen (by its name or address with --address-book, or
+from a list on the terminal) as the account, in the settings file; the
+password is taken from the desktop&apos;s keyring, or asked on the terminal and
+kept there. --sync syncs the book of the current folder with it, both ways.
 
 Exit status: 0 done, 1 failed or refused, 2 command line not understood.
 </source>
         <translation>Usage : zvmexchange --import FICHIER.vcf
         zvmexchange --export FICHIER.vcf [--vcard3] [--force]
         zvmexchange --export FICHIER.csv [--force]
+        zvmexchange --export FICHIER.ics [--force]
+        zvmexchange --sync-setup URL UTILISATEUR [--address-book NOM|URL]
+                    [--accept-certificate SHA256]
+        zvmexchange --sync
 
 Importe les contacts d&apos;un fichier vCard (2.1, 3.0 ou 4.0) dans le fichier de
 contacts ZVM97.NAM du dossier courant, qui est créé s&apos;il n&apos;existe pas, ou en
-exporte tous les contacts en vCard 4.0 (3.0 avec --vcard3) ou en CSV. Un fichier
-existant n&apos;est remplacé qu&apos;avec --force. Le carnet ne doit pas être ouvert dans
-le carnet d&apos;adresses pendant ce temps.
+exporte tous les contacts en vCard 4.0 (3.0 avec --vcard3) ou en CSV, ou leurs
+dates de fête en fichier iCalendar d&apos;événements annuels d&apos;une journée. Un
+fichier existant n&apos;est remplacé qu&apos;avec --force. Le carnet ne doit pas être
+ouvert dans le carnet d&apos;adresses pendant ce temps.
+
+--sync-setup cherche les carnets d&apos;adresses d&apos;UTILISATEUR sur le serveur
+CardDAV à l&apos;adresse URL et garde celui qui est choisi (par son nom ou son
+adresse avec --address-book, ou dans une liste sur le terminal) comme compte,
+dans le fichier de réglages ; le mot de passe est pris dans le trousseau du
+bureau, ou demandé sur le terminal et gardé dans le trousseau. --sync
+synchronise avec ce compte le carnet du dossier courant, dans les deux sens.
 
 Code de sortie : 0 fait, 1 échec ou refus, 2 ligne de commande non comprise.
 </translation>

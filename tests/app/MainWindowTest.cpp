@@ -168,11 +168,12 @@ TEST_F(MainWindowTest, ControlsHaveTheirNamesKindsLimitsAndTabOrder)
         find(name);
     }
 
-    // The tab order: the list, then the sixteen detail fields.
+    // The tab order: the list, then the sixteen detail fields, then the names
+    // of the birthday notice when it shows, then the search above the list.
     const QStringList expectedOrder = {
-        "lstList", "txtLastName", "txtFirstName", "txtOrganisation", "txtAddress1", "txtCity",
-        "txtZip",  "txtState",    "txtCountry",   "txtPhone1",       "txtPhone2",   "txtPhone3",
-        "txtCell", "txtEmail",    "cboFilter",    "txtComment",      "txtBirth"};
+        "lstList",   "txtLastName", "txtFirstName", "txtOrganisation", "txtAddress1", "txtCity", "txtZip",
+        "txtState",  "txtCountry",  "txtPhone1",    "txtPhone2",       "txtPhone3",   "txtCell", "txtEmail",
+        "cboFilter", "txtComment",  "txtBirth",     "lblBirthdays",    "txtSearch"};
     QStringList order;
     QWidget* w = list();
     do {
@@ -516,6 +517,8 @@ TEST_F(MainWindowTest, TheOpenWindowFollowsTheLanguageInstalledForTheProgram)
     EXPECT_EQ(label(), "Nom");
     EXPECT_EQ(find("cmdDial2")->toolTip(), QString::fromUtf8("Num\u00e9roteur rapide"));
     EXPECT_EQ(status()->text(), "Client") << "the status words follow too, at the same position";
+    EXPECT_EQ(edit("txtSearch")->placeholderText(), "Rechercher");
+    EXPECT_EQ(edit("txtSearch")->accessibleName(), "Rechercher des contacts");
     click("NewBut");
     edit("txtFirstName")->setText("Anne");
     click("SaveBut");
@@ -525,6 +528,7 @@ TEST_F(MainWindowTest, TheOpenWindowFollowsTheLanguageInstalledForTheProgram)
     QCoreApplication::processEvents();
     EXPECT_EQ(label(), "Last Name");
     EXPECT_EQ(find("cmdDial2")->toolTip(), "Quick Dial");
+    EXPECT_EQ(edit("txtSearch")->placeholderText(), "Search");
 }
 
 TEST_F(MainWindowTest, ChangingLanguageKeepsThePickedPositionOrTheText)
@@ -732,4 +736,182 @@ TEST_F(MainWindowTest, CommentsAreKeptAsStoredAndAsTyped)
     typeText(comment, QStringLiteral("\nfour"));
     click("SaveBut");
     EXPECT_EQ(record(1).substr(445, 19), "\x12one\ntwo\nthree\nfour");
+}
+
+// ---- Find as you type ----
+
+namespace {
+
+class SearchTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        fixtures::RawRecord eric = fixtures::contact("Dubois", "\xC9ric");
+        eric.put(174, "Lyon");
+        fixtures::RawRecord anne = fixtures::contact("Martin", "Anne");
+        anne.put(280, "04 72 00 00 00");
+        fixtures::RawRecord paul = fixtures::contact("Martin", "Paul");
+        paul.put(342, "+33 4 72 11 22 33");
+        writeBook({fixtures::header(), eric, anne, paul, fixtures::contact("Zola", "\xC9mile")});
+        start();
+    }
+    QLineEdit* searchField() const { return edit("txtSearch"); }
+    QLabel* countLine() const { return find<QLabel>("lblSearchCount"); }
+    void search(const QString& text)
+    {
+        searchField()->setFocus();
+        searchField()->selectAll();
+        typeText(searchField(), text);
+    }
+    void typeAtEnd(const QString& text)
+    {
+        searchField()->setFocus();
+        searchField()->end(false);
+        typeText(searchField(), text);
+    }
+};
+
+} // namespace
+
+TEST_F(SearchTest, EachKeyNarrowsTheListToTheContactsEveryWordFinds)
+{
+    EXPECT_EQ(searchField()->placeholderText(), "Search");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(searchField())->text(QAccessible::Name),
+              "Search contacts");
+    EXPECT_FALSE(countLine()->isVisible());
+    const QRect fullList = list()->geometry();
+    EXPECT_LT(searchField()->geometry().bottom(), fullList.top()) << "the field is above the list";
+
+    struct Step {
+        const char* typed; // UTF-8, as the keyboard gives it
+        QStringList listed;
+    } steps[] = {
+        {"m", {"Martin Anne", "Martin Paul", "Zola Émile"}},
+        {"ma", {"Martin Anne", "Martin Paul"}},
+        {"ma paul", {"Martin Paul"}},
+        {"eric", {"Dubois Éric"}},
+        {"ÉRIC LYON", {"Dubois Éric"}},
+        {"0472", {"Martin Anne", "Martin Paul"}}, // "+33 4 72 ..." too
+        {"+33 4 72", {"Martin Paul"}},
+        {"xyz", {}},
+    };
+    for (const Step& step : steps) {
+        search(QString::fromUtf8(step.typed));
+        EXPECT_EQ(listEntries(), step.listed) << step.typed;
+        EXPECT_EQ(countLine()->text(), QStringLiteral("%1 of 4").arg(step.listed.size())) << step.typed;
+    }
+    EXPECT_TRUE(countLine()->isVisible());
+    EXPECT_LT(list()->geometry().bottom(), countLine()->geometry().top())
+        << "the count line is below the list";
+
+    search("0472");
+    window->ChooseLanguage(1);
+    EXPECT_EQ(searchField()->placeholderText(), "Rechercher");
+    EXPECT_EQ(countLine()->text(), "2 sur 4");
+    window->ChooseLanguage(0);
+    EXPECT_EQ(countLine()->text(), "2 of 4");
+}
+
+TEST_F(SearchTest, EscapeShowsEveryContactWithTheShownOneStillSelected)
+{
+    const QStringList everyone = listEntries();
+    const QRect fullList = list()->geometry();
+    search("mar");
+    clickEntry("Martin Paul");
+    QTest::keyClick(searchField(), Qt::Key_Escape);
+    EXPECT_TRUE(searchField()->text().isEmpty());
+    EXPECT_EQ(listEntries(), everyone);
+    EXPECT_EQ(selectedEntry(), "Martin Paul");
+    EXPECT_FALSE(countLine()->isVisible());
+    EXPECT_EQ(list()->geometry(), fullList);
+
+    // A contact the search does not find stays the one shown, and comes back selected.
+    search("eric");
+    EXPECT_EQ(selectedEntry(), QString());
+    EXPECT_EQ(edit("txtFirstName")->text(), "Paul");
+    QTest::keyClick(searchField(), Qt::Key_Escape);
+    EXPECT_EQ(selectedEntry(), "Martin Paul");
+}
+
+TEST_F(SearchTest, NewSaveAndDeleteWorkOnTheContactShown)
+{
+    search("martin");
+    clickEntry("Martin Anne");
+    // Saved under a name the search does not find, it stays listed until the search changes.
+    type("txtLastName", "Bernard");
+    click("SaveBut");
+    EXPECT_EQ(listEntries(), (QStringList{"Bernard Anne", "Martin Paul"}));
+    EXPECT_EQ(selectedEntry(), "Bernard Anne");
+    EXPECT_EQ(countLine()->text(), "2 of 4");
+    typeAtEnd(" ");
+    EXPECT_EQ(listEntries(), (QStringList{"Bernard Anne", "Martin Paul"})) << "the same words";
+    QTest::keyClick(searchField(), Qt::Key_Backspace);
+    QTest::keyClick(searchField(), Qt::Key_Backspace);
+    EXPECT_EQ(searchField()->text(), "marti");
+    EXPECT_EQ(listEntries(), QStringList{"Martin Paul"});
+
+    // Hidden by the search, it is still the contact Save and Delete work on.
+    type("txtCity", "Paris");
+    click("SaveBut");
+    fixtures::RawRecord expected = fixtures::contact("Bernard", "Anne");
+    expected.put(174, "Paris");
+    expected.put(280, "04 72 00 00 00");
+    EXPECT_EQ(record(2), expected.bytes);
+    boxes.setNextAnswer(true);
+    click("TrashBut");
+    EXPECT_EQ(boxes.shown().back().text, "Delete \"Bernard Anne\"");
+    EXPECT_EQ(record(2), fixtures::deleted().bytes);
+    EXPECT_EQ(listEntries(), QStringList{"Martin Paul"});
+    EXPECT_EQ(countLine()->text(), "1 of 3");
+
+    // A new contact is listed and selected, whatever the search.
+    click("NewBut");
+    type("txtLastName", "Newman");
+    click("SaveBut");
+    EXPECT_EQ(listEntries(), (QStringList{"Martin Paul", "Newman "}));
+    EXPECT_EQ(selectedEntry(), "Newman ");
+    EXPECT_EQ(countLine()->text(), "2 of 4");
+    QTest::keyClick(searchField(), Qt::Key_Escape);
+    EXPECT_EQ(listEntries(), (QStringList{"Dubois Éric", "Martin Paul", "Newman ", "Zola Émile"}));
+    EXPECT_EQ(selectedEntry(), "Newman ");
+}
+
+TEST_F(SearchTest, AContactChangedWhileHiddenIsFoundByItsNewFields)
+{
+    search("paul");
+    clickEntry("Martin Paul");
+    search("lyo");
+    EXPECT_EQ(listEntries(), QStringList{"Dubois Éric"});
+    type("txtCity", "Lyon");
+    click("SaveBut");
+    typeAtEnd("n");
+    EXPECT_EQ(listEntries(), (QStringList{"Dubois Éric", "Martin Paul"}));
+}
+
+TEST_F(SearchTest, CtrlFGoesToTheSearchAndDownToTheList)
+{
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    list()->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(waitUntil([this] { return searchField()->hasFocus(); }));
+    typeText(searchField(), "zo");
+    EXPECT_EQ(listEntries(), QStringList{QString::fromUtf8("Zola Émile")});
+    QTest::keyClick(searchField(), Qt::Key_Down);
+    EXPECT_TRUE(list()->hasFocus());
+}
+
+TEST_F(MainWindowTest, TheCountLineGroupsItsNumbersAsTheLocaleDoes)
+{
+    std::string book = fixtures::header().bytes;
+    for (int i = 0; i < 1200; ++i) {
+        book += fixtures::contact("Name" + std::to_string(i)).bytes;
+    }
+    writeFile("ZVM97.NAM", book);
+    start();
+    edit("txtSearch")->setText("name1199");
+    EXPECT_EQ(find<QLabel>("lblSearchCount")->text(), "1 of 1,200");
+    window->ChooseLanguage(1);
+    EXPECT_EQ(find<QLabel>("lblSearchCount")->text(),
+              QStringLiteral("1 sur %1").arg(QLocale(QLocale::French, QLocale::France).toString(1200)));
 }

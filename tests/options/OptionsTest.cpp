@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -148,6 +149,7 @@ TEST_F(OptionsTest, ALanguagesTextsAreThoseOfTheTable)
         {"btnOk", "&Save", "&Sauvegarder"},
         {"lblPwd", "Your Access Password", "Votre mot de passe d'accès"},
         {"chkPwd", "Protect Access with a password", "Protéger l'accès avec un mot de passe"},
+        {"chkBirthdays", "Show upcoming birthdays", "Afficher les fêtes à venir"},
     };
     start();
     for (int code : {0, 1, 2}) {
@@ -235,6 +237,44 @@ TEST_F(OptionsTest, SaveWritesAllEightValuesAndTakesThemIntoMemory)
     restart();
     EXPECT_EQ(state.DefCity, QString::fromUtf8("Montréal"));
     EXPECT_TRUE(state.ScreenPos);
+}
+
+TEST_F(OptionsTest, TheBirthdayNoticeIsOnUntilTurnedOffAndKeptOnceChanged)
+{
+    start();
+    auto* notice = child(*frmMain, "birthdayNotice");
+    withOptions([&] {
+        EXPECT_TRUE(check("chkBirthdays")->isChecked());
+        click(options(), "btnOk");
+    });
+    EXPECT_FALSE(programKey()->ValueExists("BirthdayNotice")) << "unchanged, so not written";
+
+    // A contact whose date is today shows once the notice is on again.
+    writeBook({fixtures::header(),
+               fixtures::contact("Martin", "Anne")
+                   .put(646, QDate::currentDate().toString(QStringLiteral("dd-MM-61")).toStdString())});
+    restart();
+    notice = child(*frmMain, "birthdayNotice");
+    EXPECT_TRUE(notice->isVisible());
+    withOptions([&] {
+        check("chkBirthdays")->click();
+        click(options(), "btnOk");
+    });
+    EXPECT_EQ(programKey()->ReadInteger("BirthdayNotice"), 0);
+    EXPECT_FALSE(state.BirthdayNotice);
+    EXPECT_FALSE(notice->isVisible());
+
+    restart();
+    EXPECT_FALSE(state.BirthdayNotice);
+    notice = child(*frmMain, "birthdayNotice");
+    EXPECT_FALSE(notice->isVisible());
+    withOptions([&] {
+        EXPECT_FALSE(check("chkBirthdays")->isChecked());
+        check("chkBirthdays")->click();
+        click(options(), "btnOk");
+    });
+    EXPECT_EQ(programKey()->ReadInteger("BirthdayNotice"), 1);
+    EXPECT_TRUE(notice->isVisible());
 }
 
 TEST_F(OptionsTest, TheLanguageChangesTheDialogAtOnceAndTheMainWindowWhenItCloses)

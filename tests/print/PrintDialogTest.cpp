@@ -22,7 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <tuple>
 
 using printer::RecordingPrinter;
 using widgets::ScriptedMessageBoxes;
@@ -335,6 +337,90 @@ TEST_F(PrintDialogTest, PrinterSetupShowsThePrintersSetupDialog)
     click("btnPrintConfig");
     EXPECT_EQ(printer.calls(Op::SetupDialog).size(), 1u);
     EXPECT_TRUE(frmPrint->isVisible());
+}
+
+// A job as drawn: each call with what it drew and where, without the
+// preview's own record.
+std::vector<std::tuple<Op, int, QRect, QString>> drawn(const std::vector<RecordingPrinter::Call>& calls)
+{
+    std::vector<std::tuple<Op, int, QRect, QString>> out;
+    for (const RecordingPrinter::Call& call : calls) {
+        if (call.op != Op::Preview) {
+            out.emplace_back(call.op, call.page, call.rect, call.text);
+        }
+    }
+    return out;
+}
+
+TEST_F(PrintDialogTest, ThePreviewDrawsWhatPrintSendsAndPrintsOnlyWhenAsked)
+{
+    struct Case {
+        int row;
+        int language;
+        bool printAsked;
+        const char* button;
+        const char* title;
+    };
+    const Case cases[] = {
+        {0, 0, false, "Pre&view", "Print Preview"},
+        {1, 1, false, "Ap&er\u00e7u", "Aper\u00e7u avant impression"},
+        {1, 0, true, "Pre&view", "Print Preview"},
+        {0, 1, true, "Ap&er\u00e7u", "Aper\u00e7u avant impression"},
+    };
+    start(40);
+    for (const Case& c : cases) {
+        SCOPED_TRACE("row " + std::to_string(c.row) + ", language " + std::to_string(c.language));
+        translations.setLanguage(c.language);
+        frmPrint->hide();
+        list()->clearSelection();
+        frmPrint->show();
+        EXPECT_EQ(text("btnPreview"), QString::fromUtf8(c.button));
+        EXPECT_FALSE(find("btnPreview")->isEnabled()); // no layout chosen
+        choose(c.row);
+        ASSERT_TRUE(find("btnPreview")->isEnabled());
+
+        // The job Print sends.
+        printer.clearLog();
+        boxes.clear();
+        click("btnPrint");
+        const auto printed = drawn(printer.calls());
+
+        printer.clearLog();
+        boxes.clear();
+        printer.setPreviewAnswer(c.printAsked);
+        click("btnPreview");
+        const std::vector<RecordingPrinter::Call> previews = printer.calls(Op::Preview);
+        ASSERT_EQ(previews.size(), 1u);
+        EXPECT_EQ(previews[0].text, QString::fromUtf8(c.title));
+        auto calls = drawn(printer.calls());
+        if (c.printAsked) {
+            // Printing from the preview is Print: the question, then the same job again.
+            EXPECT_EQ(boxes.texts(), QStringList{frmPrint->confirmText()});
+            ASSERT_EQ(calls.size(), 2 * printed.size());
+            EXPECT_TRUE(std::equal(printed.begin(), printed.end(), calls.begin() + printed.size()));
+            calls.resize(printed.size());
+        } else {
+            EXPECT_TRUE(boxes.shown().isEmpty());
+        }
+        EXPECT_EQ(calls, printed);
+        EXPECT_TRUE(reported.isEmpty());
+        EXPECT_TRUE(frmPrint->isVisible());
+    }
+}
+
+TEST_F(PrintDialogTest, APreviewsPrinterErrorIsReportedAndNothingPrinted)
+{
+    start(40);
+    printer.setPageHeight(2000);
+    printer.failAt(Op::NewPage);
+    printer.setPreviewAnswer(true);
+    frmPrint->show();
+    choose(1);
+    click("btnPreview");
+    EXPECT_EQ(reported, QStringList{QStringLiteral("The printer failed.")});
+    EXPECT_TRUE(boxes.shown().isEmpty()); // no print after a failed preview
+    EXPECT_EQ(printer.jobs(), 1);
+    EXPECT_FALSE(printer.inJob());
 }
 
 TEST_F(PrintDialogTest, TheChosenLayoutIsKeptBetweenShowings)

@@ -175,6 +175,13 @@ void RecordingPrinter::setupDialog(QWidget*)
     record(Op::SetupDialog);
 }
 
+bool RecordingPrinter::preview(QWidget*, const QString& title, const std::function<void()>& draw)
+{
+    record(Op::Preview).text = title;
+    draw();
+    return m_previewPrints;
+}
+
 QString RecordingPrinter::takeOutputFile()
 {
     return std::exchange(m_finishedFile, QString());

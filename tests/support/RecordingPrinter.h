@@ -34,12 +34,13 @@ public:
         LineTo,
         Rectangle,
         SetupDialog,
+        Preview,
     };
     struct Call {
         Op op;
         int page = 0;     // 1-based page of the job; 0 outside a job
         QRect rect;       // TextOut: (x, y) and the text's extent; Rectangle; MoveTo, LineTo: the point
-        QString text;     // TextOut, SetTitle, SetFontName
+        QString text;     // TextOut, SetTitle, SetFontName; Preview: its title
         int value = 0;    // SetFontSize, SetFontBold
         QColor colour;    // SetFontColour, SetBrushColour
         PrinterFont font; // in effect after the call
@@ -53,6 +54,8 @@ public:
     // Throws a PrinterError instead of doing `op`, the `nth` time (from 1);
     // the job in progress is dropped, as a failed job is.
     void failAt(Op op, int nth = 1);
+    // What the user does in the next previews: true asks to print from it.
+    void setPreviewAnswer(bool print) { m_previewPrints = print; }
     // Runs `hook` when a job begins, to look at the program at that moment.
     void whenJobBegins(std::function<void()> hook) { m_jobHook = std::move(hook); }
 
@@ -88,6 +91,8 @@ public:
     void rectangle(int x1, int y1, int x2, int y2) override;
 
     void setupDialog(QWidget* parent) override;
+    // Records the preview, then draws its pages once, recorded as any job.
+    bool preview(QWidget* parent, const QString& title, const std::function<void()>& draw) override;
     QString takeOutputFile() override;
 
 private:
@@ -102,6 +107,7 @@ private:
     QString m_outputFile;
     QString m_finishedFile;
     std::function<void()> m_jobHook;
+    bool m_previewPrints = false;
     std::optional<Op> m_failOp;
     int m_failCountdown = 0;
 

@@ -16,10 +16,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <set>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -390,6 +393,115 @@ TEST(ExchangeProgram, TheSyncWithoutATerminalOrAnAccountSaysWhatIsMissing)
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("there is no terminal to ask for it on"), std::string::npos) << run.err;
     EXPECT_EQ(runProgram(dir.path(), {"--sync", "--address-book", "Work"}).status, 2);
+}
+
+// Runs the calendar reader on `path`: its lines, or what went wrong.
+std::vector<std::string> readCalendar(const std::string& path)
+{
+    std::vector<std::string> lines;
+    const std::string command = std::string(DEBIAN_PYTHON3) + " " + CALENDAR_READER + " '" + path + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) {
+        return {"cannot run the reader"};
+    }
+    std::string text;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        text.append(buffer, n);
+    }
+    const int status = ::pclose(pipe);
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    if (status != 0) {
+        lines.push_back("reader failed");
+    }
+    return lines;
+}
+
+TEST(ExchangeProgram, TheYearlyDatesGoToACalendarThatAnotherParserReadsBack)
+{
+    TempDir dir;
+    const std::string longFirst(27, '\xE9'); // 54 bytes in UTF-8
+    writeFile(dir.file("ZVM97.NAM"),
+              fixtures::join({
+                  fixtures::header(), fixtures::contact("Martin", "Anne").put(646, "24-06-61"),
+                  fixtures::contact("Dupont", "Marc").put(646, "29-02-60"),
+                  fixtures::contact("Roy", "Paul"),                       // blank: no event
+                  fixtures::contact("Vidal", "Luc").put(646, "31-02-61"), // no such day: no event
+                  fixtures::contact("Lef\xE8vre; Co", longFirst + ",\\x").put(646, " 4- 3-  "),
+                  fixtures::contact("Martin", "Anne").put(646, "02-01-  "), // the same name again
+              }));
+    const ProgramRun run = runProgram(dir.path(), {"--export", "dates.ics"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Exported the yearly dates of 4 contacts to dates.ics\n");
+
+    // Every line ends in CR LF and holds at most 75 bytes.
+    const std::string ics = readFile(dir.file("dates.ics"));
+    ASSERT_TRUE(ics.ends_with("END:VCALENDAR\r\n")) << ics;
+    for (std::size_t at = 0; at < ics.size();) {
+        const std::size_t end = ics.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << ics.substr(at);
+        EXPECT_LE(end - at, 75u) << ics.substr(at, end - at);
+        EXPECT_EQ(ics.substr(at, end - at).find('\n'), std::string::npos);
+        at = end + 2;
+    }
+    EXPECT_NE(ics.find("\r\n "), std::string::npos) << "the long name is folded";
+
+    const std::vector<std::string> read = readCalendar(dir.file("dates.ics"));
+    ASSERT_EQ(read.size(), 5u) << (read.empty() ? "" : read.back());
+    EXPECT_EQ(read[0], "VERSION 2.0 PRODID -//Zembrin//Velmarindo 97//EN");
+    struct Event {
+        std::string uid, summary, start, end, stamp, rule, days;
+    };
+    std::vector<Event> events;
+    for (std::size_t i = 1; i < read.size(); ++i) {
+        std::vector<std::string> parts;
+        std::istringstream line(read[i]);
+        for (std::string part; std::getline(line, part, '\t');) {
+            parts.push_back(part);
+        }
+        ASSERT_EQ(parts.size(), 7u) << read[i];
+        events.push_back({parts[0], parts[1], parts[2], parts[3], parts[4], parts[5], parts[6]});
+    }
+    // In the list's order; every event starts in 2000 (the reader writes the
+    // rule's parts in its own order).
+    const std::string e = "\xC3\xA9";
+    std::string longName;
+    for (int i = 0; i < 27; ++i) {
+        longName += e;
+    }
+    const std::vector<std::array<std::string, 5>> expected = {
+        {"Marc Dupont", "2000-02-29", "2000-03-01", "FREQ=YEARLY;BYMONTHDAY=-1;BYMONTH=2",
+         "2027-02-28 2028-02-29"},
+        {longName + ",\\x Lef\xC3\xA8vre; Co", "2000-03-04", "2000-03-05", "FREQ=YEARLY",
+         "2027-03-04 2028-03-04"},
+        {"Anne Martin", "2000-01-02", "2000-01-03", "FREQ=YEARLY", "2027-01-02 2028-01-02"},
+        {"Anne Martin", "2000-06-24", "2000-06-25", "FREQ=YEARLY", "2027-06-24 2028-06-24"},
+    };
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        SCOPED_TRACE(events[i].summary);
+        EXPECT_EQ(events[i].summary, expected[i][0]);
+        EXPECT_EQ(events[i].start, expected[i][1]);
+        EXPECT_EQ(events[i].end, expected[i][2]);
+        EXPECT_EQ(events[i].rule, expected[i][3]);
+        EXPECT_EQ(events[i].days, expected[i][4]);
+        EXPECT_TRUE(events[i].stamp.ends_with("+00:00")) << events[i].stamp;
+    }
+    // One UID for each contact, the same in the next export.
+    std::vector<std::string> uids;
+    for (const Event& event : events) {
+        uids.push_back(event.uid);
+    }
+    EXPECT_EQ(std::set<std::string>(uids.begin(), uids.end()).size(), uids.size());
+    ASSERT_EQ(runProgram(dir.path(), {"--export", "again.ics"}).status, 0);
+    const std::vector<std::string> again = readCalendar(dir.file("again.ics"));
+    ASSERT_EQ(again.size(), read.size());
+    for (std::size_t i = 1; i < again.size(); ++i) {
+        EXPECT_EQ(again[i].substr(0, again[i].find('\t')), uids[i - 1]);
+    }
 }
 
 TEST(ExchangeProgram, SpeaksFrenchWhereTheUsersMessagesAreFrench)
