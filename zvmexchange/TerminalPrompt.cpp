@@ -1,32 +1,50 @@
 #include "zvmexchange/TerminalPrompt.h"
 
-#include <iostream>
+#include <cerrno>
 #include <termios.h>
 #include <unistd.h>
 
 namespace zvmexchange {
 
-std::optional<std::string> askOnTerminal(const std::string& question, bool echo)
+std::optional<std::string> askOnTerminal(int terminal, std::ostream& shown, const std::string& question,
+                                         bool echo)
 {
-    if (!::isatty(STDIN_FILENO)) {
+    if (!::isatty(terminal)) {
         return std::nullopt;
     }
-    std::cerr << question << std::flush;
+    // Echo goes off, and what was typed ahead is dropped, before the question
+    // shows: what the user types once it shows is then neither echoed nor lost.
     termios before{};
-    const bool hide = !echo && ::tcgetattr(STDIN_FILENO, &before) == 0;
+    const bool hide = !echo && ::tcgetattr(terminal, &before) == 0;
     if (hide) {
         termios quiet = before;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         quiet.c_lflag |= ECHONL;
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        ::tcsetattr(terminal, TCSAFLUSH, &quiet);
     }
+    shown << question << std::flush;
+    // The line, read a byte at a time so that nothing after it is taken.
     std::string answer;
-    const bool read = static_cast<bool>(std::getline(std::cin, answer));
-    if (hide) {
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &before);
+    bool ended = false;
+    for (char c = 0;;) {
+        const ssize_t n = ::read(terminal, &c, 1);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            ended = answer.empty();
+            break;
+        }
+        if (c == '\n') {
+            break;
+        }
+        answer += c;
     }
-    if (!read) {
-        std::cerr << '\n';
+    if (hide) {
+        ::tcsetattr(terminal, TCSANOW, &before); // what is typed after the line stays
+    }
+    if (ended) {
+        shown << '\n' << std::flush;
         return std::nullopt;
     }
     return answer;

@@ -15,6 +15,7 @@
 #include <QLocale>
 
 #include <iostream>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -34,7 +35,9 @@ int main(int argc, char** argv)
     zvmexchange::SyncEnvironment sync;
     sync.keyring = &keyring;
     sync.registry = &registry;
-    sync.ask = zvmexchange::askOnTerminal;
+    sync.ask = [](const std::string& question, bool echo) {
+        return zvmexchange::askOnTerminal(STDIN_FILENO, std::cerr, question, echo);
+    };
     sync.progressLine = zvmexchange::errorIsTerminal();
 
     int status = 0;
