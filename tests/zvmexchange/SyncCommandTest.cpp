@@ -18,11 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <deque>
 #include <memory>
 #include <poll.h>
 #include <pty.h>
 #include <sstream>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -245,15 +247,24 @@ bool readUntil(int terminal, std::string& seen, const std::string& wanted)
 TEST_F(SyncCommandTest, TheProgramAsksForThePasswordOnItsTerminalWithoutShowingIt)
 {
     ASSERT_TRUE(startServer());
+    // Everything the child needs is made before the fork: the test's threads
+    // may hold the allocator's lock at that moment, which the child would wait
+    // on for ever. No keyring answers the child: the password can only be
+    // asked for.
+    const std::string address = serverAddress();
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable; ++variable) {
+        if (std::string_view(*variable).rfind("DBUS_SESSION_BUS_ADDRESS=", 0) != 0) {
+            environment.push_back(*variable);
+        }
+    }
+    environment.push_back(nullptr);
     int terminal = -1;
     const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
     ASSERT_GE(child, 0);
     if (child == 0) {
-        // No keyring answers here: the password can only be asked for.
-        ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
-        const std::string address = serverAddress();
-        ::execl(ZVMEXCHANGE, ZVMEXCHANGE, "--sync-setup", address.c_str(), "anne", "--address-book",
-                "Contacts", static_cast<char*>(nullptr));
+        ::execle(ZVMEXCHANGE, ZVMEXCHANGE, "--sync-setup", address.c_str(), "anne", "--address-book",
+                 "Contacts", static_cast<char*>(nullptr), environment.data());
         ::_exit(127);
     }
     std::string seen;
@@ -262,8 +273,18 @@ TEST_F(SyncCommandTest, TheProgramAsksForThePasswordOnItsTerminalWithoutShowingI
     ASSERT_EQ(::write(terminal, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
     EXPECT_TRUE(readUntil(terminal, seen, "syncs with \"Contacts\"")) << seen;
     readUntil(terminal, seen, "\x04"); // the rest, until it ends
+    // A program still waiting is stopped: the test fails instead of waiting with it.
     int status = -1;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    pid_t ended = 0;
+    for (int waited = 0; (ended = ::waitpid(child, &status, WNOHANG)) == 0 && waited < 10000; waited += 50) {
+        ::usleep(50 * 1000);
+    }
+    if (ended == 0) {
+        ::kill(child, SIGKILL);
+        ended = ::waitpid(child, &status, 0);
+        ADD_FAILURE() << "the program did not end: " << seen;
+    }
+    ASSERT_EQ(ended, child);
     ::close(terminal);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
     EXPECT_EQ(seen.find(server->password().toStdString()), std::string::npos)
