@@ -86,9 +86,9 @@ int runAddressBook(int argc, char** argv, const std::function<void(MainWindow&)>
     frmMain.setOptionsDialog(frmOptions);
     frmMain.setPrintDialog(&frmPrint);
     frmMain.setPasswordDialog(frmPasswordDlg);
-    frmOptions.addPage(new ::options::SyncSettingsBox(settings, messages, keyring));
+    frmOptions.addPage(new ::options::SyncSettingsBox(messages, keyring));
     // The sync's account is read again once Options closes.
-    auto* sync = new SyncActions(frmMain, settings, messages, keyring);
+    auto* sync = new SyncActions(frmMain, messages, keyring);
     QObject::connect(&frmOptions, &QDialog::finished, sync, &SyncActions::readSettings);
     QObject::connect(&frmMain, &MainWindow::exitRequested, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);

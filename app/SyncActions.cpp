@@ -1,9 +1,9 @@
 #include "app/SyncActions.h"
 
 #include "app/MainWindow.h"
-#include "app/SyncTexts.h"
 #include "carddav/CredentialStore.h"
 #include "carddav/SyncSession.h"
+#include "carddav/SyncWords.h"
 #include "locale/LocaleConventions.h"
 #include "options/PasswordPrompt.h"
 #include "settings/ProgramKey.h"
@@ -28,9 +28,9 @@ carddav::SyncAccount accountOf(const settings::SyncSettings& sync)
 
 } // namespace
 
-SyncActions::SyncActions(MainWindow& window, ProgramSettings& settings, widgets::MessageBoxes& messages,
+SyncActions::SyncActions(MainWindow& window, widgets::MessageBoxes& messages,
                          carddav::CredentialStore& keyring)
-    : QObject(&window), m_window(window), m_settings(settings), m_messages(messages), m_keyring(keyring),
+    : QObject(&window), m_window(window), m_messages(messages), m_keyring(keyring),
       m_prompt(options::askPasswordInDialog), m_command(new QAction(&window)), m_timer(new QTimer(this)),
       m_alive(std::make_shared<SyncActions*>(this))
 {
@@ -43,6 +43,7 @@ SyncActions::SyncActions(MainWindow& window, ProgramSettings& settings, widgets:
     connect(m_timer, &QTimer::timeout, this, [this] { start(false); });
     window.installEventFilter(this);
     readSettings();
+    retranslateUi();
 }
 
 SyncActions::~SyncActions() = default;
@@ -61,19 +62,20 @@ void SyncActions::readSettings()
     } else {
         m_timer->stop();
     }
-    ChooseLanguage(language());
+    m_command->setEnabled(m_account.hasAccount());
 }
 
-void SyncActions::ChooseLanguage(int language)
+void SyncActions::retranslateUi()
 {
-    m_command->setText(syncTexts(language).command);
-    m_command->setEnabled(m_account.hasAccount());
+    m_command->setText(tr("S&ynchronise"));
 }
 
 bool SyncActions::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &m_window) {
-        if (event->type() == QEvent::Show && !m_openedOnce) {
+        if (event->type() == QEvent::LanguageChange) {
+            retranslateUi();
+        } else if (event->type() == QEvent::Show && !m_openedOnce) {
             // The book opens as the window is first shown: the sync at start comes after.
             m_openedOnce = true;
             QTimer::singleShot(0, this, [this] {
@@ -109,10 +111,11 @@ void SyncActions::start(bool shown)
     if (running() || m_starting || !m_window.book().fileOpen()) {
         return;
     }
-    const SyncTexts texts = syncTexts(language());
     if (!m_account.hasAccount()) {
         if (shown) {
-            m_messages.information(&m_window, texts.noAccount);
+            m_messages.information(
+                &m_window,
+                tr("No synchronisation account is set up: set one up in Options, \"Synchronisation\"."));
         }
         return;
     }
@@ -131,13 +134,14 @@ void SyncActions::start(bool shown)
                 actions.run(kept.password, false);
                 return;
             }
-            const SyncTexts texts = syncTexts(actions.language());
             if (!actions.m_shown) {
-                actions.setStatus(texts.noPassword);
+                actions.setStatus(tr("No password is kept in the keyring for this account: synchronise once "
+                                     "from the menu to give it."));
                 return;
             }
             const QString question =
-                texts.askPassword.arg(actions.m_account.user, QUrl(actions.m_account.addressBook).host());
+                tr("Password of %1 at %2:")
+                    .arg(actions.m_account.user, QUrl(actions.m_account.addressBook).host());
             if (const std::optional<QString> typed = actions.m_prompt(&actions.m_window, question)) {
                 actions.run(*typed, true);
             }
@@ -149,14 +153,12 @@ void SyncActions::run(const QString& password, bool typed)
     if (!m_window.book().fileOpen()) {
         return;
     }
-    const SyncTexts texts = syncTexts(language());
-    carddav::SyncOptions options;
+    carddav::SyncOptions options; // the conflicts' mark in the installed language
     options.dateOrder = locale::dateOrderOf(QLocale());
-    options.conflictMark = texts.conflictMark;
     m_session =
         std::make_unique<carddav::SyncSession>(m_window.book(), accountOf(m_account), password, options);
     connect(m_session.get(), &carddav::SyncSession::progressed, this, [this](const carddav::SyncProgress& p) {
-        const QString line = syncProgressText(p, language());
+        const QString line = carddav::progressText(p);
         if (m_progress) {
             m_progress->setLabelText(line);
             const bool counting = p.phase == carddav::SyncProgress::Phase::Receiving ||
@@ -171,8 +173,8 @@ void SyncActions::run(const QString& password, bool typed)
     if (m_shown) {
         m_progress = new QProgressDialog(&m_window);
         m_progress->setObjectName(QStringLiteral("syncProgress"));
-        m_progress->setWindowTitle(texts.title);
-        m_progress->setCancelButtonText(texts.cancel);
+        m_progress->setWindowTitle(tr("Synchronisation"));
+        m_progress->setCancelButtonText(tr("Cancel"));
         m_progress->setWindowModality(Qt::NonModal); // the window stays in use
         m_progress->setAutoClose(false);
         m_progress->setAutoReset(false);
@@ -192,18 +194,17 @@ void SyncActions::ended(const carddav::SyncResult& result, const QString& passwo
         m_progress->deleteLater();
         m_progress = nullptr;
     }
-    const SyncTexts texts = syncTexts(language());
-    const QString summary = syncSummaryText(result.summary, language());
+    const QString summary = carddav::summaryText(result.summary);
     const bool failed = result.error && result.error->kind != carddav::SyncError::Kind::Cancelled;
     QString told;
     if (!result.error) {
         told = summary;
     } else if (!failed) {
-        told = texts.cancelled + summary;
+        told = tr("Synchronisation cancelled; what was done is kept: %1").arg(summary);
     } else {
-        told = syncErrorText(*result.error, language());
+        told = result.error->describe();
         if (result.summary != carddav::SyncSummary{}) {
-            told += QLatin1Char('\n') + texts.stopped + summary;
+            told += QLatin1Char('\n') + tr("Done before it stopped: %1").arg(summary);
         }
     }
     setStatus(told);
@@ -217,7 +218,9 @@ void SyncActions::ended(const carddav::SyncResult& result, const QString& passwo
                 if (self && kept.outcome != carddav::CredentialResult::Outcome::Done) {
                     SyncActions& actions = **self;
                     actions.m_messages.error(&actions.m_window,
-                                             syncTexts(actions.language()).keyringFailed.arg(kept.error));
+                                             tr("The password could not be kept in the keyring (%1): it will "
+                                                "be asked for at each synchronisation.")
+                                                 .arg(kept.error));
                 }
             });
     }

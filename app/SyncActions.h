@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/ProgramSettings.h"
 #include "carddav/SyncTypes.h"
 #include "options/PasswordPrompt.h"
 #include "settings/SyncSettings.h"
@@ -35,13 +34,12 @@ class MainWindow;
 // dialog that does not block the window, whose Cancel stops it, and then a
 // box with what it did; a sync of the timer runs unseen and shows only what
 // went wrong. The password comes from the keyring, else it is asked for and
-// kept there once the server took it. Texts follow the current language.
+// kept there once the server took it. Texts follow the installed language.
 class SyncActions : public QObject {
     Q_OBJECT
 public:
     // Attaches itself to `window`, which owns it, and reads the account.
-    SyncActions(MainWindow& window, ProgramSettings& settings, widgets::MessageBoxes& messages,
-                carddav::CredentialStore& keyring);
+    SyncActions(MainWindow& window, widgets::MessageBoxes& messages, carddav::CredentialStore& keyring);
     ~SyncActions() override;
 
     void setPasswordPrompt(options::PasswordPrompt prompt) { m_prompt = std::move(prompt); }
@@ -59,7 +57,8 @@ public:
     const QString& status() const { return m_status; }
     QTimer* timer() const { return m_timer; }
 
-    void ChooseLanguage(int language);
+    // The command's text in the installed language; again at each change of it.
+    void retranslateUi();
 
 signals:
     void statusChanged(const QString& status);
@@ -73,10 +72,8 @@ private:
     void run(const QString& password, bool typed);
     void ended(const carddav::SyncResult& result, const QString& password, bool typed);
     void setStatus(const QString& status);
-    int language() const { return m_settings.Language; }
 
     MainWindow& m_window;
-    ProgramSettings& m_settings;
     widgets::MessageBoxes& m_messages;
     carddav::CredentialStore& m_keyring;
     options::PasswordPrompt m_prompt;

@@ -4,7 +4,7 @@
 #include "locale/CodePage.h"
 #include "locale/Translations.h"
 #include "options/AccessCheck.h"
-#include "options/ControlTexts.h"
+#include "options/NamedControl.h"
 #include "options/OptionsPage.h"
 #include "options/PasswordDialog.h"
 #include "settings/ProgramKey.h"
@@ -80,7 +80,7 @@ OptionsDialog::~OptionsDialog() = default;
 void OptionsDialog::addPage(OptionsPage* page)
 {
     m_pages.push_back(page);
-    PageControl1->addTab(page, page->title(m_settings.Language));
+    PageControl1->addTab(page, page->title());
 }
 
 void OptionsDialog::build()
@@ -220,10 +220,6 @@ void OptionsDialog::ChooseLanguage(int language)
 {
     m_translations.setLanguage(language);
     retranslateUi();
-    for (OptionsPage* page : m_pages) {
-        page->chooseLanguage(language);
-        PageControl1->setTabText(PageControl1->indexOf(page), page->title(language));
-    }
 }
 
 void OptionsDialog::retranslateUi()
@@ -239,6 +235,10 @@ void OptionsDialog::retranslateUi()
     lblPwd->setText(tr("Your Access Password"));
     chkPwd->setText(tr("Protect Access with a password"));
     chkBirthdays->setText(tr("Show upcoming birthdays"));
+    for (OptionsPage* page : m_pages) {
+        page->retranslateUi();
+        PageControl1->setTabText(PageControl1->indexOf(page), page->title());
+    }
 }
 
 void OptionsDialog::changeEvent(QEvent* event)

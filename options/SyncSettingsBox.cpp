@@ -1,8 +1,7 @@
 #include "options/SyncSettingsBox.h"
 
 #include "carddav/CredentialStore.h"
-#include "carddav/SyncWords.h"
-#include "options/ControlTexts.h"
+#include "options/NamedControl.h"
 #include "settings/ProgramKey.h"
 #include "settings/RegistryComponent.h"
 #include "widgets/MessageBoxes.h"
@@ -16,39 +15,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include <array>
-
 namespace options {
 namespace {
-
-constexpr std::array<ControlText, 6> kTexts = {{
-    {"lblSyncServer", "&Server address", "Adresse du &serveur"},
-    {"lblSyncUser", "&User name", "Nom d'&utilisateur"},
-    {"btnSyncFind", "&Find address books", "&Chercher les carnets"},
-    {"lblSyncBook", "Address &book", "Carnet d'a&dresses"},
-    {"chkSyncPeriodic", "Sync at start and &every", "Synchroniser au démarrage et &toutes les"},
-    {"lblSyncMinutes", "minutes", "minutes"},
-}};
-
-struct Words {
-    const char* english;
-    const char* french;
-};
-constexpr Words kTitle{"Synchronisation", "Synchronisation"};
-constexpr Words kAskPassword{"Password of %1 at %2:", "Mot de passe de %1 sur %2 :"};
-constexpr Words kSearching{"Looking for address books...", "Recherche des carnets d'adresses..."};
-constexpr Words kNeedServer{"Give the server's address and your user name first.",
-                            "Indiquez d'abord l'adresse du serveur et votre nom d'utilisateur."};
-constexpr Words kFound{"%1 address books found: choose one.",
-                       "%1 carnets d'adresses trouvés : choisissez-en un."};
-constexpr Words kKeyringFailed{"The password could not be kept in the keyring (%1).",
-                               "Le mot de passe n'a pas pu être gardé dans le trousseau (%1)."};
-constexpr Words kMinutesName{"Minutes between syncs", "Minutes entre deux synchronisations"};
-
-QString say(const Words& words, int language)
-{
-    return QString::fromUtf8(language == kFrench ? words.french : words.english);
-}
 
 carddav::SyncAccount accountOf(const settings::SyncSettings& sync)
 {
@@ -57,10 +25,10 @@ carddav::SyncAccount accountOf(const settings::SyncSettings& sync)
 
 } // namespace
 
-SyncSettingsBox::SyncSettingsBox(settings::ProgramSettings& settings, widgets::MessageBoxes& messages,
-                                 carddav::CredentialStore& keyring, QWidget* parent)
-    : OptionsPage(parent), m_settings(settings), m_messages(messages), m_keyring(keyring),
-      m_prompt(askPasswordInDialog), m_alive(std::make_shared<SyncSettingsBox*>(this))
+SyncSettingsBox::SyncSettingsBox(widgets::MessageBoxes& messages, carddav::CredentialStore& keyring,
+                                 QWidget* parent)
+    : OptionsPage(parent), m_messages(messages), m_keyring(keyring), m_prompt(askPasswordInDialog),
+      m_alive(std::make_shared<SyncSettingsBox*>(this))
 {
     setObjectName(QStringLiteral("SyncSettingsBox"));
     txtSyncServer = named<QLineEdit>(this, "txtSyncServer");
@@ -107,14 +75,14 @@ SyncSettingsBox::SyncSettingsBox(settings::ProgramSettings& settings, widgets::M
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget::setTabOrder(order[i], order[i + 1]);
     }
-    chooseLanguage(m_settings.Language);
+    retranslateUi();
 }
 
 SyncSettingsBox::~SyncSettingsBox() = default;
 
-QString SyncSettingsBox::title(int language) const
+QString SyncSettingsBox::title() const
 {
-    return say(kTitle, language);
+    return tr("Synchronisation");
 }
 
 void SyncSettingsBox::load()
@@ -181,7 +149,8 @@ void SyncSettingsBox::saved()
             carddav::credentialKey(accountOf(sync)), m_password,
             [this, alive = std::weak_ptr<SyncSettingsBox*>(m_alive)](const carddav::CredentialResult& kept) {
                 if (alive.lock() && kept.outcome != carddav::CredentialResult::Outcome::Done) {
-                    m_messages.error(window(), say(kKeyringFailed, language()).arg(kept.error));
+                    m_messages.error(
+                        window(), tr("The password could not be kept in the keyring (%1).").arg(kept.error));
                 }
             });
     }
@@ -189,10 +158,15 @@ void SyncSettingsBox::saved()
     m_password.clear();
 }
 
-void SyncSettingsBox::chooseLanguage(int language)
+void SyncSettingsBox::retranslateUi()
 {
-    applyControlTexts(*this, kTexts, language);
-    spnSyncMinutes->setAccessibleName(say(kMinutesName, language));
+    lblSyncServer->setText(tr("&Server address"));
+    lblSyncUser->setText(tr("&User name"));
+    btnSyncFind->setText(tr("&Find address books"));
+    lblSyncBook->setText(tr("Address &book"));
+    chkSyncPeriodic->setText(tr("Sync at start and &every"));
+    lblSyncMinutes->setText(tr("minutes", "after the number of minutes between syncs"));
+    spnSyncMinutes->setAccessibleName(tr("Minutes between syncs"));
 }
 
 void SyncSettingsBox::setNote(const QString& text)
@@ -205,7 +179,7 @@ void SyncSettingsBox::findAddressBooks()
 {
     const settings::SyncSettings sync = shown();
     if (sync.server.isEmpty() || sync.user.isEmpty()) {
-        setNote(say(kNeedServer, language()));
+        setNote(tr("Give the server's address and your user name first."));
         emit searched();
         return;
     }
@@ -215,7 +189,7 @@ void SyncSettingsBox::findAddressBooks()
     }
     auto askAndDiscover = [this] {
         const QString question =
-            say(kAskPassword, language()).arg(txtSyncUser->text().trimmed(), txtSyncServer->text().trimmed());
+            tr("Password of %1 at %2:").arg(txtSyncUser->text().trimmed(), txtSyncServer->text().trimmed());
         if (const std::optional<QString> typed = m_prompt(window(), question)) {
             m_password = *typed;
             discover(*typed);
@@ -254,7 +228,7 @@ void SyncSettingsBox::discover(const QString& password)
     connect(m_discovery, &carddav::Discovery::finished, this,
             [this, password](const carddav::DiscoveryResult& result) { found(result, password); });
     btnSyncFind->setEnabled(false);
-    setNote(say(kSearching, language()));
+    setNote(tr("Looking for address books..."));
     m_discovery->start();
 }
 
@@ -267,7 +241,7 @@ void SyncSettingsBox::found(const carddav::DiscoveryResult& result, const QStrin
         if (result.error->kind == carddav::SyncError::Kind::WrongPassword) {
             m_password.clear();
         }
-        setNote(carddav::errorText(*result.error, language() == kFrench));
+        setNote(result.error->describe());
         emit searched();
         return;
     }
@@ -279,7 +253,8 @@ void SyncSettingsBox::found(const carddav::DiscoveryResult& result, const QStrin
     }
     const int kept = cboSyncBook->findData(current);
     cboSyncBook->setCurrentIndex(kept >= 0 ? kept : 0);
-    setNote(result.addressBooks.size() > 1 ? say(kFound, language()).arg(result.addressBooks.size())
+    setNote(result.addressBooks.size() > 1 ? tr("%n address books found: choose one.", nullptr,
+                                                static_cast<int>(result.addressBooks.size()))
                                            : QString());
     cboSyncBook->setFocus();
     emit searched();

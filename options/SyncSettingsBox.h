@@ -3,7 +3,6 @@
 #include "carddav/Discovery.h"
 #include "options/OptionsPage.h"
 #include "options/PasswordPrompt.h"
-#include "settings/ProgramSettings.h"
 #include "settings/SyncSettings.h"
 
 class QCheckBox;
@@ -30,8 +29,8 @@ namespace options {
 class SyncSettingsBox : public OptionsPage {
     Q_OBJECT
 public:
-    SyncSettingsBox(settings::ProgramSettings& settings, widgets::MessageBoxes& messages,
-                    carddav::CredentialStore& keyring, QWidget* parent = nullptr);
+    SyncSettingsBox(widgets::MessageBoxes& messages, carddav::CredentialStore& keyring,
+                    QWidget* parent = nullptr);
     ~SyncSettingsBox() override;
 
     void setPasswordPrompt(PasswordPrompt prompt) { m_prompt = std::move(prompt); }
@@ -41,11 +40,11 @@ public:
     // What the box would save.
     settings::SyncSettings shown() const;
 
-    QString title(int language) const override;
+    QString title() const override;
     void load() override;
     std::vector<settings::RegistryValue> values() const override;
     void saved() override;
-    void chooseLanguage(int language) override;
+    void retranslateUi() override;
 
 signals:
     // The address books were listed, or why not is shown.
@@ -55,9 +54,7 @@ private:
     void discover(const QString& password);
     void found(const carddav::DiscoveryResult& result, const QString& password);
     void setNote(const QString& text);
-    int language() const { return m_settings.Language; }
 
-    settings::ProgramSettings& m_settings;
     widgets::MessageBoxes& m_messages;
     carddav::CredentialStore& m_keyring;
     PasswordPrompt m_prompt;

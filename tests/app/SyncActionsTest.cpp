@@ -81,7 +81,7 @@ protected:
     MainWindow& start()
     {
         window = std::make_unique<MainWindow>(settings, boxes, translations);
-        sync = new app::SyncActions(*window, settings, boxes, keyring);
+        sync = new app::SyncActions(*window, boxes, keyring);
         sync->setPasswordPrompt([this](QWidget*, const QString&) {
             ++passwordsAsked;
             return typedPassword;
@@ -250,7 +250,7 @@ TEST_F(SyncActionsTest, APasswordIsAskedWhenTheKeyringHasNoneAndErrorsAreToldInT
         {1, "Le serveur a refusé le nom d'utilisateur ou le mot de passe"},
     };
     for (const Case& c : cases) {
-        settings.Language = c.language;
+        window->ChooseLanguage(c.language);
         boxes.clear();
         results.clear();
         typedPassword = QStringLiteral("wrong");
@@ -263,7 +263,7 @@ TEST_F(SyncActionsTest, APasswordIsAskedWhenTheKeyringHasNoneAndErrorsAreToldInT
     }
 
     // Typed right: synced, and kept for the next time.
-    settings.Language = 0;
+    window->ChooseLanguage(0);
     boxes.clear();
     results.clear();
     typedPassword = server->password();
@@ -287,10 +287,15 @@ TEST_F(SyncActionsTest, WithoutAnAccountTheCommandIsOffAndSaysWhereToSetOneUp)
               QStringList{QStringLiteral("No synchronisation account is set up: set one up in Options, "
                                          "\"Synchronisation\".")});
 
-    // Options closed after setting one up, in French.
+    // Options closed after setting one up; the command's text follows the
+    // language installed.
     setAccount();
-    settings.Language = 1;
     sync->readSettings();
     EXPECT_TRUE(sync->command()->isEnabled());
+    translations.setLanguage(1);
+    QCoreApplication::processEvents();
     EXPECT_EQ(sync->command()->text(), QStringLiteral("S&ynchroniser"));
+    translations.setLanguage(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sync->command()->text(), QStringLiteral("S&ynchronise"));
 }

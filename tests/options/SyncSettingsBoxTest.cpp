@@ -44,7 +44,7 @@ protected:
         QString why;
         ASSERT_TRUE(server->start({}, &why)) << why.toStdString();
         start();
-        box = new options::SyncSettingsBox(state, boxes, keyring);
+        box = new options::SyncSettingsBox(boxes, keyring);
         box->setPasswordPrompt([this](QWidget*, const QString&) {
             ++asked;
             return typed;
