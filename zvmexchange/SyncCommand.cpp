@@ -8,6 +8,7 @@
 #include "settings/SyncSettings.h"
 #include "zvmexchange/ConsoleView.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 
 namespace zvmexchange {
@@ -41,6 +42,23 @@ std::string text(const QString& s)
     return s.toStdString();
 }
 
+QString fromText(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+// A text of the sync's command line in the installed language, "%1" and on
+// replaced by `args` (texts).
+template <typename... Args> std::string say(const char* english, const Args&... args)
+{
+    const QString said = QCoreApplication::translate("SyncCommand", english);
+    if constexpr (sizeof...(Args) == 0) {
+        return text(said);
+    } else {
+        return text(said.arg(args...));
+    }
+}
+
 // The sync command, or why it is not understood; none when `args` hold none.
 std::optional<SyncArgs> parse(const std::vector<std::string>& args, std::string& error)
 {
@@ -50,7 +68,7 @@ std::optional<SyncArgs> parse(const std::vector<std::string>& args, std::string&
         const std::string& arg = args[i];
         auto value = [&](std::string& into) {
             if (i + 1 == args.size() || args[i + 1].empty()) {
-                error = arg + " needs a value";
+                error = say(QT_TRANSLATE_NOOP("SyncCommand", "%1 needs a value"), fromText(arg));
                 return false;
             }
             into = args[++i];
@@ -61,7 +79,8 @@ std::optional<SyncArgs> parse(const std::vector<std::string>& args, std::string&
         } else if (arg == "--sync-setup") {
             parsed.setup = true;
             if (i + 2 >= args.size()) {
-                error = "--sync-setup needs the server's address and the user name";
+                error = say(QT_TRANSLATE_NOOP("SyncCommand",
+                                              "--sync-setup needs the server's address and the user name"));
                 return parsed;
             }
             parsed.server = args[++i];
@@ -75,7 +94,9 @@ std::optional<SyncArgs> parse(const std::vector<std::string>& args, std::string&
                 return parsed;
             }
         } else if (error.empty()) {
-            error = arg.rfind('-', 0) == 0 ? "unknown option " + arg : "unexpected argument " + arg;
+            error = arg.rfind('-', 0) == 0
+                        ? say(QT_TRANSLATE_NOOP("SyncCommand", "unknown option %1"), fromText(arg))
+                        : say(QT_TRANSLATE_NOOP("SyncCommand", "unexpected argument %1"), fromText(arg));
         }
     }
     if (!sync && !parsed.setup) {
@@ -83,18 +104,20 @@ std::optional<SyncArgs> parse(const std::vector<std::string>& args, std::string&
         return std::nullopt;
     }
     if (error.empty() && sync && parsed.setup) {
-        error = "--sync and --sync-setup go one at a time";
+        error = say(QT_TRANSLATE_NOOP("SyncCommand", "--sync and --sync-setup go one at a time"));
     }
     if (error.empty() && parsed.setup) {
         const QUrl server(QString::fromStdString(parsed.server), QUrl::StrictMode);
         if (!server.isValid() || server.host().isEmpty() ||
             (server.scheme() != QLatin1String("https") && server.scheme() != QLatin1String("http"))) {
-            error = "not a server address: " + parsed.server + " (write it as https://dav.example.org)";
+            error = say(QT_TRANSLATE_NOOP("SyncCommand",
+                                          "not a server address: %1 (write it as https://dav.example.org)"),
+                        fromText(parsed.server));
         }
     }
     if (error.empty() && !parsed.setup && (!parsed.addressBook.empty() || !parsed.certificate.empty())) {
-        error = std::string(parsed.addressBook.empty() ? "--accept-certificate" : "--address-book") +
-                " applies to --sync-setup only";
+        error = say(QT_TRANSLATE_NOOP("SyncCommand", "%1 applies to --sync-setup only"),
+                    QLatin1String(parsed.addressBook.empty() ? "--accept-certificate" : "--address-book"));
     }
     return parsed;
 }
@@ -104,8 +127,10 @@ std::string failureText(const carddav::SyncError& error)
 {
     std::string said = text(error.describe());
     if (error.kind == carddav::SyncError::Kind::UntrustedCertificate) {
-        said += "; if you trust it, set the account up again with --accept-certificate " +
-                error.certificate.fingerprint.toStdString();
+        said +=
+            say(QT_TRANSLATE_NOOP("SyncCommand",
+                                  "; if you trust it, set the account up again with --accept-certificate %1"),
+                QString::fromLatin1(error.certificate.fingerprint));
     }
     return said;
 }
@@ -193,16 +218,19 @@ std::optional<QString> SyncCommand::password(const std::optional<QString>& key, 
             return kept.password;
         }
         if (kept.outcome != carddav::CredentialResult::Outcome::NotFound) {
-            keyringSaid = " (the keyring: " + text(kept.error) + ")";
+            keyringSaid = say(QT_TRANSLATE_NOOP("SyncCommand", " (the keyring: %1)"), kept.error);
         }
     }
-    const std::string question = "Password of " + text(user) + " at " + text(where) + ": ";
+    const std::string question = say(QT_TRANSLATE_NOOP("SyncCommand", "Password of %1 at %2: "), user, where);
     if (const std::optional<std::string> typed = m_sync.ask ? m_sync.ask(question, false) : std::nullopt) {
         return QString::fromStdString(*typed);
     }
-    m_view.tell("no password of " + text(user) + " is kept in the keyring" + keyringSaid +
-                ", and there is no terminal to ask for it on: run the command in a terminal, or set the "
-                "password in the address book's Options");
+    m_view.tell(
+        say(QT_TRANSLATE_NOOP(
+                "SyncCommand",
+                "no password of %1 is kept in the keyring%2, and there is no terminal to ask for it on: run "
+                "the command in a terminal, or set the password in the address book's Options"),
+            user, fromText(keyringSaid)));
     return std::nullopt;
 }
 
@@ -211,8 +239,11 @@ void SyncCommand::keep(const QString& key, const QString& password)
     const carddav::CredentialResult kept = await<carddav::CredentialResult>(
         [&](auto done) { m_sync.keyring->writePassword(key, password, done); });
     if (kept.outcome != carddav::CredentialResult::Outcome::Done) {
-        m_view.tell("the password could not be kept in the keyring (" + text(kept.error) +
-                    "): it will be asked for at each sync");
+        m_view.tell(
+            say(QT_TRANSLATE_NOOP("SyncCommand",
+                                  "the password could not be kept in the keyring (%1): it will be asked for "
+                                  "at each sync"),
+                kept.error));
     }
 }
 
@@ -223,22 +254,29 @@ std::optional<carddav::AddressBookInfo> SyncCommand::choose(const QList<carddav:
         if (auto chosen = pick(books, QString::fromStdString(choice))) {
             return chosen;
         }
-        m_view.tell("no address book is named " + choice + "; the server holds:\n" + listOf(books));
+        m_view.tell(say(QT_TRANSLATE_NOOP("SyncCommand", "no address book is named %1; the server holds:"),
+                        fromText(choice)) +
+                    "\n" + listOf(books));
         return std::nullopt;
     }
     if (books.size() == 1) {
         return books.first();
     }
-    m_err << "The server holds " << books.size() << " address books:\n" << listOf(books);
-    const std::string question = "Address book to sync with (1-" + std::to_string(books.size()) + "): ";
+    m_err << text(QCoreApplication::translate("SyncCommand", "The server holds %n address books:", nullptr,
+                                              static_cast<int>(books.size())))
+          << "\n"
+          << listOf(books);
+    const std::string question = say(QT_TRANSLATE_NOOP("SyncCommand", "Address book to sync with (1-%1): "),
+                                     QString::number(books.size()));
     if (const std::optional<std::string> answer = m_sync.ask ? m_sync.ask(question, true) : std::nullopt) {
         if (auto chosen = pick(books, QString::fromStdString(*answer))) {
             return chosen;
         }
-        m_view.tell("no address book is " + *answer);
+        m_view.tell(say(QT_TRANSLATE_NOOP("SyncCommand", "no address book is %1"), fromText(*answer)));
         return std::nullopt;
     }
-    m_view.tell("no address book chosen: name one with --address-book NAME|URL");
+    m_view.tell(say(
+        QT_TRANSLATE_NOOP("SyncCommand", "no address book chosen: name one with --address-book NAME|URL")));
     return std::nullopt;
 }
 
@@ -285,8 +323,9 @@ int SyncCommand::setup(const SyncArgs& args)
         return kFailed;
     }
     keep(carddav::credentialKey({chosen->url, user, certificate}), *secret);
-    m_out << "Set up: the book syncs with \"" << text(chosen->shownName()) << "\" ("
-          << text(chosen->url.toDisplayString()) << ") as " << args.user << "\n";
+    m_out << say(QT_TRANSLATE_NOOP("SyncCommand", "Set up: the book syncs with \"%1\" (%2) as %3"),
+                 chosen->shownName(), chosen->url.toDisplayString(), user)
+          << "\n";
     return kSuccess;
 }
 
@@ -297,7 +336,8 @@ int SyncCommand::sync()
         return kFailed;
     }
     if (!account->hasAccount()) {
-        m_view.tell("no sync account is set up: run zvmexchange --sync-setup URL USER first");
+        m_view.tell(say(QT_TRANSLATE_NOOP(
+            "SyncCommand", "no sync account is set up: run zvmexchange --sync-setup URL USER first")));
         return kFailed;
     }
     const carddav::SyncAccount target{QUrl(account->addressBook), account->user,
@@ -342,7 +382,9 @@ int SyncCommand::sync()
     if (!result.error) {
         m_out << text(carddav::summaryText(result.summary)) << "\n";
     } else if (result.summary != carddav::SyncSummary{}) {
-        m_out << "Done before it stopped: " << text(carddav::summaryText(result.summary)) << "\n";
+        m_out << say(QT_TRANSLATE_NOOP("SyncCommand", "Done before it stopped: %1"),
+                     carddav::summaryText(result.summary))
+              << "\n";
     }
     return result.error || closeFailed ? kFailed : kSuccess;
 }

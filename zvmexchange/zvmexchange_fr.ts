@@ -173,4 +173,83 @@ Code de sortie : 0 fait, 1 échec ou refus, 2 ligne de commande non comprise.
 </translation>
     </message>
 </context>
+<context>
+    <name>SyncCommand</name>
+    <message>
+        <source>%1 needs a value</source>
+        <translation>%1 demande une valeur</translation>
+    </message>
+    <message>
+        <source>--sync-setup needs the server&apos;s address and the user name</source>
+        <translation>--sync-setup demande l&apos;adresse du serveur et le nom d&apos;utilisateur</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>option inconnue %1</translation>
+    </message>
+    <message>
+        <source>unexpected argument %1</source>
+        <translation>argument inattendu %1</translation>
+    </message>
+    <message>
+        <source>--sync and --sync-setup go one at a time</source>
+        <translation>--sync et --sync-setup ne vont pas ensemble</translation>
+    </message>
+    <message>
+        <source>not a server address: %1 (write it as https://dav.example.org)</source>
+        <translation>pas une adresse de serveur : %1 (écrivez-la comme https://dav.example.org)</translation>
+    </message>
+    <message>
+        <source>%1 applies to --sync-setup only</source>
+        <translation>%1 ne vaut que pour --sync-setup</translation>
+    </message>
+    <message>
+        <source>; if you trust it, set the account up again with --accept-certificate %1</source>
+        <translation> ; si vous lui faites confiance, configurez à nouveau le compte avec --accept-certificate %1</translation>
+    </message>
+    <message>
+        <source> (the keyring: %1)</source>
+        <translation> (le trousseau : %1)</translation>
+    </message>
+    <message>
+        <source>Password of %1 at %2: </source>
+        <translation>Mot de passe de %1 sur %2 : </translation>
+    </message>
+    <message>
+        <source>no password of %1 is kept in the keyring%2, and there is no terminal to ask for it on: run the command in a terminal, or set the password in the address book&apos;s Options</source>
+        <translation>aucun mot de passe de %1 n&apos;est gardé dans le trousseau%2, et il n&apos;y a pas de terminal où le demander : lancez la commande dans un terminal, ou indiquez le mot de passe dans les Options du carnet d&apos;adresses</translation>
+    </message>
+    <message>
+        <source>the password could not be kept in the keyring (%1): it will be asked for at each sync</source>
+        <translation>le mot de passe n&apos;a pas pu être gardé dans le trousseau (%1) : il sera demandé à chaque synchronisation</translation>
+    </message>
+    <message>
+        <source>no address book is named %1; the server holds:</source>
+        <translation>aucun carnet d&apos;adresses ne s&apos;appelle %1 ; le serveur a :</translation>
+    </message>
+    <message>
+        <source>Address book to sync with (1-%1): </source>
+        <translation>Carnet d&apos;adresses à synchroniser (1-%1) : </translation>
+    </message>
+    <message>
+        <source>no address book is %1</source>
+        <translation>aucun carnet d&apos;adresses n&apos;est %1</translation>
+    </message>
+    <message>
+        <source>no address book chosen: name one with --address-book NAME|URL</source>
+        <translation>aucun carnet d&apos;adresses choisi : nommez-en un avec --address-book NOM|URL</translation>
+    </message>
+    <message>
+        <source>Set up: the book syncs with &quot;%1&quot; (%2) as %3</source>
+        <translation>Configuré : le carnet se synchronise avec « %1 » (%2) en tant que %3</translation>
+    </message>
+    <message>
+        <source>no sync account is set up: run zvmexchange --sync-setup URL USER first</source>
+        <translation>aucun compte de synchronisation n&apos;est configuré : lancez d&apos;abord zvmexchange --sync-setup URL UTILISATEUR</translation>
+    </message>
+    <message>
+        <source>Done before it stopped: %1</source>
+        <translation>Fait avant l&apos;arrêt : %1</translation>
+    </message>
+</context>
 </TS>

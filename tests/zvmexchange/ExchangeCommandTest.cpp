@@ -531,6 +531,19 @@ TEST(ExchangeProgram, SpeaksFrenchWhereTheUsersMessagesAreFrench)
                   "zvmexchange: option inconnue --bogus\n\nUsage : zvmexchange --import FICHIER.vcf\n", 0),
               0u)
         << run.err;
+    // The sync's command line too, with the sync's own words.
+    {
+        ScopedEnvironment registry("ZVM97_REGISTRY", dir.file("registry.reg").c_str());
+        run = runProgram(dir.path(), {"--sync"}, french);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err,
+                  "zvmexchange: aucun compte de synchronisation n'est configur\u00e9 : lancez d'abord "
+                  "zvmexchange --sync-setup URL UTILISATEUR\n");
+        run = runProgram(dir.path(), {"--sync-setup", "dav.example.org", "anne"}, french);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err.rfind("zvmexchange: pas une adresse de serveur : dav.example.org (", 0), 0u)
+            << run.err;
+    }
 
     // The messages' locale is the first of LC_ALL, LC_MESSAGES and LANG that is set.
     const std::vector<std::string> english[] = {
