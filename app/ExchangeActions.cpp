@@ -139,6 +139,11 @@ QMenu* ExchangeActions::makeContextMenu(QWidget* parent)
         // Run once the menu has closed.
         connect(action, &QAction::triggered, this, item.command, Qt::QueuedConnection);
     }
+    // The window's own commands (the sync) follow, with their accelerators.
+    if (!m_window.actions().isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(m_window.actions());
+    }
     return menu;
 }
 

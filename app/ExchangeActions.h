@@ -78,7 +78,7 @@ public:
     void offerImport(const QStringList& paths);
 
     // The context menu, in the current language, its commands enabled as the
-    // book allows; owned by `parent`.
+    // book allows, then the actions added to the window; owned by `parent`.
     QMenu* makeContextMenu(QWidget* parent);
 
 protected:

@@ -6,10 +6,13 @@
 #include "app/MainWindow.h"
 #include "app/ProgramSettings.h"
 #include "app/StartTexts.h"
+#include "app/SyncActions.h"
+#include "carddav/CredentialStore.h"
 #include "locale/ListOrder.h"
 #include "locale/Translations.h"
 #include "options/OptionsDialog.h"
 #include "options/PasswordDialog.h"
+#include "options/SyncSettingsBox.h"
 #include "print/PrintDialog.h"
 #include "printer/QtPrinter.h"
 #include "telephony/LineConfiguration.h"
@@ -58,6 +61,7 @@ int runAddressBook(int argc, char** argv, const std::function<void(MainWindow&)>
     telephony::Telephony telephony(std::make_unique<telephony::ConfiguredLines>());
     widgets::QtDesktop desktop;
     printer::QtPrinter printer;
+    carddav::KeychainCredentialStore keyring; // where the sync's password lives
 
     // The windows, in this order; all but the main window stay hidden until wanted.
     MainWindow frmMain(settings, messages, translations);
@@ -82,6 +86,10 @@ int runAddressBook(int argc, char** argv, const std::function<void(MainWindow&)>
     frmMain.setOptionsDialog(frmOptions);
     frmMain.setPrintDialog(&frmPrint);
     frmMain.setPasswordDialog(frmPasswordDlg);
+    frmOptions.addPage(new ::options::SyncSettingsBox(messages, keyring));
+    // The sync's account is read again once Options closes.
+    auto* sync = new SyncActions(frmMain, messages, keyring);
+    QObject::connect(&frmOptions, &QDialog::finished, sync, &SyncActions::readSettings);
     QObject::connect(&frmMain, &MainWindow::exitRequested, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     if (beforeShow) {

@@ -348,4 +348,43 @@ manque). Les fichiers vCard nommés sont importés dans le carnet après accord.
         </translation>
     </message>
 </context>
+<context>
+    <name>app::SyncActions</name>
+    <message>
+        <source>S&amp;ynchronise</source>
+        <translation>S&amp;ynchroniser</translation>
+    </message>
+    <message>
+        <source>No synchronisation account is set up: set one up in Options, &quot;Synchronisation&quot;.</source>
+        <translation>Aucun compte de synchronisation n&apos;est configuré : indiquez-en un dans les Options, partie « Synchronisation ».</translation>
+    </message>
+    <message>
+        <source>No password is kept in the keyring for this account: synchronise once from the menu to give it.</source>
+        <translation>Aucun mot de passe n&apos;est gardé dans le trousseau pour ce compte : synchronisez une fois depuis le menu pour le donner.</translation>
+    </message>
+    <message>
+        <source>Password of %1 at %2:</source>
+        <translation>Mot de passe de %1 sur %2 :</translation>
+    </message>
+    <message>
+        <source>Synchronisation</source>
+        <translation>Synchronisation</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Synchronisation cancelled; what was done is kept: %1</source>
+        <translation>Synchronisation annulée ; ce qui était fait est gardé : %1</translation>
+    </message>
+    <message>
+        <source>Done before it stopped: %1</source>
+        <translation>Fait avant l&apos;arrêt : %1</translation>
+    </message>
+    <message>
+        <source>The password could not be kept in the keyring (%1): it will be asked for at each synchronisation.</source>
+        <translation>Le mot de passe n&apos;a pas pu être gardé dans le trousseau (%1) : il sera demandé à chaque synchronisation.</translation>
+    </message>
+</context>
 </TS>

@@ -27,6 +27,15 @@ DavRequest propfind(const QUrl& url, const char* depth)
 
 } // namespace
 
+QString AddressBookInfo::shownName() const
+{
+    if (!displayName.isEmpty()) {
+        return displayName;
+    }
+    const QStringList parts = url.path().split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return parts.isEmpty() ? url.toDisplayString() : parts.last();
+}
+
 Discovery::Discovery(QUrl server, Credentials credentials, QObject* parent)
     : QObject(parent), m_server(std::move(server)), m_client(new DavClient(std::move(credentials), this))
 {

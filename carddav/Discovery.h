@@ -18,6 +18,9 @@ struct AddressBookInfo {
     QUrl url;
     QString displayName; // may be empty: show the URL's last part then
     QString description;
+
+    // What the user is shown: the display name, else the address's last part.
+    QString shownName() const;
 };
 
 struct DiscoveryResult {

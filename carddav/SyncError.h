@@ -14,8 +14,8 @@ struct CertificateInfo {
     QString problems; // what the system found wrong with it, one per line
 };
 
-// Why a sync or a discovery stopped; the window words it in the user's
-// language, describe() gives English for the command line.
+// Why a sync or a discovery stopped; describe() words it in the installed
+// language, for the window and the command line alike.
 struct SyncError {
     enum class Kind {
         InsecureConnection,   // plain HTTP to another machine: the password would travel in the clear

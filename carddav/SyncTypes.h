@@ -4,6 +4,7 @@
 #include "carddav/SyncError.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 #include <QUrl>
 
@@ -25,8 +26,9 @@ struct SyncOptions {
     // How the user writes dates.
     exchange::DateOrder dateOrder = exchange::DateOrder::DayMonth;
     // Put first in the remarks of the server's version of a contact changed
-    // on both sides, in the user's language (UTF-8).
-    QString conflictMark = QStringLiteral("Server version, kept when both sides changed this contact");
+    // on both sides, in the installed language.
+    QString conflictMark = QCoreApplication::translate(
+        "SyncOptions", "Server version, kept when both sides changed this contact");
     // A request with no answer for this long fails (a large address book's
     // first report may take a server minutes).
     int timeoutMilliseconds = 180000;

@@ -4,6 +4,8 @@
 #include "locale/CodePage.h"
 #include "locale/Translations.h"
 #include "options/AccessCheck.h"
+#include "options/NamedControl.h"
+#include "options/OptionsPage.h"
 #include "options/PasswordDialog.h"
 #include "settings/ProgramKey.h"
 #include "settings/Registry.h"
@@ -51,13 +53,6 @@ bool hasOuterBlanks(const QString& text)
     return !text.isEmpty() && (text.front().unicode() <= 32 || text.back().unicode() <= 32);
 }
 
-template <typename T> T* named(QWidget* parent, const char* name)
-{
-    auto* widget = new T(parent);
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
-
 } // namespace
 
 OptionsDialog::OptionsDialog(settings::ProgramSettings& settings, widgets::MessageBoxes& messages,
@@ -81,6 +76,12 @@ OptionsDialog::OptionsDialog(settings::ProgramSettings& settings, widgets::Messa
 }
 
 OptionsDialog::~OptionsDialog() = default;
+
+void OptionsDialog::addPage(OptionsPage* page)
+{
+    m_pages.push_back(page);
+    PageControl1->addTab(page, page->title());
+}
 
 void OptionsDialog::build()
 {
@@ -208,6 +209,9 @@ void OptionsDialog::FormShow()
     if (!password.PasswordProtected) {
         txtPwd->setEnabled(false);
     }
+    for (OptionsPage* page : m_pages) {
+        page->load();
+    }
     ChooseLanguage(m_settings.Language);
     chkPos->setFocus();
 }
@@ -231,6 +235,10 @@ void OptionsDialog::retranslateUi()
     lblPwd->setText(tr("Your Access Password"));
     chkPwd->setText(tr("Protect Access with a password"));
     chkBirthdays->setText(tr("Show upcoming birthdays"));
+    for (OptionsPage* page : m_pages) {
+        page->retranslateUi();
+        PageControl1->setTabText(PageControl1->indexOf(page), page->title());
+    }
 }
 
 void OptionsDialog::changeEvent(QEvent* event)
@@ -272,10 +280,17 @@ void OptionsDialog::WriteZvmReg()
     if (birthdayNotice != m_settings.BirthdayNotice) {
         values.push_back({QStringLiteral("BirthdayNotice"), std::int32_t{birthdayNotice ? 1 : 0}});
     }
+    for (const OptionsPage* page : m_pages) {
+        const std::vector<settings::RegistryValue> more = page->values();
+        values.insert(values.end(), more.begin(), more.end());
+    }
     settings::DefaultUserRegistryComponent& registry = *RegAppDefaultUserConfig1;
     registry.setActive(true);
     registry.WriteValues(values);
     registry.setActive(false);
+    for (OptionsPage* page : m_pages) {
+        page->saved();
+    }
 
     settings::PasswordState& password = m_settings.Password;
     password.PasswordProtected = chkPwd->isChecked();

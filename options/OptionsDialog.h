@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <vector>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -26,6 +28,7 @@ class MessageBoxes;
 
 namespace options {
 
+class OptionsPage;
 class PasswordDialog;
 
 // The Options dialog: the language, whether the main window reopens where it
@@ -49,6 +52,8 @@ public:
 
     // The dialog that confirms a new password; it is created after this one.
     void setPasswordDialog(PasswordDialog& dialog) { m_frmPasswordDlg = &dialog; }
+    // A part on a page of its own, after the dialog's (the sync's); the dialog owns it.
+    void addPage(OptionsPage* page);
 
     void FormShow();
     void btnOkClick();
@@ -78,6 +83,7 @@ private:
     QDialog& m_frmAbout;
     book::ContactRecord& m_header;
     PasswordDialog* m_frmPasswordDlg = nullptr;
+    std::vector<OptionsPage*> m_pages;
 
     settings::DefaultUserRegistryComponent* RegAppDefaultUserConfig1 = nullptr;
     QTabWidget* PageControl1 = nullptr;

@@ -67,4 +67,63 @@
         <translation>&amp;Annuler</translation>
     </message>
 </context>
+<context>
+    <name>options::SyncSettingsBox</name>
+    <message>
+        <source>Synchronisation</source>
+        <translation>Synchronisation</translation>
+    </message>
+    <message>
+        <source>The password could not be kept in the keyring (%1).</source>
+        <translation>Le mot de passe n&apos;a pas pu être gardé dans le trousseau (%1).</translation>
+    </message>
+    <message>
+        <source>&amp;Server address</source>
+        <translation>Adresse du &amp;serveur</translation>
+    </message>
+    <message>
+        <source>&amp;User name</source>
+        <translation>Nom d&apos;&amp;utilisateur</translation>
+    </message>
+    <message>
+        <source>&amp;Find address books</source>
+        <translation>&amp;Chercher les carnets</translation>
+    </message>
+    <message>
+        <source>Address &amp;book</source>
+        <translation>Carnet d&apos;a&amp;dresses</translation>
+    </message>
+    <message>
+        <source>Sync at start and &amp;every</source>
+        <translation>Synchroniser au démarrage et &amp;toutes les</translation>
+    </message>
+    <message>
+        <source>minutes</source>
+        <comment>after the number of minutes between syncs</comment>
+        <translation>minutes</translation>
+    </message>
+    <message>
+        <source>Minutes between syncs</source>
+        <translation>Minutes entre deux synchronisations</translation>
+    </message>
+    <message>
+        <source>Give the server&apos;s address and your user name first.</source>
+        <translation>Indiquez d&apos;abord l&apos;adresse du serveur et votre nom d&apos;utilisateur.</translation>
+    </message>
+    <message>
+        <source>Password of %1 at %2:</source>
+        <translation>Mot de passe de %1 sur %2 :</translation>
+    </message>
+    <message>
+        <source>Looking for address books...</source>
+        <translation>Recherche des carnets d&apos;adresses...</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n address books found: choose one.</source>
+        <translation>
+            <numerusform>%n carnet d&apos;adresses trouvé : choisissez-le.</numerusform>
+            <numerusform>%n carnets d&apos;adresses trouvés : choisissez-en un.</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

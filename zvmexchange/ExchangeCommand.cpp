@@ -165,19 +165,7 @@ int runImport(const Command& command, std::ostream& out, ConsoleView& view, cons
         return kFailed;
     }
     book::ContactBook book(view, *environment.fs);
-    bool isProtected = false;
-    book.setAccessCheck([&isProtected](const book::ContactRecord& header) {
-        isProtected = isPasswordProtected(header);
-        return !isProtected;
-    });
-    const bool opened = book.OpenFile(kContactFileName);
-    if (book.accessRefused()) {
-        view.tell(protectedText());
-        book.CloseAll();
-        return kFailed;
-    }
-    if (!opened) {
-        book.CloseAll();
+    if (!openBook(book, view)) {
         return kFailed;
     }
 
@@ -284,6 +272,24 @@ int runExport(const Command& command, std::ostream& out, ConsoleView& view, cons
 
 } // namespace
 
+bool openBook(book::ContactBook& book, ConsoleView& view)
+{
+    bool isProtected = false;
+    book.setAccessCheck([&isProtected](const book::ContactRecord& header) {
+        isProtected = isPasswordProtected(header);
+        return !isProtected;
+    });
+    const bool opened = book.OpenFile(kContactFileName);
+    if (book.accessRefused()) {
+        view.tell(protectedText());
+    }
+    if (!opened || book.accessRefused()) {
+        book.CloseAll();
+        return false;
+    }
+    return true;
+}
+
 std::string usage()
 {
     return local(QCoreApplication::translate(
@@ -291,6 +297,9 @@ std::string usage()
                            "       zvmexchange --export FILE.vcf [--vcard3] [--force]\n"
                            "       zvmexchange --export FILE.csv [--force]\n"
                            "       zvmexchange --export FILE.ics [--force]\n"
+                           "       zvmexchange --sync-setup URL USER [--address-book NAME|URL]\n"
+                           "                   [--accept-certificate SHA256]\n"
+                           "       zvmexchange --sync\n"
                            "\n"
                            "Imports the contacts of a vCard file (2.1, 3.0 or 4.0) into the contact file\n"
                            "ZVM97.NAM of the current folder, creating it when there is none, or exports\n"
@@ -298,6 +307,12 @@ std::string usage()
                            "yearly dates as an iCalendar file of yearly all-day events. An existing\n"
                            "file is replaced only with --force. The book must not be open in the address\n"
                            "book meanwhile.\n"
+                           "\n"
+                           "--sync-setup finds the address books of USER on the CardDAV server at URL\n"
+                           "and keeps the one chosen (by its name or address with --address-book, or\n"
+                           "from a list on the terminal) as the account, in the settings file; the\n"
+                           "password is taken from the desktop's keyring, or asked on the terminal and\n"
+                           "kept there. --sync syncs the book of the current folder with it, both ways.\n"
                            "\n"
                            "Exit status: 0 done, 1 failed or refused, 2 command line not understood.\n"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "book/ContactBook.h"
 #include "book/ContactIndex.h"
 #include "book/FileSystem.h"
 #include "exchange/BirthDate.h"
@@ -39,5 +40,11 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         const Environment& environment = {});
 
 std::string usage();
+
+class ConsoleView;
+// Opens the contact file of the current folder for changes, making it when
+// there is none. A book protected by a password is refused: the command line
+// cannot ask for it. False when it is not open; `view` has told why.
+bool openBook(book::ContactBook& book, ConsoleView& view);
 
 } // namespace zvmexchange

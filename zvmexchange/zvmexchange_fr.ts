@@ -128,6 +128,9 @@
        zvmexchange --export FILE.vcf [--vcard3] [--force]
        zvmexchange --export FILE.csv [--force]
        zvmexchange --export FILE.ics [--force]
+       zvmexchange --sync-setup URL USER [--address-book NAME|URL]
+                   [--accept-certificate SHA256]
+       zvmexchange --sync
 
 Imports the contacts of a vCard file (2.1, 3.0 or 4.0) into the contact file
 ZVM97.NAM of the current folder, creating it when there is none, or exports
@@ -136,12 +139,21 @@ yearly dates as an iCalendar file of yearly all-day events. An existing
 file is replaced only with --force. The book must not be open in the address
 book meanwhile.
 
+--sync-setup finds the address books of USER on the CardDAV server at URL
+and keeps the one chosen (by its name or address with --address-book, or
+from a list on the terminal) as the account, in the settings file; the
+password is taken from the desktop&apos;s keyring, or asked on the terminal and
+kept there. --sync syncs the book of the current folder with it, both ways.
+
 Exit status: 0 done, 1 failed or refused, 2 command line not understood.
 </source>
         <translation>Usage : zvmexchange --import FICHIER.vcf
         zvmexchange --export FICHIER.vcf [--vcard3] [--force]
         zvmexchange --export FICHIER.csv [--force]
         zvmexchange --export FICHIER.ics [--force]
+        zvmexchange --sync-setup URL UTILISATEUR [--address-book NOM|URL]
+                    [--accept-certificate SHA256]
+        zvmexchange --sync
 
 Importe les contacts d&apos;un fichier vCard (2.1, 3.0 ou 4.0) dans le fichier de
 contacts ZVM97.NAM du dossier courant, qui est créé s&apos;il n&apos;existe pas, ou en
@@ -150,8 +162,94 @@ dates de fête en fichier iCalendar d&apos;événements annuels d&apos;une journ
 fichier existant n&apos;est remplacé qu&apos;avec --force. Le carnet ne doit pas être
 ouvert dans le carnet d&apos;adresses pendant ce temps.
 
+--sync-setup cherche les carnets d&apos;adresses d&apos;UTILISATEUR sur le serveur
+CardDAV à l&apos;adresse URL et garde celui qui est choisi (par son nom ou son
+adresse avec --address-book, ou dans une liste sur le terminal) comme compte,
+dans le fichier de réglages ; le mot de passe est pris dans le trousseau du
+bureau, ou demandé sur le terminal et gardé dans le trousseau. --sync
+synchronise avec ce compte le carnet du dossier courant, dans les deux sens.
+
 Code de sortie : 0 fait, 1 échec ou refus, 2 ligne de commande non comprise.
 </translation>
+    </message>
+</context>
+<context>
+    <name>SyncCommand</name>
+    <message>
+        <source>%1 needs a value</source>
+        <translation>%1 demande une valeur</translation>
+    </message>
+    <message>
+        <source>--sync-setup needs the server&apos;s address and the user name</source>
+        <translation>--sync-setup demande l&apos;adresse du serveur et le nom d&apos;utilisateur</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>option inconnue %1</translation>
+    </message>
+    <message>
+        <source>unexpected argument %1</source>
+        <translation>argument inattendu %1</translation>
+    </message>
+    <message>
+        <source>--sync and --sync-setup go one at a time</source>
+        <translation>--sync et --sync-setup ne vont pas ensemble</translation>
+    </message>
+    <message>
+        <source>not a server address: %1 (write it as https://dav.example.org)</source>
+        <translation>pas une adresse de serveur : %1 (écrivez-la comme https://dav.example.org)</translation>
+    </message>
+    <message>
+        <source>%1 applies to --sync-setup only</source>
+        <translation>%1 ne vaut que pour --sync-setup</translation>
+    </message>
+    <message>
+        <source>; if you trust it, set the account up again with --accept-certificate %1</source>
+        <translation> ; si vous lui faites confiance, configurez à nouveau le compte avec --accept-certificate %1</translation>
+    </message>
+    <message>
+        <source> (the keyring: %1)</source>
+        <translation> (le trousseau : %1)</translation>
+    </message>
+    <message>
+        <source>Password of %1 at %2: </source>
+        <translation>Mot de passe de %1 sur %2 : </translation>
+    </message>
+    <message>
+        <source>no password of %1 is kept in the keyring%2, and there is no terminal to ask for it on: run the command in a terminal, or set the password in the address book&apos;s Options</source>
+        <translation>aucun mot de passe de %1 n&apos;est gardé dans le trousseau%2, et il n&apos;y a pas de terminal où le demander : lancez la commande dans un terminal, ou indiquez le mot de passe dans les Options du carnet d&apos;adresses</translation>
+    </message>
+    <message>
+        <source>the password could not be kept in the keyring (%1): it will be asked for at each sync</source>
+        <translation>le mot de passe n&apos;a pas pu être gardé dans le trousseau (%1) : il sera demandé à chaque synchronisation</translation>
+    </message>
+    <message>
+        <source>no address book is named %1; the server holds:</source>
+        <translation>aucun carnet d&apos;adresses ne s&apos;appelle %1 ; le serveur a :</translation>
+    </message>
+    <message>
+        <source>Address book to sync with (1-%1): </source>
+        <translation>Carnet d&apos;adresses à synchroniser (1-%1) : </translation>
+    </message>
+    <message>
+        <source>no address book is %1</source>
+        <translation>aucun carnet d&apos;adresses n&apos;est %1</translation>
+    </message>
+    <message>
+        <source>no address book chosen: name one with --address-book NAME|URL</source>
+        <translation>aucun carnet d&apos;adresses choisi : nommez-en un avec --address-book NOM|URL</translation>
+    </message>
+    <message>
+        <source>Set up: the book syncs with &quot;%1&quot; (%2) as %3</source>
+        <translation>Configuré : le carnet se synchronise avec « %1 » (%2) en tant que %3</translation>
+    </message>
+    <message>
+        <source>no sync account is set up: run zvmexchange --sync-setup URL USER first</source>
+        <translation>aucun compte de synchronisation n&apos;est configuré : lancez d&apos;abord zvmexchange --sync-setup URL UTILISATEUR</translation>
+    </message>
+    <message>
+        <source>Done before it stopped: %1</source>
+        <translation>Fait avant l&apos;arrêt : %1</translation>
     </message>
 </context>
 </TS>

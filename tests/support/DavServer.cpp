@@ -140,6 +140,18 @@ bool DavServer::preload(const std::vector<QByteArray>& cards)
     return true;
 }
 
+std::optional<QUrl> DavServer::addAddressBook(const QString& name, const QString& displayName)
+{
+    const QString book = m_dir.path() + QStringLiteral("/collections/collection-root/anne/") + name;
+    if (m_kind != Kind::Radicale || !QDir().mkpath(book) ||
+        !writeText(
+            book + QStringLiteral("/.Radicale.props"),
+            QStringLiteral(R"({"D:displayname": "%1", "tag": "VADDRESSBOOK"})").arg(displayName).toUtf8())) {
+        return std::nullopt;
+    }
+    return root().resolved(QUrl(QStringLiteral("/anne/") + name + QLatin1Char('/')));
+}
+
 bool DavServer::start(const DavFaults& faults, QString* error)
 {
     stop();

@@ -47,6 +47,9 @@ public:
     // Puts cards straight into Radicale's storage folder, before start(), as
     // if they had been sent earlier (a large address book in no time).
     bool preload(const std::vector<QByteArray>& cards);
+    // Makes another address book of the user in Radicale's storage folder,
+    // `name` in the user's home, before start(); its address.
+    std::optional<QUrl> addAddressBook(const QString& name, const QString& displayName);
 
     // Starts the server, with its address book, and the proxy when needed;
     // false with `error` set when it did not come up.

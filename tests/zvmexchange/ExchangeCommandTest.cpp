@@ -4,6 +4,7 @@
 #include "FaultyFileSystem.h"
 #include "Fixtures.h"
 #include "LockHolder.h"
+#include "ScopedEnvironment.h"
 #include "TempDir.h"
 
 #include "locale/LocaleConventions.h"
@@ -288,7 +289,7 @@ TEST(LocaleConventions, TheDateOrderFollowsTheLocalesShortDate)
     }
 }
 
-// The program itself run in `folder` without a display, as a script runs it:
+// The program itself run in `folder` without a display or a terminal, as a script runs it:
 // its exit status, and what it wrote to stdout and stderr.
 struct ProgramRun {
     int status = -1;
@@ -310,6 +311,7 @@ ProgramRun runProgram(const std::string& folder, std::vector<std::string> args,
     ::posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
     ::posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
     ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0); // no terminal
     std::string program = ZVMEXCHANGE;
     std::vector<char*> argv{program.data()};
     for (std::string& arg : args) {
@@ -377,6 +379,20 @@ TEST(ExchangeProgram, RunsWithoutADisplayAndAnswersWithItsExitStatus)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "Exported 3 contacts to out.vcf\n");
     EXPECT_EQ(runProgram(dir.path(), {"--export"}).status, 2);
+}
+
+TEST(ExchangeProgram, TheSyncWithoutATerminalOrAnAccountSaysWhatIsMissing)
+{
+    TempDir dir;
+    ScopedEnvironment registry("ZVM97_REGISTRY", dir.file("registry.reg").c_str());
+    ProgramRun run = runProgram(dir.path(), {"--sync"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              "zvmexchange: no sync account is set up: run zvmexchange --sync-setup URL USER first\n");
+    run = runProgram(dir.path(), {"--sync-setup", "http://127.0.0.1:9/", "anne"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("there is no terminal to ask for it on"), std::string::npos) << run.err;
+    EXPECT_EQ(runProgram(dir.path(), {"--sync", "--address-book", "Work"}).status, 2);
 }
 
 // Runs the calendar reader on `path`: its lines, or what went wrong.
@@ -515,6 +531,19 @@ TEST(ExchangeProgram, SpeaksFrenchWhereTheUsersMessagesAreFrench)
                   "zvmexchange: option inconnue --bogus\n\nUsage : zvmexchange --import FICHIER.vcf\n", 0),
               0u)
         << run.err;
+    // The sync's command line too, with the sync's own words.
+    {
+        ScopedEnvironment registry("ZVM97_REGISTRY", dir.file("registry.reg").c_str());
+        run = runProgram(dir.path(), {"--sync"}, french);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err,
+                  "zvmexchange: aucun compte de synchronisation n'est configur\u00e9 : lancez d'abord "
+                  "zvmexchange --sync-setup URL UTILISATEUR\n");
+        run = runProgram(dir.path(), {"--sync-setup", "dav.example.org", "anne"}, french);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err.rfind("zvmexchange: pas une adresse de serveur : dav.example.org (", 0), 0u)
+            << run.err;
+    }
 
     // The messages' locale is the first of LC_ALL, LC_MESSAGES and LANG that is set.
     const std::vector<std::string> english[] = {
