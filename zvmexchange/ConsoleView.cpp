@@ -1,8 +1,12 @@
 #include "zvmexchange/ConsoleView.h"
 
 #include "locale/FileErrorText.h"
+#include "zvmexchange/ExchangeCommand.h"
 
 #include <QCoreApplication>
+
+#include <exception>
+#include <new>
 
 namespace zvmexchange {
 
@@ -64,6 +68,21 @@ std::string noticeText(book::Notice notice, const std::string& path)
                          .arg(file));
     }
     return {};
+}
+
+int runToTheEnd(const std::function<int()>& command, std::ostream& err)
+{
+    ConsoleView view(err);
+    try {
+        return command();
+    } catch (const std::bad_alloc&) {
+        view.tell(local(QCoreApplication::translate(
+            "ConsoleView", "Not enough memory: the command stopped before its end")));
+    } catch (const std::exception& error) {
+        view.tell(local(QCoreApplication::translate("ConsoleView", "The command stopped on an error: %1")
+                            .arg(QString::fromLocal8Bit(error.what()))));
+    }
+    return kFailed;
 }
 
 void ConsoleView::tell(const std::string& text)

@@ -41,6 +41,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
 std::string usage();
 
+// Runs `command` and returns its status; what it throws ends it with a line on
+// `err` and the failure status, instead of an abort without a word.
+int runToTheEnd(const std::function<int()>& command, std::ostream& err);
+
 class ConsoleView;
 // Opens the contact file of the current folder for changes, making it when
 // there is none. A book protected by a password is refused: the command line

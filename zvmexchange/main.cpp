@@ -40,13 +40,15 @@ int main(int argc, char** argv)
     };
     sync.progressLine = zvmexchange::errorIsTerminal();
 
-    int status = 0;
-    if (const std::optional<int> synced =
-            zvmexchange::runSyncCommand(args, std::cout, std::cerr, environment, sync)) {
-        status = *synced;
-    } else {
-        status = zvmexchange::run(args, std::cout, std::cerr, environment);
-    }
+    const int status = zvmexchange::runToTheEnd(
+        [&] {
+            if (const std::optional<int> synced =
+                    zvmexchange::runSyncCommand(args, std::cout, std::cerr, environment, sync)) {
+                return *synced;
+            }
+            return zvmexchange::run(args, std::cout, std::cerr, environment);
+        },
+        std::cerr);
     std::cout.flush();
     return std::cout ? status : zvmexchange::kFailed;
 }

@@ -39,6 +39,14 @@
         <source>A change to %1 failed part way and could not be undone: a contact may be damaged</source>
         <translation>Une modification de %1 a échoué en cours de route et n&apos;a pas pu être annulée : une fiche est peut-être abîmée</translation>
     </message>
+    <message>
+        <source>Not enough memory: the command stopped before its end</source>
+        <translation>Mémoire insuffisante : la commande s&apos;est arrêtée avant sa fin</translation>
+    </message>
+    <message>
+        <source>The command stopped on an error: %1</source>
+        <translation>La commande s&apos;est arrêtée sur une erreur : %1</translation>
+    </message>
 </context>
 <context>
     <name>ExchangeCommand</name>

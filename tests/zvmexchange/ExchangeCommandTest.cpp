@@ -22,9 +22,12 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <new>
 #include <set>
 #include <spawn.h>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -269,6 +272,30 @@ TEST_F(ExchangeCommandTest, ExportsFollowTheListOrderGiven)
     const std::string csv = readFile("out.csv");
     EXPECT_LT(csv.find(",A,"), csv.find(",b,"));
     EXPECT_LT(csv.find(",b,"), csv.find(",C,"));
+}
+
+TEST(ExchangeEdge, WhatACommandThrowsEndsItWithALineAndTheFailureStatus)
+{
+    struct Case {
+        const char* name;
+        std::function<int()> command;
+        int status;
+        const char* told; // empty: nothing told
+    };
+    const Case cases[] = {
+        {"a status passes through", [] { return static_cast<int>(zvmexchange::kUsage); }, zvmexchange::kUsage,
+         ""},
+        {"out of memory", []() -> int { throw std::bad_alloc(); }, zvmexchange::kFailed,
+         "zvmexchange: Not enough memory: the command stopped before its end\n"},
+        {"another error", []() -> int { throw std::runtime_error("thread could not start"); },
+         zvmexchange::kFailed, "zvmexchange: The command stopped on an error: thread could not start\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ostringstream err;
+        EXPECT_EQ(zvmexchange::runToTheEnd(c.command, err), c.status);
+        EXPECT_EQ(err.str(), c.told);
+    }
 }
 
 TEST(LocaleConventions, TheDateOrderFollowsTheLocalesShortDate)
