@@ -146,6 +146,38 @@ TEST_F(BirthdayNoticeTest, ANameChosenFromTheKeyboardOrTheMenuSelectsItsContact)
     menu->close();
 }
 
+TEST_F(BirthdayNoticeTest, ANameTheSearchHidesIsShownInTheWholeListAndSelected)
+{
+    start();
+    auto* search = window->findChild<QLineEdit*>(QStringLiteral("txtSearch"));
+    auto* lastName = window->findChild<QLineEdit*>(QStringLiteral("txtLastName"));
+    auto* list = window->findChild<widgets::ContactListBox*>(QStringLiteral("lstList"));
+    struct Case {
+        const char* what;
+        const char* typed;
+        const char* link; // 0: Anne Martin, 1: Marc Dupont
+        const char* lastName;
+        const char* typedAfter; // what the search field holds then
+        int listed;
+    } cases[] = {
+        {"hidden", "vidal", "0", "Martin", "", 5},
+        {"hidden, the other name found", "dupont", "0", "Martin", "", 5},
+        {"found", "dupont", "1", "Dupont", "dupont", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        search->clear();
+        QTest::keyClicks(search, QString::fromUtf8(c.typed));
+        ASSERT_EQ(list->count(), 1);
+        emit text()->linkActivated(QString::fromUtf8(c.link));
+        EXPECT_EQ(lastName->text(), QString::fromUtf8(c.lastName));
+        EXPECT_EQ(search->text(), QString::fromUtf8(c.typedAfter));
+        EXPECT_EQ(list->count(), c.listed);
+        ASSERT_GE(list->selectedRow(), 0);
+        EXPECT_TRUE(list->itemText(list->selectedRow()).startsWith(QString::fromUtf8(c.lastName)));
+    }
+}
+
 TEST_F(BirthdayNoticeTest, TheOptionTurnsItOffAndMidnightBringsTheNextDay)
 {
     settings.BirthdayNotice = false;
