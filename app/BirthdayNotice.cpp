@@ -62,9 +62,24 @@ QString spokenName(const book::IndexNode& node)
     return first + QLatin1Char(' ') + last;
 }
 
-// The notice as rich text with links, or as the plain text it shows.
-QString noticeText(const std::vector<UpcomingContact>& contacts, std::size_t shown, QDate today, bool rich)
+// A name the notice's lines do not break: its blanks do not break, nor do
+// its hyphens ("Jean-Pierre"), which are followed by a word joiner.
+QString unbroken(QString name)
 {
+    name.replace(QLatin1Char(' '), QChar(0x00a0));
+    name.replace(QLatin1Char('-'), QStringLiteral("-\u2060"));
+    return name;
+}
+
+enum class Form {
+    Rich,   // what the notice shows, each name a link
+    Plain,  // the same without the links, to measure
+    Spoken, // for a screen reader: the names as they are
+};
+
+QString noticeText(const std::vector<UpcomingContact>& contacts, std::size_t shown, QDate today, Form form)
+{
+    const bool rich = form == Form::Rich;
     const QString separator = groupSeparator();
     shown = std::min(shown, contacts.size());
     QString text;
@@ -73,8 +88,8 @@ QString noticeText(const std::vector<UpcomingContact>& contacts, std::size_t sho
         if (i > 0) {
             text += contact.daysAway == contacts[i - 1].daysAway ? QStringLiteral(", ") : separator;
         }
-        text += rich ? QStringLiteral("<a href=\"%1\">%2</a>").arg(i).arg(contact.name.toHtmlEscaped())
-                     : contact.name;
+        const QString name = form == Form::Spoken ? contact.name : unbroken(contact.name);
+        text += rich ? QStringLiteral("<a href=\"%1\">%2</a>").arg(i).arg(name.toHtmlEscaped()) : name;
         if (i + 1 == shown || contacts[i + 1].daysAway != contact.daysAway) {
             const QString when = dayWords(contact.daysAway, today);
             text += QLatin1Char(' ') + (rich ? when.toHtmlEscaped() : when);
@@ -95,7 +110,7 @@ QString noticeText(const std::vector<UpcomingContact>& contacts, std::size_t sho
 
 QString upcomingText(const std::vector<UpcomingContact>& contacts, std::size_t shown, QDate today)
 {
-    return noticeText(contacts, shown, today, true);
+    return noticeText(contacts, shown, today, Form::Rich);
 }
 
 std::chrono::milliseconds timeToNextDay(const QDateTime& now)
@@ -181,7 +196,7 @@ void BirthdayNotice::render()
     const QFontMetrics metrics = m_text->fontMetrics();
     std::size_t shown = std::min(m_contacts.size(), kMostNames);
     for (; shown > 1; --shown) {
-        const QString plain = noticeText(m_contacts, shown, m_today, false);
+        const QString plain = noticeText(m_contacts, shown, m_today, Form::Plain);
         if (metrics.boundingRect(QRect(0, 0, room.width(), 1 << 20), Qt::TextWordWrap, plain).height() <=
             room.height()) {
             break;
@@ -189,7 +204,7 @@ void BirthdayNotice::render()
     }
     m_text->setText(upcomingText(m_contacts, shown, m_today));
     // A screen reader reads every name, also those the notice has no room for.
-    m_text->setAccessibleName(noticeText(m_contacts, kMostListed, m_today, false));
+    m_text->setAccessibleName(noticeText(m_contacts, kMostListed, m_today, Form::Spoken));
     show();
     raise();
 }

@@ -34,7 +34,7 @@ struct UpcomingContact {
 // link to its position in `contacts`: "Anne Martin today; Marc Dupont on
 // Friday", in the language installed. `today` gives the days' names. Only the
 // first `shown` names are written, then how many more there are, a link to
-// the menu of them all.
+// the menu of them all. Lines break between names, never inside one.
 QString upcomingText(const std::vector<UpcomingContact>& contacts, std::size_t shown, QDate today);
 
 // The small notice over the main window's details naming the contacts whose

@@ -178,4 +178,11 @@ void ListSearch::select(const book::IndexNode* node)
     m_list.selectRow(row);
 }
 
+void ListSearch::reveal(const book::IndexNode& node)
+{
+    if (m_searching && m_list.rowOf(node) < 0) {
+        m_field.clear();
+    }
+}
+
 } // namespace app

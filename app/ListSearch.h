@@ -48,6 +48,9 @@ public:
     const book::IndexNode* shown() const;
     // Selects `node`'s entry, listing it if the search hid it; null selects none.
     void select(const book::IndexNode* node);
+    // Ends the search when it does not list `node`, so that the whole list
+    // shows it: a contact chosen elsewhere than in the list is seen among the others.
+    void reveal(const book::IndexNode& node);
     // Some contact's fields changed: the next key searches every contact again.
     void contactsChanged() { m_filter.changed(); }
 

@@ -496,6 +496,7 @@ void MainWindow::chooseContact(const std::string& key, std::int32_t recNo)
     if (!found) {
         return;
     }
+    m_search->reveal(*found);
     m_book.SetPosListe(*found);
     m_book.FillTextBox();
 }

@@ -101,7 +101,8 @@ public:
     // the notice off.
     void showBirthdays();
     // Selects and shows the contact of `key` and record `recNo`, as a click
-    // in the list does; the first of that key when the record is gone.
+    // in the list does; the first of that key when the record is gone. A
+    // search that hides the contact ends, so that the whole list shows it.
     void chooseContact(const std::string& key, std::int32_t recNo);
 
     book::ContactBook& book() { return m_book; }

@@ -131,7 +131,8 @@ std::optional<CalendarDate> parseVCardDate(std::string_view text, int omittedYea
 
 std::string birthFieldText(const CalendarDate& date, DateOrder order)
 {
-    return dayMonthText(date, order) + "-" + twoDigits(date.year % 100);
+    return dayMonthText(date, order) + "-" +
+           (date.year == 0 ? std::string("  ") : twoDigits(date.year % 100));
 }
 
 std::string dayMonthText(const CalendarDate& date, DateOrder order)

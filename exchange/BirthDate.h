@@ -33,7 +33,8 @@ int daysInMonth(int year, int month);
 // valid date with at least a month and a day.
 std::optional<CalendarDate> parseVCardDate(std::string_view text, int omittedYear = 0);
 
-// The date field's text for a date with a known year: "24-06-61".
+// The date field's text for a date: "24-06-61"; with a year of 0, the year's
+// positions blank, "24-06-  ".
 std::string birthFieldText(const CalendarDate& date, DateOrder order);
 // Day and month only, in the user's order: "24-06".
 std::string dayMonthText(const CalendarDate& date, DateOrder order);

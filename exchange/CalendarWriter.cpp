@@ -72,9 +72,13 @@ std::string CalendarWriter::uidFor(const ContactTexts& contact)
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
     std::string uid = "zvm97-yearly-" + std::string(text);
     if (nth > 1) {
-        uid += "-" + std::to_string(nth);
+        // Appended piece by piece: GCC 12's -Wrestrict takes "-" + a
+        // number's text for an overlapping copy in a Release build.
+        uid += '-';
+        uid += std::to_string(nth);
     }
-    return uid + "@velmarindo97";
+    uid += "@velmarindo97";
+    return uid;
 }
 
 book::IoStatus CalendarWriter::write(const ContactTexts& contact)

@@ -531,8 +531,10 @@ public:
             }
         }
         if (const auto year = ownBirthYear(card); year && noYear) {
+            // Only the two digits are written, and "00" is a year too.
+            constexpr int kAnyCentury = 2000;
             m_contact.record[Field::Birth] =
-                birthFieldText({*year, noYear->month, noYear->day}, m_options.dateOrder);
+                birthFieldText({kAnyCentury + *year, noYear->month, noYear->day}, m_options.dateOrder);
             return;
         }
         if (const VCardProperty* own = card.first(Known::OwnBirth)) {
@@ -541,7 +543,7 @@ public:
             return;
         }
         if (noYear) {
-            addExtra("Birthday: ", dayMonthText(*noYear, m_options.dateOrder));
+            m_contact.record[Field::Birth] = birthFieldText(*noYear, m_options.dateOrder);
         } else if (!unreadable.empty()) {
             addExtra("Birthday: ", unreadable);
         }

@@ -46,11 +46,13 @@ struct MappedContact {
 // - NOTE as the remarks, line breaks as CR LF;
 // - BDAY with a year as the date field in the user's order; without one,
 //   with the two digits of X-ZVM97-BIRTH-YEAR; else the date field's own
-//   text from X-ZVM97-BIRTH; the field is blank ("  -  -  ") without any;
+//   text from X-ZVM97-BIRTH; else a BDAY without a year as the day and month
+//   with the year left blank ("24-06-  "); the field is blank ("  -  -  ")
+//   without any;
 // - the first CATEGORIES value as the status;
 // - what has no field appended to the remarks, a line each, while it fits,
 //   in this order: further numbers, e-mail addresses and addresses, IMPP
-//   and the older messaging properties, URL, a birthday without a year,
+//   and the older messaging properties, URL, a BDAY that reads as no date,
 //   ANNIVERSARY, NICKNAME (unless it named the card), TITLE, ROLE, and the
 //   units of ORG; what does not fit is counted as left out.
 // Each text becomes Windows-1252 and is cut to its field's capacity; line

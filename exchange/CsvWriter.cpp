@@ -94,7 +94,7 @@ std::string CsvWriter::row(const ContactTexts& contact) const
             const std::string_view stored = contact[field];
             if (isBlankBirthField(stored)) {
                 text.clear();
-            } else if (const auto date = readBirthField(stored, m_options.dateOrder, m_options.currentYear)) {
+            } else if (const auto date = readYearlyDate(stored, m_options.dateOrder, m_options.currentYear)) {
                 text = yearlessDateText(*date, true);
             }
         }

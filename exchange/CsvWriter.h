@@ -22,8 +22,9 @@ inline constexpr std::array<const char*, 16> kCsvColumns = {
 // quoted (a quote doubled), so the remarks keep their line breaks. A value
 // a spreadsheet would take for a formula begins with an apostrophe (see
 // spreadsheetSafe()). The birthday is written without a year, --MM-DD, when
-// the date field reads as one date (the book holds only two digits of the
-// year), else as the field's text; a blank field gives an empty value.
+// the date field reads as one yearly date, its year blank or not (the book
+// holds only two digits of the year), else as the field's text; a blank
+// field gives an empty value.
 class CsvWriter : public ContactWriter {
 public:
     CsvWriter(book::OutputSink& out, const ExportOptions& options);

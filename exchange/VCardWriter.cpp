@@ -114,11 +114,13 @@ std::string VCardWriter::card(const ContactTexts& contact) const
     }
     const std::string_view birth = contact[Field::Birth];
     if (!isBlankBirthField(birth)) {
-        if (const auto date = readBirthField(birth, m_options.dateOrder, m_options.currentYear)) {
+        if (const auto date = readYearlyDate(birth, m_options.dateOrder, m_options.currentYear)) {
             // The book holds two digits of the year: a year never goes out,
             // and the two digits only for this program to read back.
             appendFolded(out, "BDAY:" + yearlessDateText(*date, !v4));
-            appendFolded(out, "X-ZVM97-BIRTH-YEAR:" + std::string(birth.substr(6, 2)));
+            if (date->year != 0) {
+                appendFolded(out, "X-ZVM97-BIRTH-YEAR:" + std::string(birth.substr(6, 2)));
+            }
         } else {
             appendFolded(out, "X-ZVM97-BIRTH:" + escaped(contact, Field::Birth));
         }

@@ -10,8 +10,8 @@ namespace exchange {
 // (the book does not know its kind), TEL typed home,voice (Phone1),
 // work,voice (Phone2), fax (Phone3) and cell (Cell), EMAIL, NOTE, BDAY
 // without a year ("--0624", 3.0 "--06-24") and the two digits of the year
-// the book holds as X-ZVM97-BIRTH-YEAR when the date field reads as one
-// date in the user's order (else its text as X-ZVM97-BIRTH), CATEGORIES from
+// the book holds, if any, as X-ZVM97-BIRTH-YEAR when the date field reads as
+// one yearly date in the user's order (else its text as X-ZVM97-BIRTH), CATEGORIES from
 // the status. Empty fields give no property. UTF-8, CR LF, every text
 // escaped, lines folded at 75 bytes without splitting a character.
 class VCardWriter : public ContactWriter {

@@ -109,15 +109,17 @@ ContactMatcher::ContactMatcher(const SearchQuery& query) : m_query(query)
 bool ContactMatcher::matches(const book::NodeFields& contact)
 {
     m_phonesMade = false;
-    // Most contacts fold byte for byte: their text is folded whole, and a
-    // word found in it counts when it lies within one searched field.
-    const std::string_view text = contact.text();
-    m_wholeText = foldEachByte(m_text.data(), text);
-    m_textLength = m_wholeText ? text.size() : 0;
+    // Most contacts fold byte for byte: their text is folded as a whole, as
+    // far as the words need, and a word found in it counts when it lies
+    // within one searched field.
+    m_wholeText = true;
+    m_textLength = 0;
     m_fieldsFolded = 0;
     for (const SearchQuery::Word& word : m_query.words()) {
-        const bool found =
-            m_wholeText ? findInWholeText(contact, word.folded) : findInText(contact, word.folded);
+        bool found = m_wholeText && findInWholeText(contact, word.folded);
+        if (!m_wholeText) {
+            found = findInText(contact, word.folded);
+        }
         if (!found && (word.digits.empty() || !findInPhones(contact, word.digits))) {
             return false;
         }
@@ -125,15 +127,35 @@ bool ContactMatcher::matches(const book::NodeFields& contact)
     return true;
 }
 
-bool ContactMatcher::findInWholeText(const book::NodeFields& contact, std::string_view word) const
+bool ContactMatcher::findInWholeText(const book::NodeFields& contact, std::string_view word)
 {
-    const std::string_view text(m_text.data(), m_textLength);
-    for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
-        if (withinSearchedField(contact.lengths(), at, word.size())) {
-            return true;
+    // The names and what follows them first: a word found there, as most
+    // are, spares folding the rest of the text.
+    constexpr std::size_t kFirstPiece = 64;
+    const std::string_view whole = contact.text();
+    std::size_t from = 0;
+    for (;;) {
+        const std::string_view text(m_text.data(), m_textLength);
+        for (std::size_t at = text.find(word, from); at != std::string_view::npos;
+             at = text.find(word, at + 1)) {
+            if (withinSearchedField(contact.lengths(), at, word.size())) {
+                return true;
+            }
         }
+        if (m_textLength == whole.size()) {
+            return false;
+        }
+        // Where a word may begin that runs into the piece folded next.
+        from = m_textLength >= word.size() ? m_textLength - word.size() + 1 : 0;
+        const std::size_t piece =
+            m_textLength == 0 ? std::min(kFirstPiece, whole.size()) : whole.size() - m_textLength;
+        if (!foldEachByte(m_text.data() + m_textLength, whole.substr(m_textLength, piece))) {
+            m_wholeText = false;
+            m_textLength = 0;
+            return false;
+        }
+        m_textLength += piece;
     }
-    return false;
 }
 
 bool ContactMatcher::withinSearchedField(const book::FieldLengths& lengths, std::size_t at,

@@ -49,9 +49,10 @@ public:
     bool matches(const book::NodeFields& contact);
 
 private:
-    // Looks for `word` in the contact's text folded whole, where it counts
-    // only within one searched field.
-    bool findInWholeText(const book::NodeFields& contact, std::string_view word) const;
+    // Looks for `word` in the contact's text folded byte for byte, folding
+    // more of it as needed; it counts only within one searched field. Clears
+    // m_wholeText when the text does not fold byte for byte.
+    bool findInWholeText(const book::NodeFields& contact, std::string_view word);
     static bool withinSearchedField(const book::FieldLengths& lengths, std::size_t at, std::size_t length);
     // For a contact whose text does not fold byte for byte: looks for `word`
     // in the fields folded so far, then folds the others until it is found.
@@ -60,7 +61,7 @@ private:
 
     const SearchQuery& m_query;
     std::string m_text; // room for the contact's text folded, or its searched fields with a break after each
-    std::size_t m_textLength = 0;
+    std::size_t m_textLength = 0; // how much of m_text is folded
     bool m_wholeText = false;
     std::size_t m_fieldsFolded = 0;
     std::string m_phones; // room for the numbers' digits and national forms, a break after each

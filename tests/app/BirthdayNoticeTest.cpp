@@ -14,6 +14,9 @@
 #include <QLocale>
 #include <QMenu>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +146,38 @@ TEST_F(BirthdayNoticeTest, ANameChosenFromTheKeyboardOrTheMenuSelectsItsContact)
     menu->close();
 }
 
+TEST_F(BirthdayNoticeTest, ANameTheSearchHidesIsShownInTheWholeListAndSelected)
+{
+    start();
+    auto* search = window->findChild<QLineEdit*>(QStringLiteral("txtSearch"));
+    auto* lastName = window->findChild<QLineEdit*>(QStringLiteral("txtLastName"));
+    auto* list = window->findChild<widgets::ContactListBox*>(QStringLiteral("lstList"));
+    struct Case {
+        const char* what;
+        const char* typed;
+        const char* link; // 0: Anne Martin, 1: Marc Dupont
+        const char* lastName;
+        const char* typedAfter; // what the search field holds then
+        int listed;
+    } cases[] = {
+        {"hidden", "vidal", "0", "Martin", "", 5},
+        {"hidden, the other name found", "dupont", "0", "Martin", "", 5},
+        {"found", "dupont", "1", "Dupont", "dupont", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        search->clear();
+        QTest::keyClicks(search, QString::fromUtf8(c.typed));
+        ASSERT_EQ(list->count(), 1);
+        emit text()->linkActivated(QString::fromUtf8(c.link));
+        EXPECT_EQ(lastName->text(), QString::fromUtf8(c.lastName));
+        EXPECT_EQ(search->text(), QString::fromUtf8(c.typedAfter));
+        EXPECT_EQ(list->count(), c.listed);
+        ASSERT_GE(list->selectedRow(), 0);
+        EXPECT_TRUE(list->itemText(list->selectedRow()).startsWith(QString::fromUtf8(c.lastName)));
+    }
+}
+
 TEST_F(BirthdayNoticeTest, TheOptionTurnsItOffAndMidnightBringsTheNextDay)
 {
     settings.BirthdayNotice = false;
@@ -185,20 +220,76 @@ TEST(BirthdayNoticeText, ManyNamesAreCountedAfterThoseShown)
     locale::Translations translations;
     const Case cases[] = {
         {5, 0,
-         "<a href=\"0\">A &lt;b&gt;</a>, <a href=\"1\">B</a> today; <a href=\"2\">C</a> on Wednesday; "
+         "<a href=\"0\">A\u00a0&lt;b&gt;</a>, <a href=\"1\">B</a> today; <a href=\"2\">C</a> on Wednesday; "
          "<a href=\"3\">D</a>, <a href=\"4\">E</a> next Monday"},
         {3, 0,
-         "<a href=\"0\">A &lt;b&gt;</a>, <a href=\"1\">B</a> today; <a href=\"2\">C</a> on Wednesday; "
+         "<a href=\"0\">A\u00a0&lt;b&gt;</a>, <a href=\"1\">B</a> today; <a href=\"2\">C</a> on Wednesday; "
          "<a href=\"more\">and\u00a02\u00a0more</a>"},
         {4, 1,
-         "<a href=\"0\">A &lt;b&gt;</a>, <a href=\"1\">B</a> aujourd'hui\u00a0; <a href=\"2\">C</a> "
+         "<a href=\"0\">A\u00a0&lt;b&gt;</a>, <a href=\"1\">B</a> aujourd'hui\u00a0; <a href=\"2\">C</a> "
          "mercredi\u00a0; "
          "<a href=\"3\">D</a> lundi prochain\u00a0; <a href=\"more\">et\u00a01\u00a0autre</a>"},
-        {1, 1, "<a href=\"0\">A &lt;b&gt;</a> aujourd'hui\u00a0; <a href=\"more\">et\u00a04\u00a0autres</a>"},
+        {1, 1,
+         "<a href=\"0\">A\u00a0&lt;b&gt;</a> aujourd'hui\u00a0; <a href=\"more\">et\u00a04\u00a0autres</a>"},
     };
     for (const Case& c : cases) {
         translations.setLanguage(c.language);
         EXPECT_EQ(app::upcomingText(contacts, c.shown, monday), QString::fromUtf8(c.text));
+    }
+}
+
+TEST(BirthdayNoticeText, LinesBreakBetweenNamesNeverInsideOne)
+{
+    const QDate monday(2026, 12, 14);
+    const std::vector<app::UpcomingContact> contacts = {
+        {QStringLiteral("Anne Marie Martin-Dupont"), 0, "A", 1},
+        {QStringLiteral("Jean-Pierre de la Fontaine"), 0, "B", 2},
+        {QStringLiteral("Marc Dupont"), 2, "C", 3},
+        {QString::fromUtf8("Éloïse Le Goff"), 3, "D", 4},
+        {QStringLiteral("Luc Vidal"), 7, "E", 5},
+    };
+    locale::Translations translations;
+    QLabel label; // the notice's text is laid out as a label lays it out
+    for (const int language : {0, 1}) {
+        translations.setLanguage(language);
+        const QString text = app::upcomingText(contacts, contacts.size(), monday);
+        QTextDocument document;
+        document.setDefaultFont(label.font());
+        document.setDocumentMargin(0);
+        QTextOption wrapping;
+        wrapping.setWrapMode(QTextOption::WordWrap);
+        document.setDefaultTextOption(wrapping);
+        document.setHtml(text);
+        // Every width from a little more than the longest name to all on one line.
+        for (int width = 180; width <= 900; width += 3) {
+            SCOPED_TRACE(testing::Message() << "language " << language << ", " << width << " pixels");
+            document.setTextWidth(width);
+            document.size(); // laid out
+            std::vector<int> lineStarts;
+            for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+                const QTextLayout* layout = block.layout();
+                for (int i = 1; i < layout->lineCount(); ++i) {
+                    lineStarts.push_back(block.position() + layout->lineAt(i).textStart());
+                }
+            }
+            std::size_t names = 0;
+            for (QTextBlock::iterator part = document.begin().begin(); !part.atEnd(); ++part) {
+                const QTextFragment fragment = part.fragment();
+                if (!fragment.charFormat().isAnchor()) {
+                    continue;
+                }
+                ++names;
+                for (const int start : lineStarts) {
+                    EXPECT_FALSE(start > fragment.position() &&
+                                 start < fragment.position() + fragment.length())
+                        << fragment.text().toStdString() << " broken at " << start - fragment.position();
+                }
+            }
+            ASSERT_EQ(names, contacts.size());
+            if (width == 180) {
+                EXPECT_GT(lineStarts.size(), 2u) << "the narrowest takes several lines";
+            }
+        }
     }
 }
 

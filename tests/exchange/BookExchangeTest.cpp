@@ -10,6 +10,7 @@
 
 #include "book/ContactBook.h"
 #include "exchange/BookExchange.h"
+#include "exchange/UpcomingDates.h"
 
 #include <gtest/gtest.h>
 
@@ -80,10 +81,11 @@ struct OpenBook {
         EXPECT_TRUE(book.OpenFile(path));
     }
 
-    exchange::BookImportResult import(std::string_view vcf, const exchange::ImportHooks& hooks = {})
+    exchange::BookImportResult import(std::string_view vcf, const exchange::ImportHooks& hooks = {},
+                                      DateOrder order = DateOrder::DayMonth)
     {
         exchange::MemoryInput input(vcf);
-        exchange::VCardImporter importer(input, {DateOrder::DayMonth});
+        exchange::VCardImporter importer(input, {order});
         return exchange::importIntoBook(book, importer, hooks);
     }
     std::size_t records() const { return readFile(path).size() / R; }
@@ -134,6 +136,83 @@ TEST(BookExchange, ABookExportedAsVersion4And3ComesBackTheSameIntoAnEmptyBook)
             ContactBook reopened(view);
             ASSERT_TRUE(reopened.OpenFile(copy.path));
             EXPECT_EQ(contactsOf(reopened), contactsOf(original.book));
+        }
+    }
+}
+
+TEST(BookExchange, ABirthdayWithoutAYearIsAYearlyDateForTheNoticeTheCalendarAndTheNextExport)
+{
+    struct Case {
+        const char* what;
+        const char* version;
+        const char* bday;
+        DateOrder order;
+        const char* field; // the date field as imported
+        int daysAway;      // from 15 December 2026
+        const char* start; // the calendar's first event
+        const char* v4;    // BDAY as exported
+        const char* v3;
+    } cases[] = {
+        {"vCard 4.0", "4.0", "BDAY:--1217", DateOrder::DayMonth, "17-12-  ", 2, "20001217", "--1217",
+         "--12-17"},
+        {"vCard 4.0, month first", "4.0", "BDAY:--1217", DateOrder::MonthDay, "12-17-  ", 2, "20001217",
+         "--1217", "--12-17"},
+        {"vCard 3.0", "3.0", "BDAY:--12-17", DateOrder::DayMonth, "17-12-  ", 2, "20001217", "--1217",
+         "--12-17"},
+        {"vCard 3.0, month first", "3.0", "BDAY:--12-17", DateOrder::MonthDay, "12-17-  ", 2, "20001217",
+         "--1217", "--12-17"},
+        {"a placeholder year", "3.0", "BDAY;X-APPLE-OMIT-YEAR=1604:1604-12-17", DateOrder::DayMonth,
+         "17-12-  ", 2, "20001217", "--1217", "--12-17"},
+        {"across the year's end", "4.0", "BDAY:--0101", DateOrder::DayMonth, "01-01-  ", 17, "20000101",
+         "--0101", "--01-01"},
+    };
+    const exchange::CalendarDate today{2026, 12, 15};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenBook imported;
+        const std::string card = std::string("BEGIN:VCARD\r\nVERSION:") + c.version +
+                                 "\r\nN:Martin;Anne;;;\r\n" + c.bday + "\r\nEND:VCARD\r\n";
+        ASSERT_EQ(imported.import(card, {}, c.order).summary.imported, 1u);
+        const book::IndexNode* anne = imported.book.index().FindNode("Martin Anne");
+        ASSERT_NE(anne, nullptr);
+        EXPECT_EQ(anne->fields[Field::Birth], c.field);
+        EXPECT_EQ(anne->fields[Field::Comment], "");
+
+        // The notice: within the week only when the date is.
+        const auto upcoming = exchange::upcomingDates(imported.book.index(), today, c.order);
+        if (c.daysAway <= 7) {
+            ASSERT_EQ(upcoming.size(), 1u);
+            EXPECT_EQ(upcoming[0].contact, anne);
+            EXPECT_EQ(upcoming[0].daysAway, c.daysAway);
+        } else {
+            EXPECT_TRUE(upcoming.empty());
+        }
+
+        const exchange::ExportOptions options{VCardVersion::V4, c.order, 2026};
+        const std::string calendar = imported.dir.file("dates.ics");
+        const auto ics = exchange::exportContacts(nodesOf(imported.book), calendar, ExportFormat::Calendar,
+                                                  ExistingFile::Keep, options);
+        ASSERT_TRUE(ics.saved.done());
+        EXPECT_EQ(ics.written, 1u);
+        EXPECT_NE(readFile(calendar).find(std::string("\r\nDTSTART;VALUE=DATE:") + c.start +
+                                          "\r\nDTEND;VALUE=DATE:"),
+                  std::string::npos)
+            << readFile(calendar);
+
+        // Out as a day and a month alone, and back into the same field.
+        for (const VCardVersion version : {VCardVersion::V4, VCardVersion::V3}) {
+            const std::string path = imported.dir.file(version == VCardVersion::V4 ? "v4.vcf" : "v3.vcf");
+            ASSERT_TRUE(exchange::exportContacts(nodesOf(imported.book), path, ExportFormat::VCard,
+                                                 ExistingFile::Keep, {version, c.order, 2026})
+                            .saved.done());
+            const std::string exported = readFile(path);
+            const std::string bday = version == VCardVersion::V4 ? c.v4 : c.v3;
+            EXPECT_NE(exported.find("\r\nBDAY:" + bday + "\r\n"), std::string::npos) << exported;
+            EXPECT_EQ(exported.find("X-ZVM97-BIRTH"), std::string::npos) << exported;
+
+            OpenBook again;
+            ASSERT_EQ(again.import(exported, {}, c.order).summary.imported, 1u);
+            EXPECT_EQ(contactsOf(again.book), contactsOf(imported.book));
         }
     }
 }

@@ -165,7 +165,8 @@ std::vector<Case> cases()
               {Field::Comment, "Met at the trade fair in Lyon, booth 12. Prefers e-mail to phone calls.\r\n"
                                "E-mail: minh.nguyen@acme.example\r\n"
                                "Work address: 1 Infinite Loop, Cupertino, CA, 95014, United States\r\n"
-                               "Birthday: 15-03"}})}},
+                               "Department: Sales"},
+              {Field::Birth, "15-03-  "}})}},
 
         {"web mail, vCard 3.0",
          crlf({

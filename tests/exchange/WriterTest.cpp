@@ -104,6 +104,10 @@ TEST(VCardWriter, TheBirthdayOnlyWhenItReadsAsOneDate)
         {"01-01-25", DateOrder::DayMonth, "BDAY:--0101\r\nX-ZVM97-BIRTH-YEAR:25"},
         {"29-02-23", DateOrder::DayMonth, "X-ZVM97-BIRTH:29-02-23"},
         {"29-02-24", DateOrder::DayMonth, "BDAY:--0229\r\nX-ZVM97-BIRTH-YEAR:24"},
+        {"24-06-  ", DateOrder::DayMonth, "BDAY:--0624\r\nEND:VCARD"},
+        {"06-24-  ", DateOrder::MonthDay, "BDAY:--0624\r\nEND:VCARD"},
+        {"29-02-  ", DateOrder::DayMonth, "BDAY:--0229\r\nEND:VCARD"},
+        {"31-02-  ", DateOrder::DayMonth, "X-ZVM97-BIRTH:31-02-  "},
         {"31-04-61", DateOrder::DayMonth, "X-ZVM97-BIRTH:31-04-61"},
         {"  -06-61", DateOrder::DayMonth, "X-ZVM97-BIRTH:  -06-61"},
         {"24-06-6 ", DateOrder::DayMonth, "X-ZVM97-BIRTH:24-06-6 "},
@@ -224,6 +228,7 @@ TEST(ContactWriter, NoYearTheBookDoesNotHoldIsWritten)
          "--03-10"},
         {"10-03-08", "BDAY:--0310\r\nX-ZVM97-BIRTH-YEAR:08", "BDAY:--03-10\r\nX-ZVM97-BIRTH-YEAR:08",
          "--03-10"},
+        {"10-03-  ", "BDAY:--0310\r\nEND:VCARD", "BDAY:--03-10\r\nEND:VCARD", "--03-10"},
         {"  -  -  ", nullptr, nullptr, ""},
     };
     for (const Case& c : cases) {

@@ -162,6 +162,32 @@ TEST(SearchQuery, MatchesWhenEveryWordIsInSomeField)
     }
 }
 
+TEST(SearchQuery, AWordIsFoundWhereverItLiesInTheContactsText)
+{
+    // The word moves through the text a byte at a time, across the first
+    // bytes folded alone; after it, or not, a character that folds to two.
+    for (const bool ligature : {false, true}) {
+        for (int before = 0; before <= 30; ++before) {
+            SCOPED_TRACE(testing::Message() << before << (ligature ? " with a ligature" : ""));
+            book::ContactIndex index;
+            const book::IndexNode* node =
+                index.InsertNode(contact(1, {{Field::LastName, "A"},
+                                             {Field::FirstName, ""},
+                                             {Field::Organisation, std::string(50, 'o')},
+                                             {Field::Address1, std::string(before, 'q') + "Str\xE0"
+                                                                                          "ddle"},
+                                             {Field::City, "Zed"},
+                                             {Field::Comment, ligature ? "C\x9Cur" : "Coeur"}}));
+            for (const auto& [typed, found] :
+                 {std::pair{"stradd", true}, std::pair{"straddle", true}, std::pair{"a straddle zed", true},
+                  std::pair{"straddle coeur", true}, std::pair{"straddlezed", false},
+                  std::pair{"straddle lyon", false}}) {
+                EXPECT_EQ(ContactMatcher(SearchQuery::parse(typed)).matches(node->fields), found) << typed;
+            }
+        }
+    }
+}
+
 TEST(SearchQuery, NarrowsWhenEachWordOfTheWiderOneIsPartOfAWord)
 {
     struct Case {
