@@ -344,21 +344,12 @@ void MainWindow::setTabOrder()
     for (QToolButton* dial : cmdDial) {
         dial->setFocusPolicy(Qt::TabFocus);
     }
-    QWidget* order[] = {lstList,      txtLastName,
-                        txtFirstName, txtOrganisation,
-                        txtAddress1,  txtCity,
-                        txtZip,       txtState,
-                        txtCountry,   txtPhone1,
-                        cmdDial[0],   txtPhone2,
-                        cmdDial[1],   txtPhone3,
-                        cmdDial[2],   txtCell,
-                        cmdDial[3],   txtEmail,
-                        cboFilter,    txtComment,
-                        txtBirth,     m_birthdays->textLabel(),
-                        NewBut,       SaveBut,
-                        TrashBut,     PrintBut,
-                        ConfigBut,    ExitBut,
-                        txtSearch};
+    QWidget* notice = m_birthdays->textLabel();
+    QWidget* order[] = {lstList,    txtLastName, txtFirstName, txtOrganisation, txtAddress1, txtCity,
+                        txtZip,     txtState,    txtCountry,   txtPhone1,       cmdDial[0],  txtPhone2,
+                        cmdDial[1], txtPhone3,   cmdDial[2],   txtCell,         cmdDial[3],  txtEmail,
+                        cboFilter,  txtComment,  txtBirth,     notice,          NewBut,      SaveBut,
+                        TrashBut,   PrintBut,    ConfigBut,    ExitBut,         txtSearch};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget::setTabOrder(order[i], order[i + 1]);
     }
