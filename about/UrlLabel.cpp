@@ -1,10 +1,15 @@
 #include "about/UrlLabel.h"
 
+#include "about/UrlLabelAccessible.h"
+#include "widgets/ContextMenuKey.h"
 #include "widgets/Desktop.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
 
 namespace about {
 
@@ -26,6 +31,9 @@ bool isBlank(const QString& text)
 UrlLabel::UrlLabel(widgets::Desktop& desktop, QWidget* owner) : QLabel(owner), m_desktop(desktop)
 {
     setCursor(Qt::PointingHandCursor);
+    // Tab reaches the link; a click opens it without taking the focus.
+    setFocusPolicy(Qt::TabFocus);
+    UrlLabelAccessible::install();
     m_menu = new QMenu(this);
     m_copy = m_menu->addAction(QStringLiteral("Copy"));
     m_copy->setObjectName(QStringLiteral("CopyItem"));
@@ -61,6 +69,41 @@ void UrlLabel::mouseReleaseEvent(QMouseEvent* event)
     QLabel::mouseReleaseEvent(event);
     if (click) {
         Click();
+    }
+}
+
+void UrlLabel::keyPressEvent(QKeyEvent* event)
+{
+    if (widgets::opensContextMenu(*event)) {
+        widgets::requestContextMenu(*this, rect().center());
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+            Click();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void UrlLabel::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (hasFocus()) {
+        QPainter painter(this);
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        // Shown whichever way the focus came: only the keyboard brings it here.
+        focus.state |= QStyle::State_KeyboardFocusChange;
+        focus.backgroundColor = palette().color(backgroundRole());
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
     }
 }
 

@@ -14,6 +14,8 @@ namespace about {
 // A text label that opens its address when clicked: its URL, or its caption
 // when URL is blank. It shows the pointing-hand cursor and offers a
 // one-item context menu, "Copy", that puts the caption on the clipboard.
+// From the keyboard, Tab reaches it, Enter or Space opens it, and the Menu
+// key or Shift+F10 opens its menu.
 class UrlLabel : public QLabel {
     Q_OBJECT
 public:
@@ -37,6 +39,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     widgets::Desktop& m_desktop;

@@ -49,6 +49,9 @@ MainMessageTexts mainMessages()
 {
     return {
         QCoreApplication::translate("MainTexts", "Quick Dial"),
+        QCoreApplication::translate("MainTexts", "Dial %1",
+                                    "a dial button's spoken name; %1 is its field's label"),
+        QCoreApplication::translate("MainTexts", "Contacts", "the contact list's spoken name"),
         QCoreApplication::translate("MainTexts", "The last name is required !"),
         QCoreApplication::translate("MainTexts", "Wrong file format !"),
         QCoreApplication::translate("MainTexts", "Delete ",

@@ -22,6 +22,10 @@ QString translated(const ControlText& text);
 
 struct MainMessageTexts {
     QString dialHint;
+    // A dial button's accessible name ("Dial %1": the label of its field).
+    QString dialName;
+    // The contact list's accessible name.
+    QString listName;
     QString MsgNameRequired;
     QString MsgWrongFormat;
     QString MsgDeletePrefix;

@@ -337,13 +337,22 @@ void MainWindow::buildDetails()
 
 void MainWindow::setTabOrder()
 {
-    QWidget* order[] = {txtSearch, lstList, txtLastName, txtFirstName, txtOrganisation, txtAddress1,
-                        txtCity,   txtZip,  txtState,    txtCountry,   txtPhone1,       txtPhone2,
-                        txtPhone3, txtCell, txtEmail,    cboFilter,    txtComment,      txtBirth};
+    // The list, the fields with each phone's dial button after its field, the
+    // names of the birthday notice, the toolbar; the search comes round
+    // before the list. Tab reaches the dial and toolbar buttons; a click
+    // leaves the focus where it was.
+    for (QToolButton* dial : cmdDial) {
+        dial->setFocusPolicy(Qt::TabFocus);
+    }
+    QWidget* notice = m_birthdays->textLabel();
+    QWidget* order[] = {lstList,    txtLastName, txtFirstName, txtOrganisation, txtAddress1, txtCity,
+                        txtZip,     txtState,    txtCountry,   txtPhone1,       cmdDial[0],  txtPhone2,
+                        cmdDial[1], txtPhone3,   cmdDial[2],   txtCell,         cmdDial[3],  txtEmail,
+                        cboFilter,  txtComment,  txtBirth,     notice,          NewBut,      SaveBut,
+                        TrashBut,   PrintBut,    ConfigBut,    ExitBut,         txtSearch};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget::setTabOrder(order[i], order[i + 1]);
     }
-    QWidget::setTabOrder(txtBirth, m_birthdays->textLabel());
 }
 
 void MainWindow::ReadZvmReg()
@@ -416,9 +425,15 @@ void MainWindow::retranslateUi()
         }
     }
     const MainMessageTexts messages = mainMessages();
-    for (QToolButton* dial : cmdDial) {
-        dial->setToolTip(messages.dialHint);
+    // A dial button is named after its field's label: "Dial Home Phone".
+    const QLineEdit* phones[] = {txtPhone1, txtPhone2, txtPhone3, txtCell};
+    for (std::size_t i = 0; i < cmdDial.size(); ++i) {
+        cmdDial[i]->setToolTip(messages.dialHint);
+        cmdDial[i]->setAccessibleName(messages.dialName.arg(labelOf(phones[i])->text()));
     }
+    lstList->setAccessibleName(messages.listName);
+    // The status's text field is spoken as the status, like the box around it.
+    cboFilter->lineEdit()->setAccessibleName(labelOf(cboFilter)->text());
     MsgNameRequired = messages.MsgNameRequired;
     MsgWrongFormat = messages.MsgWrongFormat;
     MsgDeletePrefix = messages.MsgDeletePrefix;
@@ -436,6 +451,16 @@ void MainWindow::retranslateUi()
     if (selected >= 0) {
         cboFilter->selectChoice(selected);
     }
+}
+
+QLabel* MainWindow::labelOf(const QWidget* field) const
+{
+    for (QLabel* label : findChildren<QLabel*>()) {
+        if (label->buddy() == field) {
+            return label;
+        }
+    }
+    return nullptr;
 }
 
 void MainWindow::showEvent(QShowEvent* event)

@@ -150,6 +150,8 @@ private:
     // The texts and the status choices in the installed language.
     void retranslateUi();
     QLineEdit* lineEditFor(book::Field field) const;
+    // The label that names `field`.
+    QLabel* labelOf(const QWidget* field) const;
     QLabel* makeLabel(const char* name, QWidget* buddy, QRect geometry, Qt::Alignment alignment);
     QLineEdit* makeEdit(const char* name, int maxLength, QRect geometry, bool upperCase = false);
     void openDialer(const QLineEdit* phone);

@@ -253,6 +253,16 @@
         <comment>contacts listed of contacts in the book</comment>
         <translation>%1 sur %2</translation>
     </message>
+    <message>
+        <source>Dial %1</source>
+        <comment>a dial button&apos;s spoken name; %1 is its field&apos;s label</comment>
+        <translation>Composer %1</translation>
+    </message>
+    <message>
+        <source>Contacts</source>
+        <comment>the contact list&apos;s spoken name</comment>
+        <translation>Contacts</translation>
+    </message>
 </context>
 <context>
     <name>StartTexts</name>

@@ -9,6 +9,7 @@
 #include "widgets/Application.h"
 #include "widgets/Desktop.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/PictureBox.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -154,8 +155,9 @@ QWidget* PrintDialog::buildTabSheet()
 // The wallet-book card, 4 1/2 by 3 1/2 inches with its fold, greyed.
 QWidget* PrintDialog::buildCardDiagram()
 {
-    auto* diagram = new QWidget(TabSheet1);
+    auto* diagram = new widgets::PictureBox(TabSheet1);
     diagram->setObjectName(QStringLiteral("CardDiagram"));
+    m_cardDiagram = diagram;
 
     auto* Shape1 = new QFrame(diagram);
     Shape1->setObjectName(QStringLiteral("Shape1"));
@@ -212,6 +214,8 @@ void PrintDialog::fitSize()
 void PrintDialog::retranslateUi()
 {
     lblSelect->setText(tr("Select print format"));
+    // A list takes no name from its label: the title is given it to speak.
+    lstPrint->setAccessibleName(lblSelect->text());
     btnPrint->setText(tr("&Print"));
     btnCancel->setText(tr("&Cancel"));
     btnPrintConfig->setText(tr("P&rinter Setup"));
@@ -220,6 +224,9 @@ void PrintDialog::retranslateUi()
     m_printedToFile = tr("The book was printed to the file\n%1");
     btnPreview->setText(tr("Pre&view"));
     m_previewTitle = tr("Print Preview");
+    m_cardDiagram->setAccessibleName(tr("Wallet Book card"));
+    m_cardDiagram->setAccessibleDescription(tr("A card 4 ½\" wide and 3 ½\" high, folded down the middle",
+                                               "the picture of the Wallet Book layout; \" is the inch sign"));
     fitSize();
 }
 

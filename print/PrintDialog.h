@@ -22,6 +22,7 @@ class Printer;
 
 namespace widgets {
 class MessageBoxes;
+class PictureBox;
 } // namespace widgets
 
 namespace print {
@@ -85,6 +86,7 @@ private:
     QLabel* lblSelect = nullptr;
     QListWidget* lstPrint = nullptr;
     QLabel* lblDesc = nullptr;
+    widgets::PictureBox* m_cardDiagram = nullptr;
 };
 
 } // namespace print

@@ -41,5 +41,14 @@
         <source>Print Preview</source>
         <translation>Aperçu avant impression</translation>
     </message>
+    <message>
+        <source>Wallet Book card</source>
+        <translation>Carte du Wallet Book</translation>
+    </message>
+    <message>
+        <source>A card 4 ½&quot; wide and 3 ½&quot; high, folded down the middle</source>
+        <comment>the picture of the Wallet Book layout; &quot; is the inch sign</comment>
+        <translation>Une carte de 4 ½&quot; de large sur 3 ½&quot; de haut, pliée en son milieu</translation>
+    </message>
 </context>
 </TS>

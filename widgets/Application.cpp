@@ -1,5 +1,7 @@
 #include "widgets/Application.h"
 
+#include "widgets/FocusStyle.h"
+
 #include <QMessageBox>
 
 #include <cstdio>
@@ -9,7 +11,10 @@
 
 namespace widgets {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setStyle(new FocusStyle); // the desktop's style, the focus always seen
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {

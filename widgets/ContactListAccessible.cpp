@@ -1,5 +1,6 @@
 #include "widgets/ContactListAccessible.h"
 
+#include "widgets/AccessibleFactory.h"
 #include "widgets/ContactListBox.h"
 
 namespace widgets {
@@ -9,15 +10,6 @@ namespace {
 // Entries' interfaces kept at most; a screen reader asks for those in sight
 // and the selected one, so more only collect as the selection travels.
 constexpr std::size_t kMaxKeptEntries = 512;
-
-QAccessibleInterface* makeContactListAccessible(const QString& className, QObject* object)
-{
-    if (className != QLatin1String(ContactListBox::staticMetaObject.className())) {
-        return nullptr;
-    }
-    auto* list = qobject_cast<ContactListBox*>(object);
-    return list ? new ContactListAccessible(list) : nullptr;
-}
 
 } // namespace
 
@@ -35,11 +27,7 @@ ContactListAccessible::~ContactListAccessible()
 
 void ContactListAccessible::install()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(&makeContactListAccessible);
-        return true;
-    }();
-    (void)installed;
+    installAccessibleInterface<ContactListBox, ContactListAccessible>();
 }
 
 ContactListBox* ContactListAccessible::list() const

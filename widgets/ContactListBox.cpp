@@ -2,6 +2,7 @@
 
 #include "locale/CodePage.h"
 #include "widgets/ContactListAccessible.h"
+#include "widgets/ContextMenuKey.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -286,6 +287,12 @@ void ContactListBox::mouseMoveEvent(QMouseEvent* event)
 
 void ContactListBox::keyPressEvent(QKeyEvent* event)
 {
+    if (opensContextMenu(*event)) {
+        // The menu opens on the selected entry, or at the top when there is none.
+        const QRect entry = rowRect(m_selected);
+        requestContextMenu(*viewport(), entry.isEmpty() ? QPoint(4, 4) : entry.center());
+        return;
+    }
     if (count() == 0) {
         QAbstractScrollArea::keyPressEvent(event);
         return;

@@ -7,7 +7,8 @@ namespace widgets {
 // A flat toolbar button with its picture above its caption, raised while the
 // mouse is over it and greyed when disabled. An "&" in the caption marks the
 // keyboard accelerator (Alt and the letter), which clicks the button at once.
-// It takes no focus, so clicking it leaves the focus where the user was typing.
+// Tab reaches it and Space clicks it then; a click with the mouse takes no
+// focus, so it leaves the focus where the user was typing.
 class ExplorerButton : public QToolButton {
     Q_OBJECT
 public:

@@ -168,12 +168,15 @@ TEST_F(MainWindowTest, ControlsHaveTheirNamesKindsLimitsAndTabOrder)
         find(name);
     }
 
-    // The tab order: the list, then the sixteen detail fields, then the names
-    // of the birthday notice when it shows, then the search above the list.
+    // The tab order: the list, then the sixteen detail fields with each dial
+    // button after its phone, then the names of the birthday notice when it
+    // shows, the toolbar, and the search above the list.
     const QStringList expectedOrder = {
-        "lstList",   "txtLastName", "txtFirstName", "txtOrganisation", "txtAddress1", "txtCity", "txtZip",
-        "txtState",  "txtCountry",  "txtPhone1",    "txtPhone2",       "txtPhone3",   "txtCell", "txtEmail",
-        "cboFilter", "txtComment",  "txtBirth",     "lblBirthdays",    "txtSearch"};
+        "lstList",   "txtLastName", "txtFirstName", "txtOrganisation", "txtAddress1", "txtCity",
+        "txtZip",    "txtState",    "txtCountry",   "txtPhone1",       "cmdDial1",    "txtPhone2",
+        "cmdDial2",  "txtPhone3",   "cmdDial3",     "txtCell",         "cmdDial4",    "txtEmail",
+        "cboFilter", "txtComment",  "txtBirth",     "lblBirthdays",    "NewBut",      "SaveBut",
+        "TrashBut",  "PrintBut",    "ConfigBut",    "ExitBut",         "txtSearch"};
     QStringList order;
     QWidget* w = list();
     do {

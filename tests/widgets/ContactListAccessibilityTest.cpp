@@ -1,3 +1,4 @@
+#include "AccessibleEventSpy.h"
 #include "ContactListFixture.h"
 #include "widgets/ContactListBox.h"
 
@@ -6,9 +7,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
-#include <QtGui/private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 
 #include <gtest/gtest.h>
 
@@ -59,39 +57,16 @@ Told entriesChanged(QAccessibleTableModelChangeEvent::ModelChangeType change, in
     return {QAccessible::TableModelChanged, -1, {}, row, change};
 }
 
-// Listens, as a screen reader does, to what is told about one widget while it
-// lives. The platform's accessibility is switched on as a screen reader
-// switches it on; Qt's public interface has no switch of its own, so this is
-// done as Qt's own tests do it.
-class AccessibleEventSpy {
+// What is told about the list, as Told records.
+class ListEventSpy {
 public:
-    explicit AccessibleEventSpy(QObject* watched)
-        : m_watched(watched), m_platform(QGuiApplicationPrivate::platformIntegration()->accessibility())
-    {
-        s_current = this;
-        m_previous = QAccessible::installUpdateHandler(&record);
-        if (m_platform) {
-            m_wasActive = m_platform->isActive();
-            m_platform->setActive(true);
-        }
-    }
-    ~AccessibleEventSpy()
-    {
-        if (m_platform) {
-            m_platform->setActive(m_wasActive);
-        }
-        QAccessible::installUpdateHandler(m_previous);
-        s_current = nullptr;
-    }
-    bool listening() const { return QAccessible::isActive(); }
+    explicit ListEventSpy(QObject* list) : m_spy(list, [this](QAccessibleEvent* event) { record(event); }) {}
+    bool listening() const { return m_spy.listening(); }
     std::vector<Told> take() { return std::exchange(m_told, {}); }
 
 private:
-    static void record(QAccessibleEvent* event)
+    void record(QAccessibleEvent* event)
     {
-        if (!s_current || event->object() != s_current->m_watched) {
-            return;
-        }
         Told told{event->type(), event->child(), {}, -1};
         if (event->child() >= 0) {
             QAccessibleInterface* entry = event->accessibleInterface();
@@ -102,15 +77,11 @@ private:
             told.change = change->modelChangeType();
             told.changedRow = change->firstRow();
         }
-        s_current->m_told.push_back(told);
+        m_told.push_back(told);
     }
 
-    static inline AccessibleEventSpy* s_current = nullptr;
-    QObject* m_watched;
-    QPlatformAccessibility* m_platform;
-    bool m_wasActive = false;
-    QAccessible::UpdateHandler m_previous = nullptr;
     std::vector<Told> m_told;
+    AccessibleEventSpy m_spy;
 };
 
 QStringList childTexts(QAccessibleInterface* list)
@@ -224,7 +195,7 @@ TEST(ContactListAccessibility, TellsTheSelectionTheFocusAndChangesOfTheEntries)
     ShownList shown(book);
     ContactListBox& box = *shown.box;
     shown.other->setFocus();
-    AccessibleEventSpy spy(&box);
+    ListEventSpy spy(&box);
     ASSERT_TRUE(spy.listening());
     using Change = QAccessibleTableModelChangeEvent;
 

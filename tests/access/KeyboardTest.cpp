@@ -1,0 +1,232 @@
+#include "EveryWindow.h"
+#include "QtPrinting.h"
+#include "widgets/ContactListBox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QToolButton>
+
+#include <set>
+
+// Everything from the keyboard: Tab visits every window's controls in their
+// order and comes back round, the focus shows wherever it is, every command
+// has its accelerator, and the contact list's menu opens from the keyboard.
+
+namespace {
+
+class KeyboardTest : public EveryWindow {
+protected:
+    // Shows `window` active, as the user sees it when it comes up.
+    QWidget& activated(QWidget& window)
+    {
+        // The platform may still be busy with the window hidden before.
+        EXPECT_TRUE(waitUntil([&window] {
+            if (QApplication::activeWindow() != &window) {
+                window.activateWindow();
+            }
+            return QApplication::activeWindow() == &window;
+        })) << window.objectName().toStdString();
+        return window;
+    }
+    static QString focusName()
+    {
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? focus->objectName() : QStringLiteral("<none>");
+    }
+    widgets::ContactListBox& list() { return *child<widgets::ContactListBox>(main(), "lstList"); }
+};
+
+// What a control looks like now.
+QImage looks(QWidget* control)
+{
+    return control->grab().toImage();
+}
+
+} // namespace
+
+TEST_F(KeyboardTest, TabVisitsEveryWindowsControlsInOrderAndComesBackRound)
+{
+    struct Case {
+        WindowOf window;
+        const char* name;
+        std::function<void(EveryWindow&)> prepare; // before the window is shown
+        QStringList order;                         // from the control focused at the start
+    };
+    const Case cases[] = {
+        {&EveryWindow::mainWindow,
+         "main window",
+         [](EveryWindow& self) {
+             // A work phone: its dial button is a stop of its own.
+             self.main().findChild<QLineEdit*>(QStringLiteral("txtPhone2"))->setText(QStringLiteral("555"));
+         },
+         {"lstList",   "txtLastName", "txtFirstName", "txtOrganisation", "txtAddress1",
+          "txtCity",   "txtZip",      "txtState",     "txtCountry",      "txtPhone1",
+          "txtPhone2", "cmdDial2",    "txtPhone3",    "txtCell",         "txtEmail",
+          "cboFilter", "txtComment",  "txtBirth",     "NewBut",          "SaveBut",
+          "TrashBut",  "PrintBut",    "ConfigBut",    "ExitBut",         "txtSearch"}},
+        {&EveryWindow::options,
+         "Options",
+         {},
+         {"chkPos", "chkPwd", "cboLang", "txtCity", "txtState", "txtCountry", "btnOk", "btnCancel",
+          "cmdAbout", "chkBirthdays"}},
+        {&EveryWindow::password, "password", {}, {"txtPwd", "cmdOk", "cmdCancel"}},
+        {&EveryWindow::about, "About", {}, {"Button1", "UrlLabel1"}},
+        {&EveryWindow::print, "print", {}, {"btnCancel", "btnPrint", "btnPrintConfig", "lstPrint"}},
+        {&EveryWindow::dialerWindow, "dialer", {}, {"Edit1", "btnCall", "Button1"}},
+        {&EveryWindow::converterWindow, "converter", {}, {"Button1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.prepare) {
+            c.prepare(*this);
+        }
+        QWidget& window = activated((this->*c.window)());
+        EXPECT_EQ(focusName(), c.order.front()) << "focused at the start";
+        auto press = [&window](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : &window, key, modifiers);
+        };
+
+        // Forwards round the window; each control as it looks with the focus.
+        QStringList visited;
+        std::vector<std::pair<QWidget*, QImage>> focused;
+        for (qsizetype step = 0; step < c.order.size(); ++step) {
+            press(Qt::Key_Tab);
+            visited << focusName();
+            if (QWidget* focus = QApplication::focusWidget()) {
+                focused.emplace_back(focus, looks(focus));
+            }
+        }
+        QStringList expected = c.order.mid(1);
+        expected << c.order.front();
+        EXPECT_EQ(visited, expected);
+
+        // Backwards, the same way round the other way.
+        visited.clear();
+        for (qsizetype step = 0; step < c.order.size(); ++step) {
+            press(Qt::Key_Backtab, Qt::ShiftModifier);
+            visited << focusName();
+        }
+        expected.clear();
+        for (qsizetype i = c.order.size() - 1; i >= 0; --i) {
+            expected << c.order.at(i);
+        }
+        EXPECT_EQ(visited, expected);
+
+        // The focus shows: without it, every control looks otherwise.
+        if (QWidget* focus = QApplication::focusWidget()) {
+            focus->clearFocus();
+        }
+        for (const auto& [control, withFocus] : focused) {
+            EXPECT_NE(looks(control), withFocus)
+                << control->objectName().toStdString() << " looks the same with and without the focus";
+        }
+        if (&window != frmMain.get()) {
+            window.hide();
+        }
+    }
+}
+
+TEST_F(KeyboardTest, EveryCommandButtonHasAnAcceleratorOfItsOwnInEitherLanguage)
+{
+    for (const int language : {locale::kEnglish, locale::kFrench}) {
+        speak(language);
+        for (const Window& window : windows()) {
+            QWidget& shown = (this->*window.open)();
+            // The commands: push buttons and the toolbar's buttons (check
+            // boxes are settings, not commands).
+            QList<QAbstractButton*> buttons;
+            for (QAbstractButton* button : shown.findChildren<QAbstractButton*>()) {
+                if ((qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button)) &&
+                    button->window() == &shown && !button->text().isEmpty()) {
+                    buttons << button; // not the picture buttons, named for the screen reader
+                }
+            }
+            std::set<QChar> letters;
+            for (QAbstractButton* button : buttons) {
+                const QString text = button->text();
+                // The converter's only button has the focus from the start and is its Enter.
+                if (buttons.size() == 1 && shown.focusWidget() == button) {
+                    continue;
+                }
+                const qsizetype mark = text.indexOf(QLatin1Char('&'));
+                ASSERT_TRUE(mark >= 0 && mark + 1 < text.size())
+                    << window.name << ": " << text.toStdString() << " has no accelerator";
+                const QChar letter = text.at(mark + 1).toLower();
+                EXPECT_TRUE(letters.insert(letter).second)
+                    << window.name << ": " << text.toStdString() << " shares its accelerator, language "
+                    << language;
+            }
+        }
+    }
+}
+
+TEST_F(KeyboardTest, EachToolbarCommandRunsFromItsAccelerator)
+{
+    activated(main());
+    QSignalSpy exit(frmMain.get(), &app::MainWindow::exitRequested);
+    struct Case {
+        Qt::Key key;
+        const char* what;
+        std::function<bool()> ran;
+    };
+    bool printShown = false;
+    bool optionsShown = false;
+    const Case cases[] = {
+        {Qt::Key_N, "New", [this] { return frmMain->book().adding(); }},
+        {Qt::Key_S, "Save", [this] { return list().count() == 4 && !frmMain->book().adding(); }},
+        {Qt::Key_D, "Delete", [this] { return list().count() == 3; }},
+        {Qt::Key_P, "Print", [&printShown] { return printShown; }},
+        {Qt::Key_O, "Options", [&optionsShown] { return optionsShown; }},
+        {Qt::Key_Q, "Quit", [&exit] { return exit.count() == 1; }},
+    };
+    auto closeWhenShown = [](QDialog* dialog, bool& shown) {
+        QTimer::singleShot(0, dialog, [dialog, &shown] {
+            shown = dialog->isVisible();
+            dialog->reject();
+        });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        activated(main()); // again after a dialog
+        if (c.key == Qt::Key_S) {
+            child<QLineEdit>(main(), "txtLastName")->setText(QStringLiteral("Dupont"));
+        }
+        if (c.key == Qt::Key_P) {
+            closeWhenShown(frmPrint.get(), printShown);
+        }
+        if (c.key == Qt::Key_O) {
+            closeWhenShown(frmOptions.get(), optionsShown);
+        }
+        QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
+        EXPECT_TRUE(waitUntil(c.ran));
+    }
+}
+
+TEST_F(KeyboardTest, TheMenuKeyAndShiftF10OpenTheListsMenuAtTheSelectedEntry)
+{
+    activated(main());
+    widgets::ContactListBox& contacts = list();
+    contacts.setFocus();
+    ASSERT_GE(contacts.selectedRow(), 0);
+    const QRect entry(contacts.viewport()->mapToGlobal(contacts.rowRect(contacts.selectedRow()).topLeft()),
+                      contacts.rowRect(contacts.selectedRow()).size());
+    const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Menu, Qt::NoModifier},
+                                                              {Qt::Key_F10, Qt::ShiftModifier}};
+    for (const auto& [key, modifiers] : keys) {
+        QTest::keyClick(&contacts, key, modifiers);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << "key " << key;
+        EXPECT_EQ(menu->objectName(), "mnuExchange");
+        EXPECT_TRUE(entry.contains(menu->pos())) << "the menu opens on the selected entry";
+        menu->close();
+        QTest::qWait(10);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+}
