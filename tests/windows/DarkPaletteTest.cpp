@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,27 @@ QColor backgroundOf(const QWidget& widget)
     return widget.palette().color(QPalette::Window);
 }
 
+// The colours the label draws its links in: those its rich text gives them,
+// else the application's link colour, as the label's text layout takes them.
+std::vector<QColor> linkColours(const QLabel& label)
+{
+    std::vector<QColor> colours;
+    if (label.textFormat() != Qt::RichText) {
+        return colours;
+    }
+    QTextDocument document;
+    document.setHtml(label.text());
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat format = fragment.fragment().charFormat();
+            if (format.isAnchor()) {
+                colours.push_back(format.foreground().color());
+            }
+        }
+    }
+    return colours;
+}
+
 struct Pair {
     QString what;
     QColor text;
@@ -96,8 +119,8 @@ std::vector<Pair> coloursOf(const QWidget& widget)
     if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
         const QColor background = backgroundOf(*label);
         std::vector<Pair> pairs{{name, palette.color(label->foregroundRole()), background}};
-        if (label->text().contains(QLatin1String("<a "))) {
-            pairs.push_back({name + QStringLiteral(" link"), palette.color(QPalette::Link), background});
+        for (const QColor& link : linkColours(*label)) {
+            pairs.push_back({name + QStringLiteral(" link"), link, background});
         }
         return pairs;
     }
@@ -134,18 +157,23 @@ TEST(DarkPalette, TheNoticesLinksFollowAPaletteChangedWhileTheWindowIsOpen)
     EveryWindow every(0);
     auto* text = every.mainWindow().findChild<QLabel*>(QStringLiteral("lblBirthdays"));
     ASSERT_NE(text, nullptr);
-    const QColor lightLink = text->palette().color(QPalette::Link);
+    const QColor lightLink = QApplication::palette().color(QPalette::Link);
     {
         DarkFusion dark;
         QCoreApplication::processEvents();
         ASSERT_EQ(text->palette().color(QPalette::Window),
                   widgets::darkFusionPalette().color(QPalette::Window));
-        EXPECT_GE(widgets::contrastRatio(text->palette().color(QPalette::Link),
-                                         text->palette().color(QPalette::ToolTipBase)),
-                  widgets::kReadableContrast);
+        ASSERT_FALSE(linkColours(*text).empty());
+        for (const QColor& link : linkColours(*text)) {
+            EXPECT_GE(widgets::contrastRatio(link, text->palette().color(QPalette::ToolTipBase)),
+                      widgets::kReadableContrast)
+                << link.name().toStdString();
+        }
     }
     QCoreApplication::processEvents();
-    EXPECT_EQ(text->palette().color(QPalette::Link), lightLink) << "back to the light palette's own";
+    for (const QColor& link : linkColours(*text)) {
+        EXPECT_EQ(link, lightLink) << "back to the light palette's own";
+    }
 }
 
 } // namespace
