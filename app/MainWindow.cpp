@@ -45,6 +45,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <new>
 #include <optional>
 
@@ -410,8 +411,9 @@ QFrame* MainWindow::buildDetails()
 
     txtBirth = new widgets::MaskEdit(page);
     txtBirth->setObjectName(QStringLiteral("txtBirth"));
-    txtBirth->setMinimumWidth(kBirthWidth);
     txtBirth->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Its width, not a minimum: the notice beside it takes the room left.
+    txtBirth->setFixedWidth(std::max(kBirthWidth, txtBirth->sizeHint().width()));
     // The notice of near yearly dates, beside the date field; its room is
     // kept while it is hidden, so that the window keeps its size.
     m_birthdays = new BirthdayNotice(page);
@@ -520,6 +522,7 @@ void MainWindow::changeEvent(QEvent* event)
         txtComment->setFixedHeight(memoHeight());
         m_birthdays->setFixedHeight(noticeHeight());
         m_birthdays->setMinimumWidth(noticeWidth());
+        txtBirth->setFixedWidth(std::max(kBirthWidth, txtBirth->sizeHint().width()));
     }
     QWidget::changeEvent(event);
 }

@@ -244,6 +244,10 @@ TEST_P(TextFit, EveryLabelAndButtonShowsItsWholeText)
         EXPECT_EQ(described(cutTexts(*shown.window)), "") << shown.name;
     }
 
+    // The date field is as wide as a date.
+    auto* birth = every.mainWindow().findChild<QLineEdit*>(QStringLiteral("txtBirth"));
+    EXPECT_GE(birth->width(), birth->sizeHint().width());
+
     // The count line below the list, while a search narrows it.
     auto* search = every.mainWindow().findChild<QLineEdit*>(QStringLiteral("txtSearch"));
     search->setText(QStringLiteral("a"));
