@@ -1,8 +1,11 @@
 #include "about/AboutDialog.h"
 
 #include "about/UrlLabel.h"
+#include "widgets/DesignFont.h"
 #include "widgets/Desktop.h"
+#include "widgets/ReadableColours.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -21,16 +24,17 @@ constexpr int kLogoWidth = 115;
 constexpr int kLogoHeight = 235;
 
 // The product logo: an address book's spine under a night-blue sky, the
-// program's name written up the page.
-QPixmap paintLogo()
+// program's name written up the page; drawn for a screen of `density`.
+QPixmap paintLogo(qreal density)
 {
-    QPixmap logo(kLogoWidth, kLogoHeight);
+    QPixmap logo(QSize(kLogoWidth, kLogoHeight) * density);
+    logo.setDevicePixelRatio(density);
     QPainter p(&logo);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(0, 0, 0, kLogoHeight);
     sky.setColorAt(0, QColor(12, 28, 84));
     sky.setColorAt(1, QColor(40, 120, 150));
-    p.fillRect(logo.rect(), sky);
+    p.fillRect(QRect(0, 0, kLogoWidth, kLogoHeight), sky);
 
     // The book, its rings along the left edge.
     const QRectF book(22, 150, 70, 62);
@@ -81,7 +85,7 @@ AboutDialog::AboutDialog(widgets::Desktop& desktop, QWidget& mainWindow)
 
     Label1 = centredLabel(this, "Label1", QStringLiteral("Free for personal use"));
     QFont notice = Label1->font();
-    notice.setPixelSize(16);
+    notice.setPixelSize(widgets::designPixels(16, QApplication::font()));
     Label1->setFont(notice);
     Label1->setForegroundRole(QPalette::ButtonText);
 
@@ -105,7 +109,7 @@ AboutDialog::AboutDialog(widgets::Desktop& desktop, QWidget& mainWindow)
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(paintLogo());
+    Image1->setPixmap(paintLogo(devicePixelRatio()));
     Image1->setFixedSize(kLogoWidth, kLogoHeight);
 
     Bevel1 = new QFrame(this);
@@ -121,11 +125,10 @@ AboutDialog::AboutDialog(widgets::Desktop& desktop, QWidget& mainWindow)
     UrlLabel1->setURL(QString::fromLatin1(kWebAddress));
     UrlLabel1->setAlignment(Qt::AlignCenter);
     QFont link = UrlLabel1->font();
-    link.setPixelSize(13);
+    link.setPixelSize(widgets::designPixels(13, QApplication::font()));
     UrlLabel1->setFont(link);
-    QPalette navy = UrlLabel1->palette();
-    navy.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    UrlLabel1->setPalette(navy);
+    // Navy, unless the palette is too dark for it.
+    widgets::keepReadable(*UrlLabel1, QPalette::WindowText, QColor(0, 0, 128));
 
     auto* right = new QVBoxLayout;
     right->addStretch();

@@ -3,6 +3,7 @@
 #include "book/ContactIndex.h"
 #include "locale/CodePage.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
@@ -202,11 +203,23 @@ void BirthdayNotice::render()
             break;
         }
     }
-    m_text->setText(upcomingText(m_contacts, shown, m_today));
+    // The label draws links in the colour its text gives them, not in its
+    // palette's: the notice's link colour goes with the text.
+    const QString linkColour =
+        QStringLiteral("<style>a { color: %1; }</style>").arg(palette().color(QPalette::Link).name());
+    m_text->setText(linkColour + upcomingText(m_contacts, shown, m_today));
     // A screen reader reads every name, also those the notice has no room for.
     m_text->setAccessibleName(noticeText(m_contacts, kMostListed, m_today, Form::Spoken));
     show();
     raise();
+}
+
+void BirthdayNotice::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange && m_text && !m_contacts.empty()) {
+        render();
+    }
+    QFrame::changeEvent(event);
 }
 
 QString BirthdayNotice::listedText(std::size_t at) const

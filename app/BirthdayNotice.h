@@ -70,6 +70,9 @@ signals:
     // The local day has changed since the notice was made.
     void dayChanged();
 
+protected:
+    void changeEvent(QEvent* event) override; // a new palette: the links' colour again
+
 private:
     void render();
     // The menu of every name near, each with its day.

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/BinderRings.h"
 #include "app/BirthdayNotice.h"
 #include "app/ExchangeActions.h"
 #include "app/ListSearch.h"
@@ -18,26 +19,33 @@
 #include "widgets/Application.h"
 #include "widgets/ContactListBox.h"
 #include "widgets/Cp1252Validator.h"
+#include "widgets/DesignFont.h"
 #include "widgets/Desktop.h"
 #include "widgets/ExplorerButton.h"
 #include "widgets/MaskEdit.h"
 #include "widgets/MemoEdit.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/ReadableColours.h"
 #include "widgets/SortedComboBox.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPainter>
 #include <QScreen>
 #include <QShortcut>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <new>
 #include <optional>
 
@@ -56,33 +64,57 @@ using locale::toCp1252;
 
 namespace {
 
-constexpr int kClientWidth = 632;
-constexpr int kClientHeight = 453;
+// The window's design, in pixels at the design font: the toolbar's buttons,
+// the two pages' margins and the gap the binder rings cross.
+constexpr QSize kToolButton(66, 68);
+constexpr int kToolInset = 4;
+constexpr int kToolTop = 6;
+constexpr int kToolSpacing = 6;
+constexpr int kPageMargin = 6;
+constexpr int kBinderGap = 28;
+// The list's page: the search field and the list, clear of the ring holes at its right.
+constexpr QMargins kListPage(6, 6, 14, 6);
+constexpr int kListWidth = 158;
+// The details' page: the fields with their labels above, indented, then the
+// fields with their labels beside; the notice of birthdays at its foot
+// reaches closer to the page's edge than the fields.
+constexpr QMargins kDetailsPage(4, 5, 3, 2);
+constexpr int kFieldsIndent = 6;
+constexpr int kNoticeOverhang = 5;
+constexpr int kLabelColumn = 102;
+constexpr int kColumnGap = 6;
+constexpr int kRowGap = 2;
+constexpr int kDialWidth = 21;
+constexpr int kStatusWidth = 150;
+constexpr int kBirthWidth = 74;
+// The notice has room for two lines of this many average characters at least.
+constexpr int kNoticeCharacters = 24;
+constexpr int kMemoLines = 4;
 
-// A hole of the binder rings, punched through the page edge.
-class RingHole : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(90, 90, 90), 1));
-        p.setBrush(QColor(60, 60, 60));
-        p.drawEllipse(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
-    }
-};
-
-QFrame* makeBevel(QWidget* parent, const char* name, QRect geometry)
+QFrame* makeBevel(QWidget* parent, const char* name)
 {
     auto* bevel = new QFrame(parent);
     bevel->setObjectName(QLatin1String(name));
     bevel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     bevel->setLineWidth(2);
-    bevel->setGeometry(geometry);
     return bevel;
+}
+
+// `margins` measured from the frame's outer edge, for a layout inside its frame.
+QMargins insideFrame(const QFrame& frame, QMargins margins)
+{
+    const int width = frame.frameWidth();
+    return margins - QMargins(width, width, width, width);
+}
+
+// A label over its field, in a column of a row of the details.
+QVBoxLayout* labelOver(QLabel* label, QWidget* field)
+{
+    auto* column = new QVBoxLayout;
+    column->setSpacing(1);
+    column->addWidget(label);
+    column->addWidget(field);
+    return column;
 }
 
 } // namespace
@@ -97,18 +129,25 @@ MainWindow::MainWindow(ProgramSettings& settings, widgets::MessageBoxes& message
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Zembrin Velmarindo 97"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/book.png")));
-    QFont font(QStringLiteral("MS Sans Serif"), 8);
-    font.setStyleHint(QFont::SansSerif);
-    setFont(font);
-    setFixedSize(kClientWidth, kClientHeight);
+    widgets::followApplicationFont(*this);
 
     buildToolbar();
-    buildList();
-    buildDetails();
-    buildRings(); // over the bevels' edges
-    // The notice of near yearly dates, beside the date field.
-    m_birthdays = new BirthdayNotice(this);
-    m_birthdays->setGeometry(474, 411, 149, 33);
+    QFrame* listPage = buildList();
+    QFrame* detailsPage = buildDetails();
+    auto* pages = new QHBoxLayout;
+    pages->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
+    pages->setSpacing(kBinderGap);
+    pages->addWidget(listPage);
+    pages->addWidget(detailsPage, 1);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel2);
+    layout->addLayout(pages);
+    // A fixed border, as large as the texts in the window's font and language need.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    new BinderRings(*this, *listPage, *detailsPage);
+
     connect(m_birthdays, &BirthdayNotice::contactChosen, this, &MainWindow::chooseContact);
     connect(m_birthdays, &BirthdayNotice::dayChanged, this, &MainWindow::showBirthdays);
     setTabOrder();
@@ -120,8 +159,10 @@ MainWindow::MainWindow(ProgramSettings& settings, widgets::MessageBoxes& message
     // FormCreate: the buttons start disabled (the book's flags start false),
     // then the settings, the status list and the texts. A registry error is
     // shown and the window is still made, with the settings read before it.
+    bool read = false;
     try {
         ReadZvmReg();
+        read = true;
     } catch (const settings::RegistryError& error) {
         showRegistryError(error);
     } catch (...) {
@@ -129,6 +170,10 @@ MainWindow::MainWindow(ProgramSettings& settings, widgets::MessageBoxes& message
     }
     LoadFilter();
     ChooseLanguage(m_settings.Language);
+    // Placed once the texts in its language give the window its size.
+    if (read) {
+        placeWindow();
+    }
     new ExchangeActions(*this, m_messages); // the contact list's menu and dropped vCard files
 }
 
@@ -139,7 +184,9 @@ void MainWindow::buildToolbar()
     Panel2 = new QFrame(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel2->setGeometry(0, 0, 74, kClientHeight);
+    auto* column = new QVBoxLayout(Panel2);
+    column->setContentsMargins(insideFrame(*Panel2, QMargins(kToolInset, kToolTop, kToolInset, kToolTop)));
+    column->setSpacing(kToolSpacing);
 
     struct ButtonSetup {
         widgets::ExplorerButton** button;
@@ -157,35 +204,47 @@ void MainWindow::buildToolbar()
         {&ConfigBut, "ConfigBut", ":/pictures/options.png", true, nullptr},
         {&ExitBut, "ExitBut", ":/pictures/quit.png", true, &MainWindow::ExitButClick},
     };
-    int y = 6;
     for (const ButtonSetup& setup : buttons) {
         auto* button = new widgets::ExplorerButton(Panel2);
         button->setObjectName(QLatin1String(setup.name));
-        button->setPicture(QPixmap(QLatin1String(setup.picture)));
-        button->setGeometry(4, y, 66, 68);
+        button->setPicture(QLatin1String(setup.picture));
+        // Every button as wide as the widest caption needs.
+        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        button->setMinimumSize(kToolButton);
         button->setEnabled(setup.enabled);
         if (setup.click) {
             connect(button, &QToolButton::clicked, this, setup.click);
         }
+        column->addWidget(button);
         *setup.button = button;
-        y += 74;
     }
+    column->addStretch();
 }
 
-void MainWindow::buildList()
+QFrame* MainWindow::buildList()
 {
-    makeBevel(this, "Bevel1", QRect(80, 6, 178, 441));
-    txtSearch = new QLineEdit(this);
+    QFrame* page = makeBevel(this, "Bevel1");
+    txtSearch = new QLineEdit(page);
     txtSearch->setObjectName(QStringLiteral("txtSearch"));
     txtSearch->setValidator(new widgets::Cp1252Validator(false, txtSearch));
-    txtSearch->setGeometry(86, 12, 158, 21);
-    lstList = new widgets::ContactListBox(this);
+    txtSearch->setMinimumWidth(kListWidth);
+    lstList = new widgets::ContactListBox(page);
     lstList->setObjectName(QStringLiteral("lstList"));
-    lblSearchCount = new QLabel(this);
+    // As wide as the search field, as tall as the page.
+    lstList->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    lstList->setMinimumWidth(kListWidth);
+    lblSearchCount = new QLabel(page);
     lblSearchCount->setObjectName(QStringLiteral("lblSearchCount"));
-    lblSearchCount->setGeometry(86, 425, 158, 16);
-    fitListToSearch(false);
+    lblSearchCount->setContentsMargins(0, 2, 0, 1);
     connect(lstList, &widgets::ContactListBox::entryChosen, this, &MainWindow::lstListClick);
+
+    m_listLayout = new QVBoxLayout(page);
+    m_listLayout->setContentsMargins(insideFrame(*page, kListPage));
+    m_listLayout->setSpacing(0);
+    m_listLayout->addWidget(txtSearch);
+    m_listLayout->addSpacing(3);
+    m_listLayout->addWidget(lstList);
+    m_listLayout->addWidget(lblSearchCount);
 
     m_search = new ListSearch(*lstList, *txtSearch, *lblSearchCount, this);
     connect(m_search, &ListSearch::searchingChanged, this, &MainWindow::fitListToSearch);
@@ -194,90 +253,97 @@ void MainWindow::buildList()
         txtSearch->setFocus(Qt::ShortcutFocusReason);
         txtSearch->selectAll();
     });
+    return page;
 }
 
 void MainWindow::fitListToSearch(bool searching)
 {
-    constexpr int top = 37;
-    const int bottom = searching ? lblSearchCount->geometry().top() - 2 : 441;
-    lstList->setGeometry(86, top, 158, bottom - top);
+    // The list makes room for the count line at once, before the search
+    // shows its first result, so that the result is scrolled into the room left.
+    lblSearchCount->setVisible(searching);
+    m_listLayout->activate();
 }
 
-void MainWindow::buildRings()
+QLabel* MainWindow::makeLabel(QWidget* parent, const char* name, QWidget* buddy, Qt::Alignment alignment)
 {
-    const int heights[] = {60, 222, 384};
-    int shape = 1;
-    int image = 2;
-    for (int y : heights) {
-        for (int x : {247, 291}) {
-            auto* hole = new RingHole(this);
-            hole->setObjectName(QStringLiteral("Shape%1").arg(shape++));
-            hole->setGeometry(x, y, 9, 9);
-        }
-        auto* ring = new QLabel(this);
-        ring->setObjectName(QStringLiteral("Image%1").arg(image++));
-        ring->setPixmap(QPixmap(QStringLiteral(":/pictures/ring.png")).scaled(46, 12));
-        ring->setGeometry(249, y - 2, 46, 12);
-    }
-}
-
-QLabel* MainWindow::makeLabel(const char* name, QWidget* buddy, QRect geometry, Qt::Alignment alignment)
-{
-    auto* label = new QLabel(this);
+    auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
     label->setAlignment(alignment);
     // The field takes the label's text as its accessible name.
     label->setBuddy(buddy);
     return label;
 }
 
-QLineEdit* MainWindow::makeEdit(const char* name, int maxLength, QRect geometry, bool upperCase)
+QLineEdit* MainWindow::makeEdit(QWidget* parent, const char* name, int maxLength, bool upperCase)
 {
-    auto* edit = new QLineEdit(this);
+    auto* edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
     edit->setMaxLength(maxLength);
     edit->setValidator(new widgets::Cp1252Validator(upperCase, edit));
-    edit->setGeometry(geometry);
     return edit;
 }
 
-void MainWindow::buildDetails()
+QFrame* MainWindow::buildDetails()
 {
-    makeBevel(this, "Bevel2", QRect(286, 6, 340, 441));
+    QFrame* page = makeBevel(this, "Bevel2");
+    auto* details = new QVBoxLayout(page);
+    details->setContentsMargins(insideFrame(*page, kDetailsPage));
+    details->setSpacing(kRowGap);
 
-    constexpr int left = 296;
-    constexpr int right = 618;
-    constexpr int fieldHeight = 21;
+    // The rows of fields with their labels above, in columns of the widths
+    // given (in proportion, each at least that wide).
     const Qt::Alignment above = Qt::AlignLeft | Qt::AlignBottom;
-    auto labelAbove = [&](const char* name, QWidget* field) {
-        const QRect g = field->geometry();
-        makeLabel(name, field, QRect(g.x(), g.y() - 15, g.width(), 14), above);
+    auto fieldAbove = [&](QLineEdit*& field, const char* name, int maxLength, const char* labelName,
+                          bool upperCase = false) {
+        field = makeEdit(page, name, maxLength, upperCase);
+        return labelOver(makeLabel(page, labelName, field, above), field);
     };
-
-    txtLastName = makeEdit("txtLastName", 30, QRect(left, 26, 158, fieldHeight));
-    labelAbove("lblName", txtLastName);
-    txtFirstName = makeEdit("txtFirstName", 30, QRect(460, 26, right - 460, fieldHeight));
-    labelAbove("lblFirst", txtFirstName);
-    txtOrganisation = makeEdit("txtOrganisation", 50, QRect(left, 64, right - left, fieldHeight));
-    labelAbove("lblOrganisation", txtOrganisation);
-    txtAddress1 = makeEdit("txtAddress1", 60, QRect(left, 102, right - left, fieldHeight));
-    labelAbove("lblAddress", txtAddress1);
-    txtCity = makeEdit("txtCity", 30, QRect(left, 140, 210, fieldHeight));
-    labelAbove("lblCity", txtCity);
-    txtZip = makeEdit("txtZip", 12, QRect(512, 140, right - 512, fieldHeight), true);
-    labelAbove("lblZip", txtZip);
-    txtState = makeEdit("txtState", 30, QRect(left, 178, 158, fieldHeight));
-    labelAbove("lblState", txtState);
-    txtCountry = makeEdit("txtCountry", 30, QRect(460, 178, right - 460, fieldHeight));
-    labelAbove("lblCountry", txtCountry);
+    auto row = [&](std::initializer_list<std::pair<QVBoxLayout*, int>> columns) {
+        auto* line = new QHBoxLayout;
+        line->setContentsMargins(kFieldsIndent, 0, kNoticeOverhang, 0);
+        line->setSpacing(kColumnGap);
+        for (const auto& [column, width] : columns) {
+            // The columns share the row in proportion to their widths here,
+            // whatever the fields' own wishes; their labels may widen them.
+            QWidget* field = column->itemAt(1)->widget();
+            field->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            field->setMinimumWidth(width);
+            line->addLayout(column, width);
+        }
+        details->addLayout(line);
+    };
+    constexpr int half = 158;
+    constexpr int whole = 2 * half + kColumnGap;
+    row({{fieldAbove(txtLastName, "txtLastName", 30, "lblName"), half},
+         {fieldAbove(txtFirstName, "txtFirstName", 30, "lblFirst"), half}});
+    row({{fieldAbove(txtOrganisation, "txtOrganisation", 50, "lblOrganisation"), whole}});
+    row({{fieldAbove(txtAddress1, "txtAddress1", 60, "lblAddress"), whole}});
+    row({{fieldAbove(txtCity, "txtCity", 30, "lblCity"), 210},
+         {fieldAbove(txtZip, "txtZip", 12, "lblZip", true), whole - 210 - kColumnGap}});
+    row({{fieldAbove(txtState, "txtState", 30, "lblState"), half},
+         {fieldAbove(txtCountry, "txtCountry", 30, "lblCountry"), half}});
+    details->addSpacing(7 - kRowGap); // a spacer takes the place of the row gap
 
     // The rows below have their labels at the left, right-aligned against the field.
-    constexpr int fieldLeft = 396;
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(kRowGap);
+    grid->setColumnMinimumWidth(0, kLabelColumn);
+    grid->setColumnStretch(1, 1);
+    details->addLayout(grid);
     const Qt::Alignment beside = Qt::AlignRight | Qt::AlignVCenter;
-    auto labelBeside = [&](const char* name, QWidget* field) {
-        const QRect g = field->geometry();
-        makeLabel(name, field, QRect(left - 6, g.y(), fieldLeft - left + 2, fieldHeight), beside);
+    auto addRow = [&](const char* labelName, QWidget* field, QLayoutItem* fieldRow) {
+        const int at = grid->rowCount();
+        grid->addWidget(makeLabel(page, labelName, field, beside), at, 0);
+        grid->addItem(fieldRow, at, 1);
+    };
+    // A row of the field and what follows it, clear of the notice's overhang.
+    auto fieldRow = [](QWidget* field, int stretch = 1) {
+        auto* line = new QHBoxLayout;
+        line->setContentsMargins(0, 0, kNoticeOverhang, 0);
+        line->setSpacing(3);
+        line->addWidget(field, stretch);
+        return line;
     };
 
     struct PhoneRow {
@@ -292,47 +358,97 @@ void MainWindow::buildDetails()
         {&txtPhone3, "txtPhone3", "lblFax", "cmdDial3"},
         {&txtCell, "txtCell", "lblCell", "cmdDial4"},
     };
-    int y = 206;
     for (std::size_t i = 0; i < std::size(phones); ++i) {
-        const PhoneRow& row = phones[i];
-        *row.field = makeEdit(row.fieldName, 30, QRect(fieldLeft, y, right - fieldLeft - 24, fieldHeight));
-        labelBeside(row.labelName, *row.field);
+        const PhoneRow& phone = phones[i];
+        QLineEdit* field = *phone.field = makeEdit(page, phone.fieldName, 30);
         // A dial button is enabled while its field holds anything, blanks included.
-        auto* dial = new QToolButton(this);
-        dial->setObjectName(QLatin1String(row.dialName));
+        auto* dial = new QToolButton(page);
+        dial->setObjectName(QLatin1String(phone.dialName));
         dial->setIcon(QIcon(QStringLiteral(":/pictures/dial.png")));
         dial->setAutoRaise(true);
         dial->setFocusPolicy(Qt::NoFocus);
         dial->setEnabled(false);
-        dial->setGeometry(right - 21, y, 21, fieldHeight);
-        QLineEdit* field = *row.field;
+        // As high as its field.
+        dial->setFixedWidth(kDialWidth);
+        dial->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
         connect(field, &QLineEdit::textChanged, dial,
                 [dial](const QString& text) { dial->setEnabled(!text.isEmpty()); });
         connect(dial, &QToolButton::clicked, this, [this, field] { openDialer(field); });
         cmdDial[i] = dial;
-        y += 24;
+        QHBoxLayout* line = fieldRow(field);
+        line->addWidget(dial);
+        addRow(phone.labelName, field, line);
     }
 
-    txtEmail = makeEdit("txtEmail", 40, QRect(fieldLeft, 302, right - fieldLeft, fieldHeight));
-    labelBeside("lblEmail", txtEmail);
+    txtEmail = makeEdit(page, "txtEmail", 40);
+    addRow("lblEmail", txtEmail, fieldRow(txtEmail));
 
-    cboFilter = new widgets::SortedComboBox(this);
+    cboFilter = new widgets::SortedComboBox(page);
     cboFilter->setObjectName(QStringLiteral("cboFilter"));
     cboFilter->lineEdit()->setMaxLength(15);
     cboFilter->lineEdit()->setValidator(new widgets::Cp1252Validator(false, cboFilter));
-    cboFilter->setGeometry(fieldLeft, 326, 150, fieldHeight + 1);
-    labelBeside("lblFilter", cboFilter);
+    cboFilter->setMinimumWidth(kStatusWidth);
+    cboFilter->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QHBoxLayout* statusRow = fieldRow(cboFilter, 0);
+    statusRow->addStretch(1);
+    addRow("lblFilter", cboFilter, statusRow);
 
-    txtComment = new widgets::MemoEdit(this);
+    txtComment = new widgets::MemoEdit(page);
     txtComment->setObjectName(QStringLiteral("txtComment"));
     txtComment->setMaxLength(200);
-    txtComment->setGeometry(fieldLeft, 350, right - fieldLeft, 60);
-    makeLabel("lblComment", txtComment, QRect(left - 6, 350, fieldLeft - left + 2, fieldHeight), beside);
+    txtComment->setFixedHeight(memoHeight());
+    // As wide as the fields above it.
+    txtComment->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    {
+        const int at = grid->rowCount();
+        // Level with the memo's first line.
+        QLabel* label = makeLabel(page, "lblComment", txtComment, Qt::AlignRight | Qt::AlignTop);
+        const int firstLine = txtComment->frameWidth() + int(txtComment->document()->documentMargin());
+        label->setContentsMargins(0, firstLine, 0, 0);
+        grid->addWidget(label, at, 0);
+        grid->addItem(fieldRow(txtComment), at, 1);
+    }
 
-    txtBirth = new widgets::MaskEdit(this);
+    txtBirth = new widgets::MaskEdit(page);
     txtBirth->setObjectName(QStringLiteral("txtBirth"));
-    txtBirth->setGeometry(fieldLeft, 416, 74, fieldHeight);
-    labelBeside("lblBirth", txtBirth);
+    txtBirth->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Its width, not a minimum: the notice beside it takes the room left.
+    txtBirth->setFixedWidth(std::max(kBirthWidth, txtBirth->sizeHint().width()));
+    // The notice of near yearly dates, beside the date field; its room is
+    // kept while it is hidden, so that the window keeps its size.
+    m_birthdays = new BirthdayNotice(page);
+    // It takes the row's room beside the date field, and wraps its names in it.
+    QSizePolicy notice(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    notice.setRetainSizeWhenHidden(true);
+    m_birthdays->setSizePolicy(notice);
+    m_birthdays->setFixedHeight(noticeHeight());
+    m_birthdays->setMinimumWidth(noticeWidth());
+    // Its names are links, drawn on the notice's own background.
+    widgets::keepReadable(*m_birthdays, QPalette::Link);
+    auto* birthRow = new QHBoxLayout;
+    birthRow->setSpacing(4);
+    birthRow->addWidget(txtBirth, 0, Qt::AlignVCenter);
+    birthRow->addWidget(m_birthdays, 1);
+    addRow("lblBirth", txtBirth, birthRow);
+    details->addStretch(1);
+    return page;
+}
+
+int MainWindow::memoHeight() const
+{
+    // Four lines of the window's font within the memo's margins.
+    return kMemoLines * fontMetrics().lineSpacing() + 2 * int(txtComment->document()->documentMargin());
+}
+
+int MainWindow::noticeWidth() const
+{
+    return kNoticeCharacters * fontMetrics().averageCharWidth();
+}
+
+int MainWindow::noticeHeight() const
+{
+    // Two lines of names with the notice's frame around them.
+    return 2 * fontMetrics().lineSpacing() + 7;
 }
 
 void MainWindow::setTabOrder()
@@ -382,7 +498,11 @@ void MainWindow::ReadZvmReg()
         m_settings.BirthdayNotice = registry.ReadBool(QStringLiteral("BirthdayNotice"));
     }
     registry.setActive(false);
+}
 
+void MainWindow::placeWindow()
+{
+    layout()->activate();
     // Where it was left, kept on the screens there are now; otherwise centred on the screen.
     if (m_settings.ScreenPos) {
         widgets::restoreWindowPosition(*this, {m_settings.ScreenPosX, m_settings.ScreenPosY});
@@ -407,6 +527,11 @@ void MainWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
         retranslateUi();
+    } else if (event->type() == QEvent::FontChange && txtComment) {
+        txtComment->setFixedHeight(memoHeight());
+        m_birthdays->setFixedHeight(noticeHeight());
+        m_birthdays->setMinimumWidth(noticeWidth());
+        txtBirth->setFixedWidth(std::max(kBirthWidth, txtBirth->sizeHint().width()));
     }
     QWidget::changeEvent(event);
 }
@@ -451,6 +576,10 @@ void MainWindow::retranslateUi()
     if (selected >= 0) {
         cboFilter->selectChoice(selected);
     }
+    // The window takes the size its new texts need at once: the pages tell it
+    // what they need, then it takes it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    layout()->activate();
 }
 
 QLabel* MainWindow::labelOf(const QWidget* field) const

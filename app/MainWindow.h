@@ -16,6 +16,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class QVBoxLayout;
 
 namespace locale {
 class Translations;
@@ -72,6 +73,7 @@ public:
     // Installs the language for the program and sets this window's texts.
     void ChooseLanguage(int language);
     void LoadFilter();
+    // Reads the settings; the window is placed by placeWindow once its texts are set.
     void ReadZvmReg();
     void FormShow();
     void CloseAll();
@@ -141,19 +143,23 @@ protected:
 
 private:
     void buildToolbar();
-    void buildList();
-    // The list's height with the search's count line below it or without.
+    // The pages of the list and of the details, in their frames.
+    QFrame* buildList();
+    QFrame* buildDetails();
+    // Shows the search's count line below the list or hides it.
     void fitListToSearch(bool searching);
-    void buildRings();
-    void buildDetails();
+    // The heights that follow the window's font.
+    int memoHeight() const;
+    int noticeWidth() const;
+    int noticeHeight() const;
     void setTabOrder();
     // The texts and the status choices in the installed language.
     void retranslateUi();
     QLineEdit* lineEditFor(book::Field field) const;
     // The label that names `field`.
     QLabel* labelOf(const QWidget* field) const;
-    QLabel* makeLabel(const char* name, QWidget* buddy, QRect geometry, Qt::Alignment alignment);
-    QLineEdit* makeEdit(const char* name, int maxLength, QRect geometry, bool upperCase = false);
+    QLabel* makeLabel(QWidget* parent, const char* name, QWidget* buddy, Qt::Alignment alignment);
+    QLineEdit* makeEdit(QWidget* parent, const char* name, int maxLength, bool upperCase = false);
     void openDialer(const QLineEdit* phone);
 
     ProgramSettings& m_settings;
@@ -183,6 +189,7 @@ private:
     // Find as you type, above the list; the count line below it while searching.
     QLineEdit* txtSearch = nullptr;
     QLabel* lblSearchCount = nullptr;
+    QVBoxLayout* m_listLayout = nullptr;
     ListSearch* m_search = nullptr;
     QLineEdit* txtLastName = nullptr;
     QLineEdit* txtFirstName = nullptr;
@@ -206,6 +213,8 @@ private:
     // Writes the window's position for the next start; an error is shown and
     // the program ends all the same.
     void WriteScreenPos();
+    // Where it was left, when the settings say so, else centred on the screen.
+    void placeWindow();
     // A settings-file error at start or at the end, in the user's language.
     void showRegistryError(const settings::RegistryError& error);
     settings::DefaultUserRegistryComponent* RegAppDefaultUserConfig1 = nullptr;

@@ -18,6 +18,7 @@
 #include "telephony/LineConfiguration.h"
 #include "telephony/Telephony.h"
 #include "widgets/Application.h"
+#include "widgets/DarkPalette.h"
 #include "widgets/Desktop.h"
 #include "widgets/MessageBoxes.h"
 
@@ -27,6 +28,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace app {
 
@@ -48,6 +50,11 @@ int runAddressBook(int argc, char** argv, const std::function<void(MainWindow&)>
     application.setApplicationDisplayName(QStringLiteral("Zembrin Velmarindo 97"));
     // The desktop entry installed from desktop/, whose icon the desktop shows for the window.
     application.setDesktopFileName(QStringLiteral("com.zembrin.Velmarindo97"));
+    // The toolkit here does not follow a desktop's dark mode: ZVM97_PALETTE=dark
+    // asks for the dark palette the Fusion style takes in it.
+    if (const char* palette = std::getenv("ZVM97_PALETTE"); palette && std::string_view(palette) == "dark") {
+        application.setPalette(widgets::darkFusionPalette());
+    }
 
     widgets::QtMessageBoxes qtMessages;
     widgets::MessageBoxes& messages = shownMessages ? *shownMessages : qtMessages;

@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,7 +63,8 @@ void DialerWindow::buildControls()
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QPixmap(QStringLiteral(":/dialer/handset.png")));
+    // The picture at the screen's density, double-size where it is double.
+    Image1->setPixmap(QIcon(QStringLiteral(":/dialer/handset.png")).pixmap(32, 32));
     Image1->setFixedSize(32, 32);
 
     lblStatus = new QLabel(this);

@@ -7,6 +7,7 @@
 #include "printer/Printer.h"
 #include "printer/PrinterFonts.h"
 #include "widgets/Application.h"
+#include "widgets/DesignFont.h"
 #include "widgets/Desktop.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/PictureBox.h"
@@ -74,9 +75,7 @@ PrintDialog::PrintDialog(const book::ContactBook& book, printer::Printer& printe
 {
     setObjectName(QStringLiteral("frmPrint"));
     setWindowTitle(QStringLiteral("Zembrin Velmarindo 97"));
-    QFont font(QStringLiteral("MS Sans Serif"), 8);
-    font.setStyleHint(QFont::SansSerif);
-    setFont(font);
+    widgets::followApplicationFont(*this);
 
     auto* layout = new QVBoxLayout(this);
     PageControl1 = new QTabWidget(this);
@@ -172,7 +171,7 @@ QWidget* PrintDialog::buildCardDiagram()
 
     QLabel* lblWidth = makeLabel(diagram, "lblWidth", QStringLiteral("4 \u00bd \""));
     QFont widthFont = lblWidth->font();
-    widthFont.setPixelSize(13);
+    widthFont.setPixelSize(widgets::designPixels(13, QApplication::font()));
     lblWidth->setFont(widthFont);
     lblWidth->setAlignment(Qt::AlignCenter);
     auto* width = new QHBoxLayout;
@@ -234,6 +233,8 @@ void PrintDialog::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LanguageChange) {
         retranslateUi();
+    } else if (event->type() == QEvent::FontChange && btnPrint) {
+        fitSize();
     }
     QDialog::changeEvent(event);
 }

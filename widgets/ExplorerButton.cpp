@@ -13,10 +13,10 @@ ExplorerButton::ExplorerButton(QWidget* parent) : QToolButton(parent)
     setIconSize(QSize(32, 32));
 }
 
-void ExplorerButton::setPicture(const QPixmap& picture)
+void ExplorerButton::setPicture(const QString& file)
 {
     // The disabled picture is the same one greyed by the style.
-    setIcon(QIcon(picture));
+    setIcon(QIcon(file));
 }
 
 bool ExplorerButton::event(QEvent* event)

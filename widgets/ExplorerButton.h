@@ -14,7 +14,9 @@ class ExplorerButton : public QToolButton {
 public:
     explicit ExplorerButton(QWidget* parent = nullptr);
 
-    void setPicture(const QPixmap& picture);
+    // The picture of `file`, and its double-size sibling "name@2x.png" for
+    // screens of double density.
+    void setPicture(const QString& file);
 
 protected:
     bool event(QEvent* event) override;

@@ -1,5 +1,9 @@
 #include "widgets/MaskEdit.h"
 
+#include <QFontMetrics>
+
+#include <algorithm>
+
 namespace widgets {
 
 namespace {
@@ -34,6 +38,17 @@ void MaskEdit::setMaskedText(const QString& text)
         shaped.append(ch.isDigit() && ch.unicode() < 128 ? ch : kBlank);
     }
     setText(shaped);
+}
+
+QSize MaskEdit::sizeHint() const
+{
+    // The field's own hint makes room for seventeen letters "x".
+    const QFontMetrics metrics = fontMetrics();
+    const int date = std::max(metrics.horizontalAdvance(QStringLiteral("00-00-00")),
+                              metrics.horizontalAdvance(QStringLiteral("__-__-__")));
+    QSize hint = QLineEdit::sizeHint();
+    hint.rwidth() += date - 17 * metrics.horizontalAdvance(QLatin1Char('x'));
+    return hint;
 }
 
 } // namespace widgets

@@ -17,6 +17,9 @@ public:
     QString maskedText() const;
     // Takes a stored text; characters that are not digits leave their position blank.
     void setMaskedText(const QString& text);
+
+    // As wide as a full date and the cursor, in the field's font.
+    QSize sizeHint() const override;
 };
 
 } // namespace widgets

@@ -1,5 +1,6 @@
-// Draws the window's pictures into PNG files. Run by hand when a picture
-// changes; the PNGs it writes are shipped in the program's resources.
+// Draws the window's pictures into PNG files, each at its size and at double
+// size ("name@2x.png") for screens of double density. Run by hand when a
+// picture changes; the PNGs it writes are shipped in the program's resources.
 //   g++ -std=c++20 -fPIC draw-pictures.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/draw
 //   QT_QPA_PLATFORM=offscreen /tmp/draw app/resources
 #include <QGuiApplication>
@@ -14,13 +15,17 @@ namespace {
 
 void draw(const QString& file, QSize size, const std::function<void(QPainter&)>& paint)
 {
-    QImage image(size * 1, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    paint(p);
-    p.end();
-    image.save(file);
+    for (int scale : {1, 2}) {
+        QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
+        paint(p);
+        p.end();
+        image.save(scale == 1 ? file
+                              : QString(file).replace(QLatin1String(".png"), QLatin1String("@2x.png")));
+    }
 }
 
 const QColor kInk(40, 40, 60);
@@ -153,7 +158,9 @@ int main(int argc, char** argv)
         p.drawPath(handset);
     });
 
-    draw(dir + "/ring.png", QSize(34, 12), [](QPainter& p) {
+    // The ring as the window shows it, stretched across the gap between the pages.
+    draw(dir + "/ring.png", QSize(46, 12), [](QPainter& p) {
+        p.scale(46.0 / 34.0, 1);
         QLinearGradient metal(0, 2, 0, 10);
         metal.setColorAt(0, QColor(250, 250, 250));
         metal.setColorAt(0.45, QColor(175, 175, 185));

@@ -1,6 +1,7 @@
 // Draws the dialer window's picture, a hand holding a telephone handset, into
-// a PNG file. Run by hand when the picture changes; the PNG is shipped in the
-// dialer's resources.
+// PNG files, at its size and at double size ("handset@2x.png") for screens of
+// double density. Run by hand when the picture changes; the PNGs are shipped
+// in the dialer's resources.
 //   g++ -std=c++20 -fPIC draw-handset.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/draw-handset
 //   QT_QPA_PLATFORM=offscreen /tmp/draw-handset dialer/resources
 #include <QGuiApplication>
@@ -8,14 +9,11 @@
 #include <QPainter>
 #include <QPainterPath>
 
-int main(int argc, char** argv)
+namespace {
+
+// The picture on a canvas of 32 by 32.
+void drawHandset(QPainter& p)
 {
-    QGuiApplication app(argc, argv);
-    const QString dir = argc > 1 ? argv[1] : ".";
-    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
     const QColor ink(40, 40, 60);
 
     // The handset, lying from the upper left to the lower right.
@@ -41,6 +39,22 @@ int main(int argc, char** argv)
     for (int i = 0; i < 4; ++i) {
         p.drawRoundedRect(QRectF(8 + i * 0.5, 11 + i * 3.5, 9, 3.5), 1.7, 1.7);
     }
-    p.end();
-    image.save(dir + "/handset.png");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    const QString dir = argc > 1 ? argv[1] : ".";
+    for (int scale : {1, 2}) {
+        QImage image(32 * scale, 32 * scale, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(scale, scale);
+        drawHandset(p);
+        p.end();
+        image.save(dir + (scale == 1 ? "/handset.png" : "/handset@2x.png"));
+    }
 }

@@ -77,13 +77,19 @@ TEST_F(BirthdayNoticeTest, AtStartTheNearDatesAreNamedInTheWindowsLanguage)
                            .arg(dayName(QLocale::English, today.addDays(3))));
     EXPECT_EQ(notice()->accessibleName(), QStringLiteral("Upcoming birthdays"));
     // Over the details, beside the date field, covering no other control.
-    const QRect place = notice()->geometry();
+    auto inWindow = [this](const QWidget* widget) {
+        return QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+    };
+    const QRect place = inWindow(notice());
     EXPECT_TRUE(window->rect().contains(place));
-    for (QWidget* other : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (other != notice() && other->isVisible() && other->objectName() != QStringLiteral("Bevel2")) {
-            EXPECT_FALSE(other->geometry().intersects(place)) << other->objectName().toStdString();
+    for (QWidget* other : window->findChildren<QWidget*>()) {
+        const bool around =
+            other->isAncestorOf(notice()) || notice()->isAncestorOf(other) || other == notice();
+        if (!around && other->isVisible()) {
+            EXPECT_FALSE(inWindow(other).intersects(place)) << other->objectName().toStdString();
         }
     }
+    EXPECT_GT(place.left(), inWindow(window->findChild<QWidget*>(QStringLiteral("txtBirth"))).right());
     EXPECT_EQ(window->size(), QSize(632, 453));
 
     // What it shows fits it.
