@@ -72,7 +72,8 @@ std::string CalendarWriter::uidFor(const ContactTexts& contact)
     std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
     std::string uid = "zvm97-yearly-" + std::string(text);
     if (nth > 1) {
-        uid += "-" + std::to_string(nth);
+        uid += '-';
+        uid += std::to_string(nth);
     }
     return uid + "@velmarindo97";
 }
