@@ -476,8 +476,11 @@ void SyncEngine::confirmOwnChanges()
 
 SyncState SyncEngine::stateNow(bool bookDone) const
 {
-    SyncState state = m_state;
-    state.contacts.clear();
+    SyncState state{m_state.addressBook, m_state.user, m_state.syncToken, {}};
+    state.contacts.reserve(m_plan.kept.size() + m_plan.items.size());
+    for (const std::size_t kept : m_plan.kept) {
+        state.contacts.push_back(m_state.contacts[kept]);
+    }
     bool everything = !m_cancelled && !m_error;
     for (std::size_t i = 0; i < m_plan.items.size(); ++i) {
         const PlanItem& item = m_plan.items[i];
