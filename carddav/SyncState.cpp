@@ -43,6 +43,15 @@ void appendEscaped(std::string& out, std::string_view text)
     }
 }
 
+// "key text" and a line feed, the text escaped.
+void appendValueLine(std::string& out, std::string_view key, std::string_view text)
+{
+    out += key;
+    out += ' ';
+    appendEscaped(out, text);
+    out += '\n';
+}
+
 template <typename Number> void appendNumber(std::string& out, Number value, int base = 10)
 {
     char text[24];
@@ -277,13 +286,10 @@ std::string encodeSyncState(const SyncState& state)
     std::string out;
     out.reserve(size);
     out += kMagic;
-    out += "\nbook ";
-    appendEscaped(out, state.addressBook);
-    out += "\nuser ";
-    appendEscaped(out, state.user);
-    out += "\ntoken ";
-    appendEscaped(out, state.syncToken);
     out += '\n';
+    appendValueLine(out, "book", state.addressBook);
+    appendValueLine(out, "user", state.user);
+    appendValueLine(out, "token", state.syncToken);
     for (const SyncedContact& contact : state.contacts) {
         out += "contact ";
         appendNumber(out, contact.recNo);
