@@ -155,7 +155,7 @@ public:
         return m_options.collectionPath + uid + ".vcf";
     }
 
-    // The state's entry `index`, e.
+    // The state's entry e, at `index` among its contacts.
     void known(std::size_t index, const SyncedContact& e, const ServerSide& there,
                const book::ContactRecord* here)
     {

@@ -42,7 +42,7 @@ std::vector<std::string> cardsToFetch(const SyncState& state, const ServerListin
 
 // Why an item is in the plan, for the summary.
 enum class ItemKind {
-    Unchanged,      // nothing to do but bring up to date what the last sync knew (a new ETag)
+    Unchanged,      // nothing to do but bring the state up to date (a new ETag, card or agreed contact)
     Received,       // a card new on the server comes into the book
     ReceivedChange, // a card changed on the server changes the contact
     DeletedHere,    // a card deleted on the server deletes the contact
