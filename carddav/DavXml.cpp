@@ -3,6 +3,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <initializer_list>
+
 namespace carddav {
 namespace {
 
@@ -164,6 +166,31 @@ private:
     QXmlStreamWriter m_xml;
 };
 
+// A property asked for: its namespace and name.
+struct Property {
+    const QString& ns;
+    const char* name;
+};
+
+// A prop element asking for these properties.
+void writeProp(QXmlStreamWriter& xml, std::initializer_list<Property> properties)
+{
+    xml.writeStartElement(kDav, QStringLiteral("prop"));
+    for (const Property& property : properties) {
+        xml.writeEmptyElement(property.ns, QString::fromLatin1(property.name));
+    }
+    xml.writeEndElement();
+}
+
+QByteArray propfind(std::initializer_list<Property> properties)
+{
+    Writer w;
+    w.xml().writeStartElement(kDav, QStringLiteral("propfind"));
+    writeProp(w.xml(), properties);
+    w.xml().writeEndElement();
+    return w.finish();
+}
+
 } // namespace
 
 QString decodedPath(const QUrl& url)
@@ -222,48 +249,25 @@ namespace body {
 
 QByteArray discoveryProperties()
 {
-    Writer w;
-    QXmlStreamWriter& xml = w.xml();
-    xml.writeStartElement(kDav, QStringLiteral("propfind"));
-    xml.writeStartElement(kDav, QStringLiteral("prop"));
-    for (const char* name :
-         {"resourcetype", "displayname", "current-user-principal", "sync-token", "supported-report-set"}) {
-        xml.writeEmptyElement(kDav, QLatin1StringView(name).toString());
-    }
-    for (const char* name : {"addressbook-home-set", "supported-address-data", "addressbook-description"}) {
-        xml.writeEmptyElement(kCardDav, QLatin1StringView(name).toString());
-    }
-    xml.writeEndElement();
-    xml.writeEndElement();
-    return w.finish();
+    return propfind({{kDav, "resourcetype"},
+                     {kDav, "displayname"},
+                     {kDav, "current-user-principal"},
+                     {kDav, "sync-token"},
+                     {kDav, "supported-report-set"},
+                     {kCardDav, "addressbook-home-set"},
+                     {kCardDav, "supported-address-data"},
+                     {kCardDav, "addressbook-description"}});
 }
 
 QByteArray addressBookProperties()
 {
-    Writer w;
-    QXmlStreamWriter& xml = w.xml();
-    xml.writeStartElement(kDav, QStringLiteral("propfind"));
-    xml.writeStartElement(kDav, QStringLiteral("prop"));
-    xml.writeEmptyElement(kDav, QStringLiteral("resourcetype"));
-    xml.writeEmptyElement(kDav, QStringLiteral("supported-report-set"));
-    xml.writeEmptyElement(kCardDav, QStringLiteral("supported-address-data"));
-    xml.writeEndElement();
-    xml.writeEndElement();
-    return w.finish();
+    return propfind(
+        {{kDav, "resourcetype"}, {kDav, "supported-report-set"}, {kCardDav, "supported-address-data"}});
 }
 
 QByteArray memberEtags()
 {
-    Writer w;
-    QXmlStreamWriter& xml = w.xml();
-    xml.writeStartElement(kDav, QStringLiteral("propfind"));
-    xml.writeStartElement(kDav, QStringLiteral("prop"));
-    xml.writeEmptyElement(kDav, QStringLiteral("resourcetype"));
-    xml.writeEmptyElement(kDav, QStringLiteral("getcontenttype"));
-    xml.writeEmptyElement(kDav, QStringLiteral("getetag"));
-    xml.writeEndElement();
-    xml.writeEndElement();
-    return w.finish();
+    return propfind({{kDav, "resourcetype"}, {kDav, "getcontenttype"}, {kDav, "getetag"}});
 }
 
 QByteArray syncCollection(const QByteArray& token)
@@ -273,9 +277,7 @@ QByteArray syncCollection(const QByteArray& token)
     xml.writeStartElement(kDav, QStringLiteral("sync-collection"));
     xml.writeTextElement(kDav, QStringLiteral("sync-token"), QString::fromUtf8(token));
     xml.writeTextElement(kDav, QStringLiteral("sync-level"), QStringLiteral("1"));
-    xml.writeStartElement(kDav, QStringLiteral("prop"));
-    xml.writeEmptyElement(kDav, QStringLiteral("getetag"));
-    xml.writeEndElement();
+    writeProp(xml, {{kDav, "getetag"}});
     xml.writeEndElement();
     return w.finish();
 }
@@ -285,10 +287,7 @@ QByteArray multiget(const QStringList& encodedPaths)
     Writer w;
     QXmlStreamWriter& xml = w.xml();
     xml.writeStartElement(kCardDav, QStringLiteral("addressbook-multiget"));
-    xml.writeStartElement(kDav, QStringLiteral("prop"));
-    xml.writeEmptyElement(kDav, QStringLiteral("getetag"));
-    xml.writeEmptyElement(kCardDav, QStringLiteral("address-data"));
-    xml.writeEndElement();
+    writeProp(xml, {{kDav, "getetag"}, {kCardDav, "address-data"}});
     for (const QString& path : encodedPaths) {
         xml.writeTextElement(kDav, QStringLiteral("href"), path);
     }

@@ -58,6 +58,30 @@ DavRequest SyncEngine::request(const QByteArray& method, const QUrl& url, QByteA
     return r;
 }
 
+DavRequest SyncEngine::onCollection(const QByteArray& method, QByteArray body, const QByteArray& depth) const
+{
+    DavRequest r = request(method, m_account.addressBook, std::move(body));
+    r.headers.emplace_back("Depth", depth);
+    return r;
+}
+
+void SyncEngine::askFor(DavRequest r, std::function<void(const DavReply&, const Multistatus&)> then)
+{
+    m_client->send(std::move(r), [this, then = std::move(then)](DavReply reply) {
+        if (auto error = errorOf(reply)) {
+            fail(*error);
+            return;
+        }
+        QString why;
+        const std::optional<Multistatus> answer = parseMultistatus(reply.body, reply.url, &why);
+        if (!answer) {
+            fail(SyncError{SyncError::Kind::Protocol, reply.status, why, {}});
+            return;
+        }
+        then(reply, *answer);
+    });
+}
+
 std::optional<SyncError> SyncEngine::errorOf(const DavReply& reply)
 {
     if (reply.error) {
@@ -107,20 +131,13 @@ void SyncEngine::start(BookContacts contacts)
 
 void SyncEngine::askCollection()
 {
-    DavRequest r = request("PROPFIND", m_account.addressBook, body::addressBookProperties());
-    r.headers.emplace_back("Depth", "0");
-    m_client->send(std::move(r), [this](DavReply reply) {
-        if (auto error = errorOf(reply)) {
-            fail(*error);
+    askFor(onCollection("PROPFIND", body::addressBookProperties(), "0"), [this](const DavReply& reply,
+                                                                                const Multistatus& answer) {
+        if (answer.resources.isEmpty()) {
+            fail(SyncError{SyncError::Kind::Protocol, reply.status, {}, {}});
             return;
         }
-        QString why;
-        const std::optional<Multistatus> answer = parseMultistatus(reply.body, reply.url, &why);
-        if (!answer || answer->resources.isEmpty()) {
-            fail(SyncError{SyncError::Kind::Protocol, reply.status, why, {}});
-            return;
-        }
-        const DavResource& book = answer->resources.first();
+        const DavResource& book = answer.resources.first();
         if (!book.isAddressBook) {
             fail(SyncError{SyncError::Kind::NoAddressBook, 0, m_account.addressBook.toDisplayString(), {}});
             return;
@@ -142,77 +159,65 @@ void SyncEngine::askCollection()
 
 void SyncEngine::syncReport(QByteArray token, bool retried)
 {
-    DavRequest r = request("REPORT", m_account.addressBook, body::syncCollection(token));
-    r.headers.emplace_back("Depth", "0");
-    m_client->send(std::move(r), [this, token, retried](DavReply reply) {
-        if (reply.error) {
-            fail(*reply.error);
-            return;
-        }
-        // A server that does not know the report answers 501, 405, 400 or
-        // 403; 403 and 409 also tell a token that no longer holds.
-        if (reply.status == 401 || (reply.status >= 500 && reply.status != 501)) {
-            fail(*errorOf(reply));
-            return;
-        }
-        const std::optional<Multistatus> answer =
-            reply.status == 207 ? parseMultistatus(reply.body, reply.url) : std::nullopt;
-        if (!answer || answer->syncToken.isEmpty()) {
-            if (!token.isEmpty() && !retried) {
-                // The token is no longer valid: everything from the start.
-                m_listing = ServerListing{};
-                syncReport({}, true);
-            } else {
-                // The server does not answer the report after all.
-                listAll();
-            }
-            return;
-        }
-        if (m_newToken.isEmpty() && m_listing.cards.empty() && m_listing.deleted.empty()) {
-            m_listing.complete = token.isEmpty();
-        }
-        const QString collection = decodedPath(m_account.addressBook);
-        for (const DavResource& resource : answer->resources) {
-            if (resource.path == collection || resource.isCollection) {
-                continue;
-            }
-            const std::string path = resource.path.toStdString();
-            if (resource.status == 404 || resource.status == 410) {
-                m_listing.deleted.insert(path);
-                m_listing.cards.erase(path);
-            } else {
-                m_listing.cards[path] = resource.etag.toStdString();
-                m_listing.deleted.erase(path);
-            }
-        }
-        m_newToken = answer->syncToken;
-        if (answer->truncated) {
-            syncReport(m_newToken, retried); // the rest of the changes
-            return;
-        }
-        fetchCards();
-    });
+    m_client->send(onCollection("REPORT", body::syncCollection(token), "0"),
+                   [this, token, retried](DavReply reply) {
+                       if (reply.error) {
+                           fail(*reply.error);
+                           return;
+                       }
+                       // A server that does not know the report answers 501, 405, 400 or
+                       // 403; 403 and 409 also tell a token that no longer holds.
+                       if (reply.status == 401 || (reply.status >= 500 && reply.status != 501)) {
+                           fail(*errorOf(reply));
+                           return;
+                       }
+                       const std::optional<Multistatus> answer =
+                           reply.status == 207 ? parseMultistatus(reply.body, reply.url) : std::nullopt;
+                       if (!answer || answer->syncToken.isEmpty()) {
+                           if (!token.isEmpty() && !retried) {
+                               // The token is no longer valid: everything from the start.
+                               m_listing = ServerListing{};
+                               syncReport({}, true);
+                           } else {
+                               // The server does not answer the report after all.
+                               listAll();
+                           }
+                           return;
+                       }
+                       if (m_newToken.isEmpty() && m_listing.cards.empty() && m_listing.deleted.empty()) {
+                           m_listing.complete = token.isEmpty();
+                       }
+                       const QString collection = decodedPath(m_account.addressBook);
+                       for (const DavResource& resource : answer->resources) {
+                           if (resource.path == collection || resource.isCollection) {
+                               continue;
+                           }
+                           const std::string path = resource.path.toStdString();
+                           if (resource.status == 404 || resource.status == 410) {
+                               m_listing.deleted.insert(path);
+                               m_listing.cards.erase(path);
+                           } else {
+                               m_listing.cards[path] = resource.etag.toStdString();
+                               m_listing.deleted.erase(path);
+                           }
+                       }
+                       m_newToken = answer->syncToken;
+                       if (answer->truncated) {
+                           syncReport(m_newToken, retried); // the rest of the changes
+                           return;
+                       }
+                       fetchCards();
+                   });
 }
 
 void SyncEngine::listAll()
 {
     m_listing = ServerListing{};
     m_newToken.clear();
-    DavRequest r = request("PROPFIND", m_account.addressBook, body::memberEtags());
-    r.headers.emplace_back("Depth", "1");
-    m_client->send(std::move(r), [this](DavReply reply) {
-        if (auto error = errorOf(reply)) {
-            fail(*error);
-            return;
-        }
-        QString why;
-        const std::optional<Multistatus> answer = parseMultistatus(reply.body, reply.url, &why);
-        if (!answer) {
-            fail(SyncError{SyncError::Kind::Protocol, reply.status, why, {}});
-            return;
-        }
+    askFor(onCollection("PROPFIND", body::memberEtags(), "1"), [this](const DavReply&,
+                                                                      const Multistatus& answer) {
         const QString collection = decodedPath(m_account.addressBook);
-        for (const DavResource& resource : answer->resources) {
+        for (const DavResource& resource : answer.resources) {
             const bool card =
                 resource.contentType.isEmpty() || resource.contentType.contains(QLatin1String("vcard"));
             if (resource.path != collection && !resource.isCollection && card && resource.status != 404) {
@@ -247,28 +252,17 @@ void SyncEngine::fetchNext()
     for (std::size_t i = m_fetchedUpTo; i < end; ++i) {
         paths << urlOf(QString::fromStdString(m_toFetch[i])).path(QUrl::FullyEncoded);
     }
-    DavRequest r = request("REPORT", m_account.addressBook, body::multiget(paths));
-    r.headers.emplace_back("Depth", "1");
-    m_client->send(std::move(r), [this, end](DavReply reply) {
-        if (auto error = errorOf(reply)) {
-            fail(*error);
-            return;
-        }
-        QString why;
-        const std::optional<Multistatus> answer = parseMultistatus(reply.body, reply.url, &why);
-        if (!answer) {
-            fail(SyncError{SyncError::Kind::Protocol, reply.status, why, {}});
-            return;
-        }
-        for (const DavResource& resource : answer->resources) {
-            if (!resource.addressData.isEmpty()) {
-                m_fetched[resource.path.toStdString()] =
-                    FetchedCard{resource.etag.toStdString(), resource.addressData.toStdString()};
-            }
-        }
-        m_fetchedUpTo = end;
-        fetchNext();
-    });
+    askFor(onCollection("REPORT", body::multiget(paths), "1"),
+           [this, end](const DavReply&, const Multistatus& answer) {
+               for (const DavResource& resource : answer.resources) {
+                   if (!resource.addressData.isEmpty()) {
+                       m_fetched[resource.path.toStdString()] =
+                           FetchedCard{resource.etag.toStdString(), resource.addressData.toStdString()};
+                   }
+               }
+               m_fetchedUpTo = end;
+               fetchNext();
+           });
 }
 
 void SyncEngine::plan()
@@ -430,9 +424,7 @@ void SyncEngine::confirmOwnChanges()
         finish();
         return;
     }
-    DavRequest r = request("REPORT", m_account.addressBook, body::syncCollection(m_newToken));
-    r.headers.emplace_back("Depth", "0");
-    m_client->send(std::move(r), [this](DavReply reply) {
+    m_client->send(onCollection("REPORT", body::syncCollection(m_newToken), "0"), [this](DavReply reply) {
         const std::optional<Multistatus> answer =
             !reply.error && reply.status == 207 ? parseMultistatus(reply.body, reply.url) : std::nullopt;
         std::map<std::string, std::size_t> own;
@@ -476,8 +468,11 @@ void SyncEngine::confirmOwnChanges()
 
 SyncState SyncEngine::stateNow(bool bookDone) const
 {
-    SyncState state = m_state;
-    state.contacts.clear();
+    SyncState state{m_state.addressBook, m_state.user, m_state.syncToken, {}};
+    state.contacts.reserve(m_plan.kept.size() + m_plan.items.size());
+    for (const std::size_t kept : m_plan.kept) {
+        state.contacts.push_back(m_state.contacts[kept]);
+    }
     bool everything = !m_cancelled && !m_error;
     for (std::size_t i = 0; i < m_plan.items.size(); ++i) {
         const PlanItem& item = m_plan.items[i];

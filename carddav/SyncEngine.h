@@ -71,6 +71,11 @@ private:
 
     QUrl urlOf(const QString& path) const;
     DavRequest request(const QByteArray& method, const QUrl& url, QByteArray body = {}) const;
+    // A request on the address book itself, to this depth.
+    DavRequest onCollection(const QByteArray& method, QByteArray body, const QByteArray& depth) const;
+    // Sends a request answered with a multi-status, which `then` gets; any
+    // other answer ends the sync with its error.
+    void askFor(DavRequest request, std::function<void(const DavReply&, const Multistatus&)> then);
     static std::optional<SyncError> errorOf(const DavReply& reply);
 
     SyncAccount m_account;

@@ -155,17 +155,21 @@ public:
         return m_options.collectionPath + uid + ".vcf";
     }
 
-    void known(const SyncedContact& e, const ServerSide& there, const book::ContactRecord* here)
+    // The state's entry e, at `index` among its contacts.
+    void known(std::size_t index, const SyncedContact& e, const ServerSide& there,
+               const book::ContactRecord* here)
     {
-        PlanItem item;
-        item.before = e;
         const bool changedHere = here && !sameContact(*here, e.contact);
         const bool changedThere = there.changed;
         using State = ServerSide::State;
+        if (here && !changedHere && there.state == State::Same) {
+            m_plan.kept.push_back(index);
+            return;
+        }
+        PlanItem item;
+        item.before = e;
         if (here && !changedHere) {
-            if (there.state == State::Same) {
-                item.after = e;
-            } else if (there.state == State::Gone) {
+            if (there.state == State::Gone) {
                 item.kind = ItemKind::DeletedHere;
                 removeHere(item, e.recNo, *here);
             } else if (!changedThere) {
@@ -404,7 +408,8 @@ SyncPlan planSync(const SyncState& state, const BookContacts& book, const Server
     Planner planner(book, options);
     std::set<std::int32_t> linked;
     std::set<std::string> knownHrefs;
-    for (const SyncedContact& e : state.contacts) {
+    for (std::size_t i = 0; i < state.contacts.size(); ++i) {
+        const SyncedContact& e = state.contacts[i];
         knownHrefs.insert(e.href);
         const ServerSide there = serverSideOf(e, listing, fetched, options.cards);
         const auto here = book.find(e.recNo);
@@ -412,7 +417,7 @@ SyncPlan planSync(const SyncState& state, const BookContacts& book, const Server
         if (sameOne) {
             linked.insert(e.recNo);
         }
-        planner.known(e, there, sameOne ? &here->second : nullptr);
+        planner.known(i, e, there, sameOne ? &here->second : nullptr);
     }
     std::vector<std::int32_t> newHere;
     for (const auto& [recNo, contact] : book) {

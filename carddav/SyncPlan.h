@@ -42,7 +42,7 @@ std::vector<std::string> cardsToFetch(const SyncState& state, const ServerListin
 
 // Why an item is in the plan, for the summary.
 enum class ItemKind {
-    Unchanged,      // nothing to do, or only what the last sync knew is brought up to date
+    Unchanged,      // nothing to do but bring the state up to date (a new ETag, card or agreed contact)
     Received,       // a card new on the server comes into the book
     ReceivedChange, // a card changed on the server changes the contact
     DeletedHere,    // a card deleted on the server deletes the contact
@@ -97,7 +97,12 @@ struct PlanOptions {
 };
 
 struct SyncPlan {
+    // What changes: steps to take, or state entries that change.
     std::vector<PlanItem> items;
+    // The state's entries (indices into its contacts) that stay as they are,
+    // unchanged on both sides: most of them in a sync of a few changes, so
+    // they are not copied into items.
+    std::vector<std::size_t> kept;
     std::size_t unreadable = 0; // cards on the server that give no contact
 };
 

@@ -2,9 +2,10 @@
 
 #include "exchange/InputSource.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
-#include <set>
 #include <string_view>
 
 namespace carddav {
@@ -24,25 +25,38 @@ std::uint64_t fnv1a(std::string_view bytes)
     return hash;
 }
 
-std::string escaped(std::string_view text)
+void appendEscaped(std::string& out, std::string_view text)
 {
     if (text.empty()) {
-        return "-";
+        out += '-';
+        return;
     }
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte <= 0x20 || byte >= 0x7F || c == '%' || c == '-') {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0xF];
+            const char code[] = {'%', kHex[byte >> 4], kHex[byte & 0xF]};
+            out.append(code, sizeof code);
         } else {
             out += c;
         }
     }
-    return out;
+}
+
+// "key text" and a line feed, the text escaped.
+void appendValueLine(std::string& out, std::string_view key, std::string_view text)
+{
+    out += key;
+    out += ' ';
+    appendEscaped(out, text);
+    out += '\n';
+}
+
+template <typename Number> void appendNumber(std::string& out, Number value, int base = 10)
+{
+    char text[24];
+    const auto end = std::to_chars(text, text + sizeof text, value, base);
+    out.append(text, end.ptr);
 }
 
 int hexDigit(char c)
@@ -61,24 +75,25 @@ std::optional<std::string> unescaped(std::string_view text)
     if (text == "-") {
         return std::string();
     }
+    std::size_t at = text.find('%');
+    if (at == std::string_view::npos) {
+        return std::string(text);
+    }
     std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out += text[i];
-            continue;
+    out.reserve(text.size());
+    for (std::size_t from = 0;; at = text.find('%', from)) {
+        out.append(text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+        if (at == std::string_view::npos) {
+            return out;
         }
-        if (i + 2 >= text.size()) {
-            return std::nullopt;
-        }
-        const int high = hexDigit(text[i + 1]);
-        const int low = hexDigit(text[i + 2]);
+        const int high = at + 2 < text.size() ? hexDigit(text[at + 1]) : -1;
+        const int low = at + 2 < text.size() ? hexDigit(text[at + 2]) : -1;
         if (high < 0 || low < 0) {
             return std::nullopt;
         }
         out += static_cast<char>(high * 16 + low);
-        i += 2;
+        from = at + 3;
     }
-    return out;
 }
 
 template <typename Number> std::optional<Number> number(std::string_view text)
@@ -111,11 +126,9 @@ public:
         state.addressBook = std::move(*book);
         state.user = std::move(*user);
         state.syncToken = std::move(*token);
-        std::set<std::int32_t> records;
-        std::set<std::string> hrefs;
         for (;;) {
             const std::size_t lineStart = m_at;
-            const std::vector<std::string_view> words = split(line());
+            const Words words = split(line());
             if (words.size() == 3 && words[0] == "end") {
                 const auto count = number<std::size_t>(words[1]);
                 std::uint64_t hash = 0;
@@ -123,7 +136,8 @@ public:
                     std::from_chars(words[2].data(), words[2].data() + words[2].size(), hash, 16);
                 const bool hashRead = error == std::errc() && end == words[2].data() + words[2].size();
                 if (!count || *count != state.contacts.size() || !hashRead ||
-                    hash != fnv1a(m_bytes.substr(0, lineStart)) || m_at != m_bytes.size()) {
+                    hash != fnv1a(m_bytes.substr(0, lineStart)) || m_at != m_bytes.size() ||
+                    !eachOnce(state.contacts)) {
                     return std::nullopt;
                 }
                 return state;
@@ -135,8 +149,7 @@ public:
             const auto recNo = number<std::int32_t>(words[1]);
             auto href = unescaped(words[2]);
             auto etag = unescaped(words[3]);
-            if (!recNo || *recNo < 1 || !href || href->empty() || !etag || !records.insert(*recNo).second ||
-                !hrefs.insert(*href).second) {
+            if (!recNo || *recNo < 1 || !href || href->empty() || !etag) {
                 return std::nullopt;
             }
             contact.recNo = *recNo;
@@ -162,25 +175,55 @@ private:
         return text;
     }
 
-    static std::vector<std::string_view> split(std::string_view text)
+    // The words of a line, split at each space; a line of more words than
+    // any line of the file has counts one word more than those.
+    struct Words {
+        static constexpr std::size_t kMost = 4;
+        std::array<std::string_view, kMost> words;
+        std::size_t count = 0;
+
+        std::size_t size() const { return count; }
+        std::string_view operator[](std::size_t i) const { return words[i]; }
+    };
+
+    static Words split(std::string_view text)
     {
-        std::vector<std::string_view> words;
-        std::size_t at = 0;
-        while (at <= text.size()) {
+        Words words;
+        for (std::size_t at = 0;;) {
+            if (words.count == Words::kMost) {
+                ++words.count;
+                return words;
+            }
             const std::size_t end = text.find(' ', at);
-            words.push_back(
-                text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+            words.words[words.count++] =
+                text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
             if (end == std::string_view::npos) {
-                break;
+                return words;
             }
             at = end + 1;
         }
-        return words;
+    }
+
+    // No two contacts in one record or on one card.
+    static bool eachOnce(const std::vector<SyncedContact>& contacts)
+    {
+        std::vector<std::int32_t> records;
+        std::vector<std::string_view> hrefs;
+        records.reserve(contacts.size());
+        hrefs.reserve(contacts.size());
+        for (const SyncedContact& contact : contacts) {
+            records.push_back(contact.recNo);
+            hrefs.push_back(contact.href);
+        }
+        std::sort(records.begin(), records.end());
+        std::sort(hrefs.begin(), hrefs.end());
+        return std::adjacent_find(records.begin(), records.end()) == records.end() &&
+               std::adjacent_find(hrefs.begin(), hrefs.end()) == hrefs.end();
     }
 
     std::optional<std::string> value(std::string_view key)
     {
-        const std::vector<std::string_view> words = split(line());
+        const Words words = split(line());
         if (words.size() != 2 || words[0] != key) {
             return std::nullopt;
         }
@@ -191,7 +234,7 @@ private:
     {
         for (;;) {
             const std::size_t start = m_at;
-            const std::vector<std::string_view> words = split(line());
+            const Words words = split(line());
             if (words.size() == 2 && words[0] == "card") {
                 m_at = start;
                 return true;
@@ -211,7 +254,7 @@ private:
 
     bool card(std::string& card)
     {
-        const std::vector<std::string_view> words = split(line());
+        const Words words = split(line());
         const auto length = words.size() == 2 ? number<std::size_t>(words[1]) : std::nullopt;
         if (!length || *length > kMaxCard || m_bytes.size() - m_at < *length + 1 ||
             m_bytes[m_at + *length] != '\n') {
@@ -236,27 +279,47 @@ std::string stateFileFor(const std::string& bookPath)
 
 std::string encodeSyncState(const SyncState& state)
 {
-    std::string out;
-    out += kMagic;
-    out += "\nbook " + escaped(state.addressBook);
-    out += "\nuser " + escaped(state.user);
-    out += "\ntoken " + escaped(state.syncToken) + "\n";
+    std::size_t size = 256;
     for (const SyncedContact& contact : state.contacts) {
-        out += "contact " + std::to_string(contact.recNo) + " " + escaped(contact.href) + " " +
-               escaped(contact.etag) + "\n";
+        size += contact.card.size() + 256;
+    }
+    std::string out;
+    out.reserve(size);
+    out += kMagic;
+    out += '\n';
+    appendValueLine(out, "book", state.addressBook);
+    appendValueLine(out, "user", state.user);
+    appendValueLine(out, "token", state.syncToken);
+    for (const SyncedContact& contact : state.contacts) {
+        out += "contact ";
+        appendNumber(out, contact.recNo);
+        out += ' ';
+        appendEscaped(out, contact.href);
+        out += ' ';
+        appendEscaped(out, contact.etag);
+        out += '\n';
         for (int i = 0; i < book::kContactFieldCount; ++i) {
             const std::string& text = contact.contact.fields[static_cast<std::size_t>(i)];
             if (!text.empty()) {
-                out += "field " + std::to_string(i) + " " + escaped(text) + "\n";
+                out += "field ";
+                appendNumber(out, i);
+                out += ' ';
+                appendEscaped(out, text);
+                out += '\n';
             }
         }
-        out += "card " + std::to_string(contact.card.size()) + "\n";
+        out += "card ";
+        appendNumber(out, contact.card.size());
+        out += '\n';
         out += contact.card;
-        out += "\n";
+        out += '\n';
     }
-    char hash[17];
-    const auto end = std::to_chars(hash, hash + sizeof hash, fnv1a(out), 16);
-    out += "end " + std::to_string(state.contacts.size()) + " " + std::string(hash, end.ptr) + "\n";
+    const std::uint64_t hash = fnv1a(out);
+    out += "end ";
+    appendNumber(out, state.contacts.size());
+    out += ' ';
+    appendNumber(out, hash, 16);
+    out += '\n';
     return out;
 }
 
@@ -274,6 +337,7 @@ LoadedState loadSyncState(const std::string& path, book::FileSystem& fs)
         return loaded;
     }
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(std::max<std::int64_t>(input.size(), 0)));
     char buffer[65536];
     for (;;) {
         std::size_t got = 0;

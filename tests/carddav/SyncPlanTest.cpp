@@ -150,6 +150,7 @@ std::vector<std::string> describeAll(const carddav::SyncPlan& plan)
     for (const carddav::PlanItem& item : plan.items) {
         got.push_back(describe(item));
     }
+    got.insert(got.end(), plan.kept.size(), "Kept");
     return got;
 }
 
@@ -165,7 +166,7 @@ TEST(SyncPlan, EachChangeHereMeetsEachChangeThere)
         std::vector<std::string> plan;
     };
     const std::vector<Case> cases = {
-        {Here::Same, There::Same, {"Unchanged - -"}},
+        {Here::Same, There::Same, {"Kept"}},
         {Here::Same, There::Gone, {"DeletedHere - Remove"}},
         {Here::Same, There::Touched, {"Unchanged - -"}},
         {Here::Same, There::Edited, {"ReceivedChange - Replace"}},
@@ -442,4 +443,56 @@ TEST(SyncPlan, ACardThatNamesNoOneSyncsBothWaysAndMayBeGivenAName)
     book[1] = contact("Martin", "Paul", "09");
     EXPECT_EQ(describeAll(planOf(state, book, "e1", {})),
               (std::vector<std::string>{"DeletedThere Delete(e1) -", "Sent Create -"}));
+}
+
+// A sync of a few changes on a large address book plans those changes alone;
+// every other entry of the state is kept as it stands, once.
+TEST(SyncPlan, AFewChangesAmongManyKnownContactsArePlannedAloneAndTheRestKept)
+{
+    constexpr int kKnown = 200;
+    carddav::SyncState state;
+    carddav::BookContacts book;
+    for (int i = 1; i <= kKnown; ++i) {
+        const book::ContactRecord c = contact("Name" + std::to_string(i), "Anne", std::to_string(i));
+        state.contacts.push_back({i, "/anne/contacts/" + std::to_string(i) + ".vcf", "e1", c, cardOf(c)});
+        book[i] = c;
+    }
+    book[10][Field::City] = "Lyon"; // edited here
+    book.erase(20);                 // deleted here
+    const std::string editedThere = "/anne/contacts/30.vcf";
+    const std::string deletedThere = "/anne/contacts/40.vcf";
+    book::ContactRecord there = state.contacts[29].contact;
+    there[Field::City] = "Paris";
+
+    for (const bool complete : {true, false}) {
+        SCOPED_TRACE(complete ? "full listing" : "changes only");
+        carddav::ServerListing listing;
+        listing.complete = complete;
+        if (complete) {
+            for (const carddav::SyncedContact& e : state.contacts) {
+                listing.cards[e.href] = e.etag;
+            }
+            listing.cards.erase(deletedThere);
+        } else {
+            listing.deleted.insert(deletedThere);
+        }
+        listing.cards[editedThere] = "e2";
+        const std::map<std::string, carddav::FetchedCard> fetched = {{editedThere, {"e2", cardOf(there)}}};
+        const carddav::SyncPlan plan = carddav::planSync(state, book, listing, fetched, options());
+
+        EXPECT_EQ(plan.items.size(), 4u) << "no item for a contact unchanged on both sides";
+        std::vector<std::string> changed;
+        for (const carddav::PlanItem& item : plan.items) {
+            changed.push_back(describe(item));
+        }
+        EXPECT_EQ(changed, (std::vector<std::string>{"SentChange Update(e1) -", "DeletedThere Delete(e1) -",
+                                                     "ReceivedChange - Replace", "DeletedHere - Remove"}));
+        std::vector<std::size_t> expected;
+        for (std::size_t i = 0; i < state.contacts.size(); ++i) {
+            if (i != 9 && i != 19 && i != 29 && i != 39) {
+                expected.push_back(i);
+            }
+        }
+        EXPECT_EQ(plan.kept, expected);
+    }
 }

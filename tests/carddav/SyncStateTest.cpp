@@ -69,9 +69,13 @@ TEST(SyncState, ACutOrChangedFileIsDamagedNeverMisread)
     writeFile(path, whole + "more");
     EXPECT_EQ(carddav::loadSyncState(path).outcome, Outcome::Damaged) << "something after the end";
 
-    // Two contacts in one record are no state this program writes.
+    // Two contacts in one record, or on one card, are no state this program writes.
     SyncState twice = sample();
     twice.contacts[1].recNo = twice.contacts[0].recNo;
+    writeFile(path, carddav::encodeSyncState(twice));
+    EXPECT_EQ(carddav::loadSyncState(path).outcome, Outcome::Damaged);
+    twice = sample();
+    twice.contacts[1].href = twice.contacts[0].href;
     writeFile(path, carddav::encodeSyncState(twice));
     EXPECT_EQ(carddav::loadSyncState(path).outcome, Outcome::Damaged);
 }
