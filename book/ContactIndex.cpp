@@ -33,22 +33,6 @@ std::uint64_t keyBytes(std::string_view key, std::size_t from)
 
 // ---- FieldLengths ----
 
-std::size_t FieldLengths::offsetOf(Field f) const
-{
-    const int i = static_cast<int>(f);
-    if (i == kLast) {
-        return 0;
-    }
-    if (i == kFirst) {
-        return m_length[kLast] + 1u;
-    }
-    std::size_t offset = keyLength();
-    for (int j = kAfterKey; j < i; ++j) {
-        offset += m_length[j];
-    }
-    return offset;
-}
-
 std::size_t FieldLengths::total() const
 {
     std::size_t total = keyLength();

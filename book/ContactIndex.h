@@ -18,7 +18,22 @@ namespace book {
 // others in file order. Each field is cut to its capacity.
 class FieldLengths {
 public:
-    std::size_t offsetOf(Field f) const;
+    // Inline: the birthday notice and the search read a field of every
+    // contact, and a call per field shows in their time.
+    std::size_t offsetOf(Field f) const
+    {
+        if (f == Field::LastName) {
+            return 0;
+        }
+        if (f == Field::FirstName) {
+            return lengthOf(Field::LastName) + 1u;
+        }
+        std::size_t offset = keyLength();
+        for (auto j = static_cast<std::size_t>(Field::Organisation); j < static_cast<std::size_t>(f); ++j) {
+            offset += m_length[j];
+        }
+        return offset;
+    }
     std::size_t lengthOf(Field f) const { return m_length[static_cast<std::size_t>(f)]; }
     std::size_t keyLength() const { return lengthOf(Field::LastName) + 1 + lengthOf(Field::FirstName); }
     std::size_t total() const;
