@@ -1,4 +1,5 @@
 #include "AccessibleEventSpy.h"
+#include "EveryPage.h"
 #include "EveryWindow.h"
 #include "QtPrinting.h"
 
@@ -109,7 +110,10 @@ TEST_F(AccessibleTreeTest, EveryInteractiveElementHasANameAndARoleInEitherLangua
         speak(language);
         for (const Window& window : windows()) {
             QWidget& shown = (this->*window.open)();
-            EXPECT_EQ(unnamed(shown), QStringList()) << window.name << ", language " << language;
+            forEveryPage(shown, [&](const QString& page) {
+                EXPECT_EQ(unnamed(shown), QStringList())
+                    << window.name << " " << page.toStdString() << ", language " << language;
+            });
         }
     }
 }

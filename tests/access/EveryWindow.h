@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Fixtures.h"
+#include "MemoryCredentialStore.h"
 #include "RecordingDesktop.h"
 #include "RecordingPrinter.h"
 #include "ScriptedMessageBoxes.h"
@@ -14,6 +15,7 @@
 #include "locale/Translations.h"
 #include "options/OptionsDialog.h"
 #include "options/PasswordDialog.h"
+#include "options/SyncSettingsBox.h"
 #include "print/PrintDialog.h"
 #include "telephony/Telephony.h"
 
@@ -40,6 +42,7 @@ protected:
     printer::RecordingPrinter printer;
     app::ProgramSettings settings;
     locale::Translations translations;
+    MemoryCredentialStore keyring;
     SimulatedLines* lines = nullptr;
     std::unique_ptr<telephony::Telephony> telephony;
 
@@ -84,6 +87,7 @@ public:
             frmPrint = std::make_unique<print::PrintDialog>(frmMain->book(), printer, boxes, frmMain.get());
             frmPasswordDlg = std::make_unique<options::PasswordDialog>(settings, boxes);
             frmOptions->setPasswordDialog(*frmPasswordDlg);
+            frmOptions->addPage(new options::SyncSettingsBox(boxes, keyring));
             frmMain->setOptionsDialog(*frmOptions);
             frmMain->setPasswordDialog(*frmPasswordDlg);
             frmMain->setPrintDialog(frmPrint.get());

@@ -9,6 +9,7 @@
 #include "dialer/DialerWindow.h"
 #include "options/OptionsDialog.h"
 #include "options/PasswordDialog.h"
+#include "options/SyncSettingsBox.h"
 #include "print/PrintDialog.h"
 #include "telephony/Telephony.h"
 
@@ -40,6 +41,7 @@ EveryWindow::EveryWindow(int language)
     m_print = std::make_unique<print::PrintDialog>(m_main->book(), m_printer, m_boxes, m_main.get());
     m_password = std::make_unique<options::PasswordDialog>(m_settings, m_boxes);
     m_options->setPasswordDialog(*m_password);
+    m_options->addPage(new options::SyncSettingsBox(m_boxes, m_keyring));
     m_main->setOptionsDialog(*m_options);
     m_main->setPrintDialog(m_print.get());
     m_main->setPasswordDialog(*m_password);

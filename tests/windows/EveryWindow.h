@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MemoryCredentialStore.h"
 #include "RecordingDesktop.h"
 #include "RecordingPrinter.h"
 #include "ScopedEnvironment.h"
@@ -63,6 +64,7 @@ private:
     widgets::ScriptedMessageBoxes m_boxes;
     widgets::RecordingDesktop m_desktop;
     printer::RecordingPrinter m_printer;
+    MemoryCredentialStore m_keyring;
     std::unique_ptr<telephony::Telephony> m_telephony;
     std::unique_ptr<app::MainWindow> m_main;
     std::unique_ptr<about::AboutDialog> m_about;

@@ -1,5 +1,6 @@
 // Every label and button text of every window fits its control, in English
 // and in French, at the desktop's usual font and at a large one.
+#include "EveryPage.h"
 #include "EveryWindow.h"
 #include "app/MainWindow.h"
 
@@ -241,7 +242,9 @@ TEST_P(TextFit, EveryLabelAndButtonShowsItsWholeText)
     ApplicationFont font(fit.points);
     EveryWindow every(fit.language);
     for (const EveryWindow::Shown& shown : every.windows()) {
-        EXPECT_EQ(described(cutTexts(*shown.window)), "") << shown.name;
+        forEveryPage(*shown.window, [&shown](const QString& page) {
+            EXPECT_EQ(described(cutTexts(*shown.window)), "") << shown.name << " " << page.toStdString();
+        });
     }
 
     // The date field is as wide as a date.
