@@ -22,10 +22,10 @@ QString shownName(const QString& path)
 ExchangeTexts exchangeTexts()
 {
     return {
-        QCoreApplication::translate("ExchangeTexts", "Import vCard..."),
-        QCoreApplication::translate("ExchangeTexts", "Export all as vCard..."),
-        QCoreApplication::translate("ExchangeTexts", "Export all as CSV..."),
-        QCoreApplication::translate("ExchangeTexts", "Export this contact as vCard..."),
+        QCoreApplication::translate("ExchangeTexts", "&Import vCard..."),
+        QCoreApplication::translate("ExchangeTexts", "Export all as &vCard..."),
+        QCoreApplication::translate("ExchangeTexts", "Export all as C&SV..."),
+        QCoreApplication::translate("ExchangeTexts", "Export this c&ontact as vCard..."),
         QCoreApplication::translate("ExchangeTexts", "Import a vCard file"),
         QCoreApplication::translate("ExchangeTexts", "Export contacts"),
         QCoreApplication::translate("ExchangeTexts", "vCard files (*.vcf *.vcard)"),

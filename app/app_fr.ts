@@ -4,20 +4,20 @@
 <context>
     <name>ExchangeTexts</name>
     <message>
-        <source>Import vCard...</source>
-        <translation>Importer un fichier vCard...</translation>
+        <source>&amp;Import vCard...</source>
+        <translation>&amp;Importer un fichier vCard...</translation>
     </message>
     <message>
-        <source>Export all as vCard...</source>
-        <translation>Tout exporter en vCard...</translation>
+        <source>Export all as &amp;vCard...</source>
+        <translation>Tout exporter en &amp;vCard...</translation>
     </message>
     <message>
-        <source>Export all as CSV...</source>
-        <translation>Tout exporter en CSV...</translation>
+        <source>Export all as C&amp;SV...</source>
+        <translation>Tout exporter en C&amp;SV...</translation>
     </message>
     <message>
-        <source>Export this contact as vCard...</source>
-        <translation>Exporter ce contact en vCard...</translation>
+        <source>Export this c&amp;ontact as vCard...</source>
+        <translation>Exporter ce c&amp;ontact en vCard...</translation>
     </message>
     <message>
         <source>Import a vCard file</source>

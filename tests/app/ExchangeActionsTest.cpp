@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QSet>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -172,10 +173,10 @@ struct MenuTexts {
 TEST_F(ExchangeActionsTest, TheContactListsMenuInBothLanguagesEnabledAsTheBookAllows)
 {
     const MenuTexts languages[] = {
-        {0, "Import vCard...", "Export all as vCard...", "Export all as CSV...",
-         "Export this contact as vCard..."},
-        {1, "Importer un fichier vCard...", "Tout exporter en vCard...", "Tout exporter en CSV...",
-         "Exporter ce contact en vCard..."},
+        {0, "&Import vCard...", "Export all as &vCard...", "Export all as C&SV...",
+         "Export this c&ontact as vCard..."},
+        {1, "&Importer un fichier vCard...", "Tout exporter en &vCard...", "Tout exporter en C&SV...",
+         "Exporter ce c&ontact en vCard..."},
     };
     for (const MenuTexts& texts : languages) {
         SCOPED_TRACE(texts.language);
@@ -190,6 +191,14 @@ TEST_F(ExchangeActionsTest, TheContactListsMenuInBothLanguagesEnabledAsTheBookAl
         EXPECT_EQ(items[1]->text(), QString::fromUtf8(texts.exportAllVCard));
         EXPECT_EQ(items[2]->text(), QString::fromUtf8(texts.exportAllCsv));
         EXPECT_EQ(items[3]->text(), QString::fromUtf8(texts.exportContactVCard));
+        // Each item has a letter of its own, for the keyboard.
+        QSet<QChar> letters;
+        for (const QAction* item : items) {
+            const qsizetype at = item->text().indexOf(QLatin1Char('&'));
+            ASSERT_TRUE(at >= 0 && at + 1 < item->text().size()) << item->text().toStdString();
+            letters.insert(item->text()[at + 1].toLower());
+        }
+        EXPECT_EQ(letters.size(), items.size());
         // An empty book has nothing to export.
         EXPECT_TRUE(items[0]->isEnabled());
         EXPECT_FALSE(items[1]->isEnabled());
