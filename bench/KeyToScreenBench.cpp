@@ -134,127 +134,104 @@ void finish(benchmark::State& state, int listPaints)
     state.counters["list_paints"] = benchmark::Counter(listPaints, benchmark::Counter::kAvgIterations);
 }
 
-// End in the focused list on its first entry, or Home on its last: the
-// contact at the other end shown, its entry selected.
-void BM_KeyToScreen_Select(benchmark::State& state)
+// One key a round: `prepare` readies the window, untimed, and says how to
+// tell that the key's change is shown; the key is timed until it is; `tidy`
+// undoes the round, untimed.
+void timeKey(benchmark::State& state, Qt::Key key, Qt::KeyboardModifiers modifiers,
+             const std::function<std::function<bool()>(OpenWindow&)>& prepare,
+             const std::function<void(OpenWindow&)>& tidy = {})
 {
     OpenWindow* ready = readyWindow(state);
     if (!ready) {
         return;
     }
     OpenWindow& w = *ready;
-    const bool toEnd = state.range(0) == 0;
     int paints = 0;
     for (auto _ : state) {
+        const std::function<bool()> shown = prepare(w);
+        if (!record(state, keyToScreen(w, key, modifiers, shown, paints))) {
+            break;
+        }
+        if (tidy) {
+            tidy(w);
+        }
+    }
+    finish(state, paints);
+}
+
+// End in the focused list on its first entry, or Home on its last: the
+// contact at the other end shown, its entry selected.
+void BM_KeyToScreen_Select(benchmark::State& state)
+{
+    const bool toEnd = state.range(0) == 0;
+    state.SetLabel(toEnd ? "End" : "Home");
+    timeKey(state, toEnd ? Qt::Key_End : Qt::Key_Home, Qt::NoModifier, [toEnd](OpenWindow& w) {
         w.list->setFocus();
         w.list->selectRow(toEnd ? 0 : w.list->count() - 1);
         settle();
         const int target = toEnd ? w.list->count() - 1 : 0;
-        if (!record(state, keyToScreen(
-                               w, toEnd ? Qt::Key_End : Qt::Key_Home, Qt::NoModifier,
-                               [&] { return w.list->selectedRow() == target; }, paints))) {
-            break;
-        }
-    }
-    state.SetLabel(toEnd ? "End" : "Home");
-    finish(state, paints);
+        return std::function<bool()>([&w, target] { return w.list->selectedRow() == target; });
+    });
 }
 
 // Alt+S on a new contact: its entry joins the list, selected.
 void BM_KeyToScreen_SaveNew(benchmark::State& state)
 {
-    OpenWindow* ready = readyWindow(state);
-    if (!ready) {
-        return;
-    }
-    OpenWindow& w = *ready;
-    int paints = 0;
-    for (auto _ : state) {
-        const int before = w.list->count();
-        w.window.NewButClick();
-        field(w, "txtLastName")->setText(QStringLiteral("Newcomer"));
-        settle();
-        if (!record(state, keyToScreen(
-                               w, Qt::Key_S, Qt::AltModifier, [&] { return w.list->count() == before + 1; },
-                               paints))) {
-            break;
-        }
-        deleteSelected(w);
-    }
-    finish(state, paints);
+    timeKey(
+        state, Qt::Key_S, Qt::AltModifier,
+        [](OpenWindow& w) {
+            const int before = w.list->count();
+            w.window.NewButClick();
+            field(w, "txtLastName")->setText(QStringLiteral("Newcomer"));
+            settle();
+            return std::function<bool()>([&w, before] { return w.list->count() == before + 1; });
+        },
+        deleteSelected);
 }
 
 // Alt+S on a contact given another last name: its entry moves to its new place.
 void BM_KeyToScreen_SaveRename(benchmark::State& state)
 {
-    OpenWindow* ready = readyWindow(state);
-    if (!ready) {
-        return;
-    }
-    OpenWindow& w = *ready;
-    int paints = 0;
-    for (auto _ : state) {
-        addContact(w, QStringLiteral("Aaron"));
-        field(w, "txtLastName")->setText(QStringLiteral("Zygmunt"));
-        settle();
-        if (!record(state,
-                    keyToScreen(
-                        w, Qt::Key_S, Qt::AltModifier,
-                        [&] { return selectedText(w).startsWith(QLatin1String("Zygmunt")); }, paints))) {
-            break;
-        }
-        deleteSelected(w);
-    }
-    finish(state, paints);
+    timeKey(
+        state, Qt::Key_S, Qt::AltModifier,
+        [](OpenWindow& w) {
+            addContact(w, QStringLiteral("Aaron"));
+            field(w, "txtLastName")->setText(QStringLiteral("Zygmunt"));
+            settle();
+            return std::function<bool()>(
+                [&w] { return selectedText(w).startsWith(QLatin1String("Zygmunt")); });
+        },
+        deleteSelected);
 }
 
 // Alt+S on a contact with another city: the list stays as it is.
 void BM_KeyToScreen_SaveChange(benchmark::State& state)
 {
-    OpenWindow* ready = readyWindow(state);
-    if (!ready) {
-        return;
-    }
-    OpenWindow& w = *ready;
-    int paints = 0;
-    for (auto _ : state) {
-        addContact(w, QStringLiteral("Newcomer"));
-        field(w, "txtCity")->setText(QStringLiteral("Elsewhere"));
-        settle();
-        if (!record(state, keyToScreen(
-                               w, Qt::Key_S, Qt::AltModifier,
-                               [&] {
-                                   const book::IndexNode* node = w.list->selectedNode();
-                                   return node && node->fields[book::Field::City] == "Elsewhere";
-                               },
-                               paints))) {
-            break;
-        }
-        deleteSelected(w);
-    }
-    finish(state, paints);
+    timeKey(
+        state, Qt::Key_S, Qt::AltModifier,
+        [](OpenWindow& w) {
+            addContact(w, QStringLiteral("Newcomer"));
+            field(w, "txtCity")->setText(QStringLiteral("Elsewhere"));
+            settle();
+            return std::function<bool()>([&w] {
+                const book::IndexNode* node = w.list->selectedNode();
+                return node && node->fields[book::Field::City] == "Elsewhere";
+            });
+        },
+        deleteSelected);
 }
 
 // Alt+D, answered yes: the entry leaves the list and the one before is shown.
 void BM_KeyToScreen_Delete(benchmark::State& state)
 {
-    OpenWindow* ready = readyWindow(state);
-    if (!ready) {
-        return;
-    }
-    OpenWindow& w = *ready;
-    int paints = 0;
-    for (auto _ : state) {
-        addContact(w, QStringLiteral("Newcomer"));
-        const int before = w.list->count();
-        if (!record(state, keyToScreen(
-                               w, Qt::Key_D, Qt::AltModifier, [&] { return w.list->count() == before - 1; },
-                               paints))) {
-            break;
-        }
-        w.boxes.clear();
-    }
-    finish(state, paints);
+    timeKey(
+        state, Qt::Key_D, Qt::AltModifier,
+        [](OpenWindow& w) {
+            addContact(w, QStringLiteral("Newcomer"));
+            const int before = w.list->count();
+            return std::function<bool()>([&w, before] { return w.list->count() == before - 1; });
+        },
+        [](OpenWindow& w) { w.boxes.clear(); });
 }
 
 // Each is timed by hand, one key a run, and reported as the runs' median.
