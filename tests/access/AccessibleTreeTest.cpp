@@ -1,6 +1,6 @@
 #include "AccessibleEventSpy.h"
 #include "EveryPage.h"
-#include "EveryWindow.h"
+#include "EveryWindowFixture.h"
 #include "QtPrinting.h"
 
 #include <QAccessible>
@@ -100,7 +100,7 @@ QAccessibleInterface* accessible(QWidget& window, const char* name)
     return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
 }
 
-class AccessibleTreeTest : public EveryWindow {};
+class AccessibleTreeTest : public EveryWindowFixture {};
 
 } // namespace
 
@@ -128,25 +128,27 @@ TEST_F(AccessibleTreeTest, ControlsAreNamedAsTheWindowShowsThemAndFollowTheLangu
         const char* french;
     };
     const Case cases[] = {
-        {&EveryWindow::mainWindow, "cmdDial1", QAccessible::PushButton, "Dial Home Phone",
+        {&EveryWindowFixture::mainWindow, "cmdDial1", QAccessible::PushButton, "Dial Home Phone",
          "Composer Tél. Maison"},
-        {&EveryWindow::mainWindow, "cmdDial2", QAccessible::PushButton, "Dial Work Phone",
+        {&EveryWindowFixture::mainWindow, "cmdDial2", QAccessible::PushButton, "Dial Work Phone",
          "Composer Tél. Bureau"},
-        {&EveryWindow::mainWindow, "cmdDial3", QAccessible::PushButton, "Dial Fax/Data Phone",
+        {&EveryWindowFixture::mainWindow, "cmdDial3", QAccessible::PushButton, "Dial Fax/Data Phone",
          "Composer Tél. Fax/Data"},
-        {&EveryWindow::mainWindow, "cmdDial4", QAccessible::PushButton, "Dial Other Phone",
+        {&EveryWindowFixture::mainWindow, "cmdDial4", QAccessible::PushButton, "Dial Other Phone",
          "Composer Tél. Autre"},
-        {&EveryWindow::mainWindow, "NewBut", QAccessible::PushButton, "New", "Nouveau"},
-        {&EveryWindow::mainWindow, "ExitBut", QAccessible::PushButton, "Quit", "Quitter"},
-        {&EveryWindow::mainWindow, "txtPhone1", QAccessible::EditableText, "Home Phone", "Tél. Maison"},
-        {&EveryWindow::password, "txtPwd", QAccessible::EditableText, "Enter Access Password",
+        {&EveryWindowFixture::mainWindow, "NewBut", QAccessible::PushButton, "New", "Nouveau"},
+        {&EveryWindowFixture::mainWindow, "ExitBut", QAccessible::PushButton, "Quit", "Quitter"},
+        {&EveryWindowFixture::mainWindow, "txtPhone1", QAccessible::EditableText, "Home Phone",
+         "Tél. Maison"},
+        {&EveryWindowFixture::password, "txtPwd", QAccessible::EditableText, "Enter Access Password",
          "Mot de passe d'accès"},
-        {&EveryWindow::options, "txtPwd", QAccessible::EditableText, "Your Access Password",
+        {&EveryWindowFixture::options, "txtPwd", QAccessible::EditableText, "Your Access Password",
          "Votre mot de passe d'accès"},
-        {&EveryWindow::options, "cboLang", QAccessible::ComboBox, "Select Language", "Choisir le langage"},
-        {&EveryWindow::print, "lstPrint", QAccessible::List, "Select print format",
+        {&EveryWindowFixture::options, "cboLang", QAccessible::ComboBox, "Select Language",
+         "Choisir le langage"},
+        {&EveryWindowFixture::print, "lstPrint", QAccessible::List, "Select print format",
          "Selection du format d'impression"},
-        {&EveryWindow::dialerWindow, "Edit1", QAccessible::EditableText, "Number to call",
+        {&EveryWindowFixture::dialerWindow, "Edit1", QAccessible::EditableText, "Number to call",
          "Numéro à composer"},
     };
     for (const int language : {locale::kEnglish, locale::kFrench}) {

@@ -1,4 +1,4 @@
-#include "EveryWindow.h"
+#include "EveryWindowFixture.h"
 #include "QtPrinting.h"
 #include "widgets/ContactListBox.h"
 
@@ -20,7 +20,7 @@
 
 namespace {
 
-class KeyboardTest : public EveryWindow {
+class KeyboardTest : public EveryWindowFixture {
 protected:
     // Shows `window` active, as the user sees it when it comes up.
     QWidget& activated(QWidget& window)
@@ -55,13 +55,13 @@ TEST_F(KeyboardTest, TabVisitsEveryWindowsControlsInOrderAndComesBackRound)
     struct Case {
         WindowOf window;
         const char* name;
-        std::function<void(EveryWindow&)> prepare; // before the window is shown
-        QStringList order;                         // from the control focused at the start
+        std::function<void(EveryWindowFixture&)> prepare; // before the window is shown
+        QStringList order;                                // from the control focused at the start
     };
     const Case cases[] = {
-        {&EveryWindow::mainWindow,
+        {&EveryWindowFixture::mainWindow,
          "main window",
-         [](EveryWindow& self) {
+         [](EveryWindowFixture& self) {
              // A work phone: its dial button is a stop of its own.
              self.main().findChild<QLineEdit*>(QStringLiteral("txtPhone2"))->setText(QStringLiteral("555"));
          },
@@ -70,16 +70,16 @@ TEST_F(KeyboardTest, TabVisitsEveryWindowsControlsInOrderAndComesBackRound)
           "txtPhone2", "cmdDial2",    "txtPhone3",    "txtCell",         "txtEmail",
           "cboFilter", "txtComment",  "txtBirth",     "NewBut",          "SaveBut",
           "TrashBut",  "PrintBut",    "ConfigBut",    "ExitBut",         "txtSearch"}},
-        {&EveryWindow::options,
+        {&EveryWindowFixture::options,
          "Options",
          {},
          {"chkPos", "chkPwd", "cboLang", "txtCity", "txtState", "txtCountry", "btnOk", "btnCancel",
           "cmdAbout", "chkBirthdays"}},
-        {&EveryWindow::password, "password", {}, {"txtPwd", "cmdOk", "cmdCancel"}},
-        {&EveryWindow::about, "About", {}, {"Button1", "UrlLabel1"}},
-        {&EveryWindow::print, "print", {}, {"btnCancel", "btnPrint", "btnPrintConfig", "lstPrint"}},
-        {&EveryWindow::dialerWindow, "dialer", {}, {"Edit1", "btnCall", "Button1"}},
-        {&EveryWindow::converterWindow, "converter", {}, {"Button1"}},
+        {&EveryWindowFixture::password, "password", {}, {"txtPwd", "cmdOk", "cmdCancel"}},
+        {&EveryWindowFixture::about, "About", {}, {"Button1", "UrlLabel1"}},
+        {&EveryWindowFixture::print, "print", {}, {"btnCancel", "btnPrint", "btnPrintConfig", "lstPrint"}},
+        {&EveryWindowFixture::dialerWindow, "dialer", {}, {"Edit1", "btnCall", "Button1"}},
+        {&EveryWindowFixture::converterWindow, "converter", {}, {"Button1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -34,7 +34,7 @@
 // the programs make them, over a book of a few contacts in a folder of the
 // test's own. Each window is made when first asked for and shown as the user
 // sees it; `main()` is shown with its book open.
-class EveryWindow : public ::testing::Test {
+class EveryWindowFixture : public ::testing::Test {
 protected:
     TempDir dir;
     widgets::ScriptedMessageBoxes boxes;
@@ -53,7 +53,7 @@ protected:
     std::unique_ptr<print::PrintDialog> frmPrint;
     std::unique_ptr<convert::ConverterWindow> converter;
 
-    EveryWindow()
+    EveryWindowFixture()
     {
         dir.enter();
         writeFile("ZVM97.NAM",
@@ -64,7 +64,7 @@ protected:
         telephony = std::make_unique<telephony::Telephony>(std::move(directory));
     }
 
-    ~EveryWindow() override
+    ~EveryWindowFixture() override
     {
         converter.reset();
         frmPrint.reset();
@@ -121,7 +121,7 @@ public:
     }
 
     // A window of the table below, by the fixture's function.
-    using WindowOf = QWidget& (EveryWindow::*)();
+    using WindowOf = QWidget& (EveryWindowFixture::*)();
     struct Window {
         const char* name;
         WindowOf open;
@@ -129,13 +129,13 @@ public:
     static std::vector<Window> windows()
     {
         return {
-            {"main window", &EveryWindow::mainWindow},
-            {"Options", &EveryWindow::options},
-            {"password", &EveryWindow::password},
-            {"About", &EveryWindow::about},
-            {"print", &EveryWindow::print},
-            {"dialer", &EveryWindow::dialerWindow},
-            {"converter", &EveryWindow::converterWindow},
+            {"main window", &EveryWindowFixture::mainWindow},
+            {"Options", &EveryWindowFixture::options},
+            {"password", &EveryWindowFixture::password},
+            {"About", &EveryWindowFixture::about},
+            {"print", &EveryWindowFixture::print},
+            {"dialer", &EveryWindowFixture::dialerWindow},
+            {"converter", &EveryWindowFixture::converterWindow},
         };
     }
     QWidget& mainWindow() { return main(); }
