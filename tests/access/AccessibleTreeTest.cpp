@@ -1,11 +1,14 @@
 #include "AccessibleEventSpy.h"
 #include "EveryPage.h"
-#include "EveryWindowFixture.h"
+#include "EveryWindow.h"
 #include "QtPrinting.h"
+#include "SimulatedLine.h"
+#include "about/AboutDialog.h"
 
 #include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QWidget>
 
 #include <set>
@@ -100,7 +103,7 @@ QAccessibleInterface* accessible(QWidget& window, const char* name)
     return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
 }
 
-class AccessibleTreeTest : public EveryWindowFixture {};
+class AccessibleTreeTest : public ::testing::Test, public EveryWindow {};
 
 } // namespace
 
@@ -128,27 +131,25 @@ TEST_F(AccessibleTreeTest, ControlsAreNamedAsTheWindowShowsThemAndFollowTheLangu
         const char* french;
     };
     const Case cases[] = {
-        {&EveryWindowFixture::mainWindow, "cmdDial1", QAccessible::PushButton, "Dial Home Phone",
+        {&EveryWindow::mainWindow, "cmdDial1", QAccessible::PushButton, "Dial Home Phone",
          "Composer Tél. Maison"},
-        {&EveryWindowFixture::mainWindow, "cmdDial2", QAccessible::PushButton, "Dial Work Phone",
+        {&EveryWindow::mainWindow, "cmdDial2", QAccessible::PushButton, "Dial Work Phone",
          "Composer Tél. Bureau"},
-        {&EveryWindowFixture::mainWindow, "cmdDial3", QAccessible::PushButton, "Dial Fax/Data Phone",
+        {&EveryWindow::mainWindow, "cmdDial3", QAccessible::PushButton, "Dial Fax/Data Phone",
          "Composer Tél. Fax/Data"},
-        {&EveryWindowFixture::mainWindow, "cmdDial4", QAccessible::PushButton, "Dial Other Phone",
+        {&EveryWindow::mainWindow, "cmdDial4", QAccessible::PushButton, "Dial Other Phone",
          "Composer Tél. Autre"},
-        {&EveryWindowFixture::mainWindow, "NewBut", QAccessible::PushButton, "New", "Nouveau"},
-        {&EveryWindowFixture::mainWindow, "ExitBut", QAccessible::PushButton, "Quit", "Quitter"},
-        {&EveryWindowFixture::mainWindow, "txtPhone1", QAccessible::EditableText, "Home Phone",
-         "Tél. Maison"},
-        {&EveryWindowFixture::password, "txtPwd", QAccessible::EditableText, "Enter Access Password",
+        {&EveryWindow::mainWindow, "NewBut", QAccessible::PushButton, "New", "Nouveau"},
+        {&EveryWindow::mainWindow, "ExitBut", QAccessible::PushButton, "Quit", "Quitter"},
+        {&EveryWindow::mainWindow, "txtPhone1", QAccessible::EditableText, "Home Phone", "Tél. Maison"},
+        {&EveryWindow::password, "txtPwd", QAccessible::EditableText, "Enter Access Password",
          "Mot de passe d'accès"},
-        {&EveryWindowFixture::options, "txtPwd", QAccessible::EditableText, "Your Access Password",
+        {&EveryWindow::options, "txtPwd", QAccessible::EditableText, "Your Access Password",
          "Votre mot de passe d'accès"},
-        {&EveryWindowFixture::options, "cboLang", QAccessible::ComboBox, "Select Language",
-         "Choisir le langage"},
-        {&EveryWindowFixture::print, "lstPrint", QAccessible::List, "Select print format",
+        {&EveryWindow::options, "cboLang", QAccessible::ComboBox, "Select Language", "Choisir le langage"},
+        {&EveryWindow::print, "lstPrint", QAccessible::List, "Select print format",
          "Selection du format d'impression"},
-        {&EveryWindowFixture::dialerWindow, "Edit1", QAccessible::EditableText, "Number to call",
+        {&EveryWindow::dialerWindow, "Edit1", QAccessible::EditableText, "Number to call",
          "Numéro à composer"},
     };
     for (const int language : {locale::kEnglish, locale::kFrench}) {

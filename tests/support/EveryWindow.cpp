@@ -5,7 +5,6 @@
 #include "about/AboutDialog.h"
 #include "app/MainWindow.h"
 #include "convert/ConverterWindow.h"
-#include "dialer/Dialer.h"
 #include "dialer/DialerWindow.h"
 #include "options/OptionsDialog.h"
 #include "options/PasswordDialog.h"
@@ -15,14 +14,32 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QWidget>
 
-EveryWindow::EveryWindow(int language)
+#include <stdexcept>
+
+namespace {
+
+QWidget& shown(QWidget& window)
 {
-    m_dir.enter();
+    if (!window.isVisible()) {
+        window.show();
+        QCoreApplication::processEvents();
+    }
+    return window;
+}
+
+} // namespace
+
+EveryWindow::EveryWindow(int language, Birthdays birthdays)
+{
+    dir.enter();
     const QDate today = QDate::currentDate();
-    auto dateIn = [&today](int days) {
-        return today.addDays(days).toString(QStringLiteral("dd-MM-61")).toStdString();
+    auto dateIn = [&today, birthdays](int days) {
+        const QDate date = today.addDays(birthdays == Birthdays::Near ? days : 30 + days);
+        return date.toString(QStringLiteral("dd-MM-61")).toStdString();
     };
     writeFile("ZVM97.NAM", fixtures::join({
                                fixtures::header(),
@@ -31,39 +48,89 @@ EveryWindow::EveryWindow(int language)
                                fixtures::contact("Vidal", "Luc").put(646, dateIn(3)),
                                fixtures::contact("Roy", "Paul"),
                            }));
-    m_settings.Language = language;
-    m_telephony = std::make_unique<telephony::Telephony>(std::make_unique<SimulatedLines>());
+    settings.Language = language;
+    auto directory = std::make_unique<SimulatedLines>();
+    lines = directory.get();
+    telephony = std::make_unique<telephony::Telephony>(std::move(directory));
 
-    m_main = std::make_unique<app::MainWindow>(m_settings, m_boxes, m_translations);
-    m_about = std::make_unique<about::AboutDialog>(m_desktop, *m_main);
-    m_options = std::make_unique<options::OptionsDialog>(m_settings, m_boxes, m_translations, *m_main,
-                                                         *m_about, m_main->book().header());
-    m_print = std::make_unique<print::PrintDialog>(m_main->book(), m_printer, m_boxes, m_main.get());
-    m_password = std::make_unique<options::PasswordDialog>(m_settings, m_boxes);
-    m_options->setPasswordDialog(*m_password);
-    m_options->addPage(new options::SyncSettingsBox(m_boxes, m_keyring));
-    m_main->setOptionsDialog(*m_options);
-    m_main->setPrintDialog(m_print.get());
-    m_main->setPasswordDialog(*m_password);
-    m_main->show();
-    m_dialer = std::make_unique<dialer::Dialer>(m_main.get(), *m_telephony);
-    m_dialer->open(QStringLiteral("04 72 00 11 22"));
-    m_converter = std::make_unique<convert::ConverterWindow>(m_boxes);
-
-    m_windows = {{"main window", m_main.get()},   {"Options", m_options.get()},
-                 {"password", m_password.get()},  {"About", m_about.get()},
-                 {"print", m_print.get()},        {"dialer", m_dialer->window()},
-                 {"converter", m_converter.get()}};
-    for (const Shown& shown : m_windows) {
-        shown.window->show();
-    }
-    QCoreApplication::processEvents();
+    frmMain = std::make_unique<app::MainWindow>(settings, boxes, translations);
+    frmMain->setTelephony(*telephony);
+    frmAbout = std::make_unique<about::AboutDialog>(desktop, *frmMain);
+    frmOptions = std::make_unique<options::OptionsDialog>(settings, boxes, translations, *frmMain, *frmAbout,
+                                                          frmMain->book().header());
+    frmPrint = std::make_unique<print::PrintDialog>(frmMain->book(), printer, boxes, frmMain.get());
+    frmPasswordDlg = std::make_unique<options::PasswordDialog>(settings, boxes);
+    frmOptions->setPasswordDialog(*frmPasswordDlg);
+    frmMain->setOptionsDialog(*frmOptions);
+    frmMain->setPrintDialog(frmPrint.get());
+    frmMain->setPasswordDialog(*frmPasswordDlg);
+    frmOptions->addPage(new options::SyncSettingsBox(boxes, keyring));
+    shown(*frmMain);
+    converter = std::make_unique<convert::ConverterWindow>(boxes);
 }
 
-EveryWindow::~EveryWindow()
+EveryWindow::~EveryWindow() = default;
+
+QWidget& EveryWindow::mainWindow()
 {
-    for (const Shown& shown : m_windows) {
-        shown.window->hide();
+    return shown(*frmMain);
+}
+
+QWidget& EveryWindow::options()
+{
+    return shown(*frmOptions);
+}
+
+QWidget& EveryWindow::password()
+{
+    return shown(*frmPasswordDlg);
+}
+
+QWidget& EveryWindow::about()
+{
+    return shown(*frmAbout);
+}
+
+QWidget& EveryWindow::print()
+{
+    return shown(*frmPrint);
+}
+
+QWidget& EveryWindow::dialerWindow()
+{
+    if (auto* window = frmMain->findChild<dialer::DialerWindow*>()) {
+        return shown(*window);
     }
-    m_dialer.reset();
+    child<QLineEdit>(*frmMain, "txtPhone1")->setText(QStringLiteral("04 72 00 11 22"));
+    child<QToolButton>(*frmMain, "cmdDial1")->click();
+    QCoreApplication::processEvents();
+    auto* window = frmMain->findChild<dialer::DialerWindow*>();
+    if (!window) {
+        throw std::logic_error("the home phone's dial button opened no dialer");
+    }
+    return *window;
+}
+
+QWidget& EveryWindow::converterWindow()
+{
+    return shown(*converter);
+}
+
+std::vector<EveryWindow::Window> EveryWindow::windows()
+{
+    return {
+        {"main window", &EveryWindow::mainWindow},
+        {"Options", &EveryWindow::options},
+        {"password", &EveryWindow::password},
+        {"About", &EveryWindow::about},
+        {"print", &EveryWindow::print},
+        {"dialer", &EveryWindow::dialerWindow},
+        {"converter", &EveryWindow::converterWindow},
+    };
+}
+
+void EveryWindow::speak(int language)
+{
+    translations.setLanguage(language);
+    QCoreApplication::processEvents();
 }

@@ -9,11 +9,15 @@
 #include "app/ProgramSettings.h"
 #include "locale/Translations.h"
 
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
 
-class QWidget;
+class SimulatedLines;
 
 namespace about {
 class AboutDialog;
@@ -23,9 +27,6 @@ class MainWindow;
 }
 namespace convert {
 class ConverterWindow;
-}
-namespace dialer {
-class Dialer;
 }
 namespace options {
 class OptionsDialog;
@@ -38,40 +39,65 @@ namespace telephony {
 class Telephony;
 }
 
-// Every window of the address book, made and wired as the program makes them,
-// in the language given, over a small book in a folder of the test's own: the
-// main window names contacts whose birthdays are near. Each is shown.
+// Every window of the address book and of the converter, made and wired as
+// the programs make them, in the language given, over a small book in a
+// folder of the test's own with a settings file of its own: unless told
+// otherwise, the main window names contacts whose birthdays are near. The
+// main window is shown with its book open; every other window is shown when
+// first asked for, the dialer as the home phone's dial button opens it.
 class EveryWindow {
 public:
-    explicit EveryWindow(int language);
+    enum class Birthdays { Near, NoneNear };
+    explicit EveryWindow(int language = locale::kEnglish, Birthdays birthdays = Birthdays::Near);
     ~EveryWindow();
     EveryWindow(const EveryWindow&) = delete;
     EveryWindow& operator=(const EveryWindow&) = delete;
 
-    struct Shown {
-        std::string name;
-        QWidget* window;
-    };
-    const std::vector<Shown>& windows() const { return m_windows; }
-    app::MainWindow& mainWindow() const { return *m_main; }
+    app::MainWindow& main() { return *frmMain; }
+    QWidget& mainWindow();
+    QWidget& options();
+    QWidget& password();
+    QWidget& about();
+    QWidget& print();
+    QWidget& dialerWindow();
+    QWidget& converterWindow();
 
-private:
-    TempDir m_dir;
-    std::string m_registryFile = m_dir.file("registry.reg");
-    ScopedEnvironment m_registry{"ZVM97_REGISTRY", m_registryFile.c_str()};
-    app::ProgramSettings m_settings;
-    locale::Translations m_translations;
-    widgets::ScriptedMessageBoxes m_boxes;
-    widgets::RecordingDesktop m_desktop;
-    printer::RecordingPrinter m_printer;
-    MemoryCredentialStore m_keyring;
-    std::unique_ptr<telephony::Telephony> m_telephony;
-    std::unique_ptr<app::MainWindow> m_main;
-    std::unique_ptr<about::AboutDialog> m_about;
-    std::unique_ptr<options::OptionsDialog> m_options;
-    std::unique_ptr<options::PasswordDialog> m_password;
-    std::unique_ptr<print::PrintDialog> m_print;
-    std::unique_ptr<dialer::Dialer> m_dialer;
-    std::unique_ptr<convert::ConverterWindow> m_converter;
-    std::vector<Shown> m_windows;
+    // The windows above in the program's order, each by its function.
+    using WindowOf = QWidget& (EveryWindow::*)();
+    struct Window {
+        const char* name;
+        WindowOf open;
+    };
+    static std::vector<Window> windows();
+
+    // Switches the program's language as the Options dialog does, the open
+    // windows told at once.
+    void speak(int language);
+
+    template <typename T = QWidget> static T* child(QWidget& window, const char* name)
+    {
+        T* widget = window.findChild<T*>(QLatin1String(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+
+protected:
+    TempDir dir;
+    std::string registryFile = dir.file("registry.reg");
+    ScopedEnvironment registry{"ZVM97_REGISTRY", registryFile.c_str()};
+    app::ProgramSettings settings;
+    locale::Translations translations;
+    widgets::ScriptedMessageBoxes boxes;
+    widgets::RecordingDesktop desktop;
+    printer::RecordingPrinter printer;
+    MemoryCredentialStore keyring;
+    SimulatedLines* lines = nullptr; // the dialer's, which the telephony owns
+    std::unique_ptr<telephony::Telephony> telephony;
+
+    std::unique_ptr<app::MainWindow> frmMain;
+    std::unique_ptr<about::AboutDialog> frmAbout;
+    std::unique_ptr<options::OptionsDialog> frmOptions;
+    std::unique_ptr<print::PrintDialog> frmPrint;
+    std::unique_ptr<options::PasswordDialog> frmPasswordDlg;
+    std::unique_ptr<convert::ConverterWindow> converter;
 };
