@@ -247,3 +247,32 @@ TEST_F(KeyboardTest, TheMenuKeyAndShiftF10OpenTheListsMenuAtTheSelectedEntry)
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     }
 }
+
+TEST_F(KeyboardTest, EachItemOfTheListsMenuHasAnAcceleratorOfItsOwnInEitherLanguage)
+{
+    activated(main());
+    widgets::ContactListBox& contacts = list();
+    contacts.setFocus();
+    for (const int language : {locale::kEnglish, locale::kFrench}) {
+        speak(language);
+        QTest::keyClick(&contacts, Qt::Key_Menu);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QStringList names;
+        std::set<QChar> letters;
+        for (const QAction* item : menu->actions()) {
+            if (item->isSeparator()) {
+                continue;
+            }
+            names << item->objectName();
+            const QString text = item->text();
+            const qsizetype mark = text.indexOf(QLatin1Char('&'));
+            ASSERT_TRUE(mark >= 0 && mark + 1 < text.size()) << text.toStdString() << " has no accelerator";
+            EXPECT_TRUE(letters.insert(text.at(mark + 1).toLower()).second)
+                << text.toStdString() << " shares its accelerator, language " << language;
+        }
+        EXPECT_TRUE(names.contains(QStringLiteral("actSync"))) << "the sync's command is in the menu";
+        menu->close();
+        QTest::qWait(10);
+    }
+}

@@ -4,6 +4,7 @@
 #include "SimulatedLine.h"
 #include "about/AboutDialog.h"
 #include "app/MainWindow.h"
+#include "app/SyncActions.h"
 #include "convert/ConverterWindow.h"
 #include "dialer/DialerWindow.h"
 #include "options/OptionsDialog.h"
@@ -65,6 +66,8 @@ EveryWindow::EveryWindow(int language, Birthdays birthdays)
     frmMain->setPrintDialog(frmPrint.get());
     frmMain->setPasswordDialog(*frmPasswordDlg);
     frmOptions->addPage(new options::SyncSettingsBox(boxes, keyring));
+    auto* sync = new app::SyncActions(*frmMain, boxes, keyring);
+    QObject::connect(frmOptions.get(), &QDialog::finished, sync, &app::SyncActions::readSettings);
     shown(*frmMain);
     converter = std::make_unique<convert::ConverterWindow>(boxes);
 }
