@@ -2,6 +2,7 @@
 // a command line's locale, and the words of an import and of a sync in both
 // languages.
 #include "locale/Translations.h"
+#include "QtPrinting.h"
 #include "carddav/SyncWords.h"
 #include "locale/ImportWords.h"
 
@@ -11,6 +12,23 @@
 
 using exchange::FitCounts;
 using exchange::ImportSummary;
+
+namespace {
+
+// `text` of each case in French, then in English, as the case words it.
+template <typename Case, std::size_t N, typename Text>
+void expectInBothLanguages(const Case (&cases)[N], Text text)
+{
+    locale::Translations translations;
+    for (const Case& c : cases) {
+        translations.setLanguage(locale::kFrench);
+        EXPECT_EQ(text(c), QString::fromUtf8(c.french));
+        translations.setLanguage(locale::kEnglish);
+        EXPECT_EQ(text(c), QString::fromUtf8(c.english));
+    }
+}
+
+} // namespace
 
 TEST(ImportWords, TheSummaryInBothLanguages)
 {
@@ -97,13 +115,7 @@ TEST(ImportWords, ASkippedCardInBothLanguages)
          "Line 7 skipped: text outside any card.",
          "Ligne 7 ignorée : texte hors de toute fiche."},
     };
-    locale::Translations translations;
-    for (const Case& c : cases) {
-        translations.setLanguage(locale::kFrench);
-        EXPECT_EQ(locale::skippedCardText(c.card), QString::fromUtf8(c.french));
-        translations.setLanguage(locale::kEnglish);
-        EXPECT_EQ(locale::skippedCardText(c.card), QString::fromUtf8(c.english));
-    }
+    expectInBothLanguages(cases, [](const Case& c) { return locale::skippedCardText(c.card); });
 }
 
 TEST(SyncWords, TheSummaryInBothLanguages)
@@ -144,13 +156,7 @@ TEST(SyncWords, TheSummaryInBothLanguages)
          "ont changé de l'autre côté, 4 contacts trouvés des deux côtés et réunis, 5 fiches que le carnet ne "
          "peut pas prendre, laissées sur le serveur, 6 changements laissés à la prochaine synchronisation"},
     };
-    locale::Translations translations;
-    for (const Case& c : cases) {
-        translations.setLanguage(locale::kFrench);
-        EXPECT_EQ(carddav::summaryText(c.summary), QString::fromUtf8(c.french));
-        translations.setLanguage(locale::kEnglish);
-        EXPECT_EQ(carddav::summaryText(c.summary), QString::fromUtf8(c.english));
-    }
+    expectInBothLanguages(cases, [](const Case& c) { return carddav::summaryText(c.summary); });
 }
 
 TEST(SyncWords, TheProgressInBothLanguages)
@@ -170,13 +176,7 @@ TEST(SyncWords, TheProgressInBothLanguages)
          "Saving the synchronisation state...",
          "Enregistrement de l'état de la synchronisation..."},
     };
-    locale::Translations translations;
-    for (const Case& c : cases) {
-        translations.setLanguage(locale::kFrench);
-        EXPECT_EQ(carddav::progressText(c.progress), QString::fromUtf8(c.french));
-        translations.setLanguage(locale::kEnglish);
-        EXPECT_EQ(carddav::progressText(c.progress), QString::fromUtf8(c.english));
-    }
+    expectInBothLanguages(cases, [](const Case& c) { return carddav::progressText(c.progress); });
 }
 
 TEST(Translations, OnlyTheFrenchCodeInstallsTheFrenchAndTheLastOwnerRemovesIt)
