@@ -1,28 +1,15 @@
 #include "carddav/SyncWords.h"
 
+#include "locale/CountedWords.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 
 namespace carddav {
 namespace {
 
-// A count's words in English for one and for any other number; "%n" is the
-// count. A translation gives its own forms for each of the two.
-struct Counted {
-    const char* one;
-    const char* other;
-};
-
-QString counted(std::size_t n, const Counted& words)
-{
-    return QCoreApplication::translate("SyncWords", n == 1 ? words.one : words.other, nullptr,
-                                       static_cast<int>(n));
-}
-
-QString count(std::size_t n)
-{
-    return QString::number(static_cast<qulonglong>(n));
-}
+// The context the texts below are translated in.
+constexpr const char* kContext = "SyncWords";
 
 } // namespace
 
@@ -35,10 +22,10 @@ QString progressText(const SyncProgress& progress)
         return QCoreApplication::translate("SyncWords", "Looking for changes...");
     case SyncProgress::Phase::Receiving:
         return QCoreApplication::translate("SyncWords", "Receiving contacts: %1 of %2")
-            .arg(count(progress.done), count(progress.total));
+            .arg(locale::numberText(progress.done), locale::numberText(progress.total));
     case SyncProgress::Phase::Sending:
         return QCoreApplication::translate("SyncWords", "Sending changes: %1 of %2")
-            .arg(count(progress.done), count(progress.total));
+            .arg(locale::numberText(progress.done), locale::numberText(progress.total));
     case SyncProgress::Phase::Applying:
         return QCoreApplication::translate("SyncWords", "Updating the book...");
     case SyncProgress::Phase::Saving:
@@ -50,12 +37,14 @@ QString progressText(const SyncProgress& progress)
 QString summaryText(const SyncSummary& s)
 {
     QStringList parts{
-        counted(s.received, {QT_TRANSLATE_N_NOOP("SyncWords", "%n received"),
+        locale::countedText(kContext, s.received,
+                            {QT_TRANSLATE_N_NOOP("SyncWords", "%n received"),
                              QT_TRANSLATE_N_NOOP("SyncWords", "%n received")}),
-        counted(s.sent,
-                {QT_TRANSLATE_N_NOOP("SyncWords", "%n sent"), QT_TRANSLATE_N_NOOP("SyncWords", "%n sent")}),
+        locale::countedText(
+            kContext, s.sent,
+            {QT_TRANSLATE_N_NOOP("SyncWords", "%n sent"), QT_TRANSLATE_N_NOOP("SyncWords", "%n sent")}),
     };
-    const std::pair<std::size_t, Counted> others[] = {
+    const std::pair<std::size_t, locale::CountedWords> others[] = {
         {s.deletedHere,
          {QT_TRANSLATE_N_NOOP("SyncWords", "%n deleted here"),
           QT_TRANSLATE_N_NOOP("SyncWords", "%n deleted here")}},
@@ -80,9 +69,7 @@ QString summaryText(const SyncSummary& s)
           QT_TRANSLATE_N_NOOP("SyncWords", "%n changes left for the next sync")}},
     };
     for (const auto& [n, words] : others) {
-        if (n != 0) {
-            parts << counted(n, words);
-        }
+        locale::addCountedIfAny(parts, kContext, n, words);
     }
     return parts.join(QCoreApplication::translate("SyncWords", ", ", "between the parts of the summary"));
 }

@@ -1,48 +1,33 @@
 #include "locale/ImportWords.h"
 
+#include "locale/CountedWords.h"
+
 #include <QCoreApplication>
 
 namespace locale {
 
 namespace {
 
-// A count's words in English for one and for any other number; "%n" is the
-// count. A translation gives its own forms for each of the two.
-struct Counted {
-    const char* one;
-    const char* other;
-};
-
-QString counted(std::size_t n, const Counted& words)
-{
-    return QCoreApplication::translate("ImportWords", n == 1 ? words.one : words.other, nullptr,
-                                       static_cast<int>(n));
-}
-
-QString number(std::size_t n)
-{
-    return QString::number(static_cast<qulonglong>(n));
-}
+// The context the texts below are translated in.
+constexpr const char* kContext = "ImportWords";
 
 } // namespace
 
 QString importSummaryText(const exchange::ImportSummary& summary)
 {
-    QString sentence =
+    QStringList parts{
         summary.cancelled
-            ? counted(
-                  summary.imported,
+            ? countedText(
+                  kContext, summary.imported,
                   {QT_TRANSLATE_N_NOOP("ImportWords", "Imported %n contact before the import was cancelled"),
                    QT_TRANSLATE_N_NOOP("ImportWords",
                                        "Imported %n contacts before the import was cancelled")})
-            : counted(summary.imported, {QT_TRANSLATE_N_NOOP("ImportWords", "Imported %n contact"),
-                                         QT_TRANSLATE_N_NOOP("ImportWords", "Imported %n contacts")});
-    const QString separator =
-        QCoreApplication::translate("ImportWords", "; ", "between the parts of the summary");
-    auto part = [&](std::size_t n, const Counted& words) {
-        if (n != 0) {
-            sentence += separator + counted(n, words);
-        }
+            : countedText(kContext, summary.imported,
+                          {QT_TRANSLATE_N_NOOP("ImportWords", "Imported %n contact"),
+                           QT_TRANSLATE_N_NOOP("ImportWords", "Imported %n contacts")}),
+    };
+    auto part = [&parts](std::size_t n, const CountedWords& words) {
+        addCountedIfAny(parts, kContext, n, words);
     };
     part(summary.fit.shortenedFields, {QT_TRANSLATE_N_NOOP("ImportWords", "%n field shortened to fit"),
                                        QT_TRANSLATE_N_NOOP("ImportWords", "%n fields shortened to fit")});
@@ -74,12 +59,10 @@ QString importSummaryText(const exchange::ImportSummary& summary)
     part(summary.skippedCards, {QT_TRANSLATE_N_NOOP("ImportWords", "%n unusable card skipped"),
                                 QT_TRANSLATE_N_NOOP("ImportWords", "%n unusable cards skipped")});
     if (summary.fileGrew) {
-        sentence +=
-            separator +
-            QCoreApplication::translate(
-                "ImportWords", "the file grew during the import: only what it held at the start was read");
+        parts << QCoreApplication::translate(
+            "ImportWords", "the file grew during the import: only what it held at the start was read");
     }
-    return sentence;
+    return parts.join(QCoreApplication::translate("ImportWords", "; ", "between the parts of the summary"));
 }
 
 QString skippedCardText(const exchange::SkippedCard& card)
@@ -87,14 +70,14 @@ QString skippedCardText(const exchange::SkippedCard& card)
     using exchange::SkipReason;
     if (card.reason == SkipReason::TextOutsideCard) {
         return QCoreApplication::translate("ImportWords", "Line %1 skipped: text outside any card.")
-            .arg(number(card.line));
+            .arg(numberText(card.line));
     }
     const QString head = QCoreApplication::translate("ImportWords", "Card %1 (line %2) skipped: ")
-                             .arg(number(card.ordinal), number(card.line));
+                             .arg(numberText(card.ordinal), numberText(card.line));
     switch (card.reason) {
     case SkipReason::MissingEnd:
         return head + QCoreApplication::translate("ImportWords", "it has no END:VCARD before line %1.")
-                          .arg(number(card.faultLine));
+                          .arg(numberText(card.faultLine));
     case SkipReason::UnfinishedCard:
         return head + QCoreApplication::translate("ImportWords", "the file ends inside it.");
     case SkipReason::NoName:

@@ -2,10 +2,13 @@
 #include "EveryPage.h"
 #include "EveryWindow.h"
 #include "QtPrinting.h"
+#include "SimulatedLine.h"
+#include "about/AboutDialog.h"
 
 #include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QWidget>
 
 #include <set>
@@ -100,7 +103,7 @@ QAccessibleInterface* accessible(QWidget& window, const char* name)
     return widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
 }
 
-class AccessibleTreeTest : public EveryWindow {};
+class AccessibleTreeTest : public ::testing::Test, public EveryWindow {};
 
 } // namespace
 

@@ -10,11 +10,13 @@
 // Runs `check` on `window` once for each page of its tabbed controls, that
 // page in front, so that a check of what is shown reaches every page; once
 // when the window has no tabs. The pages first shown are shown again after.
+// The tabs of the windows it owns (dialogs made with it as their parent) are
+// theirs, not its own.
 inline void forEveryPage(QWidget& window, const std::function<void(const QString& page)>& check)
 {
     bool tabbed = false;
     for (QTabWidget* tabs : window.findChildren<QTabWidget*>()) {
-        if (!tabs->isVisibleTo(&window)) {
+        if (tabs->window() != &window || !tabs->isVisibleTo(&window)) {
             continue;
         }
         tabbed = true;

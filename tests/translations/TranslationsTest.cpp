@@ -1,6 +1,9 @@
 // The program's languages: the French installed and removed, the language of
-// a command line's locale, and the words of an import in both languages.
+// a command line's locale, and the words of an import and of a sync in both
+// languages.
 #include "locale/Translations.h"
+#include "QtPrinting.h"
+#include "carddav/SyncWords.h"
 #include "locale/ImportWords.h"
 
 #include <QCoreApplication>
@@ -9,6 +12,23 @@
 
 using exchange::FitCounts;
 using exchange::ImportSummary;
+
+namespace {
+
+// `text` of each case in French, then in English, as the case words it.
+template <typename Case, std::size_t N, typename Text>
+void expectInBothLanguages(const Case (&cases)[N], Text text)
+{
+    locale::Translations translations;
+    for (const Case& c : cases) {
+        translations.setLanguage(locale::kFrench);
+        EXPECT_EQ(text(c), QString::fromUtf8(c.french));
+        translations.setLanguage(locale::kEnglish);
+        EXPECT_EQ(text(c), QString::fromUtf8(c.english));
+    }
+}
+
+} // namespace
 
 TEST(ImportWords, TheSummaryInBothLanguages)
 {
@@ -95,13 +115,68 @@ TEST(ImportWords, ASkippedCardInBothLanguages)
          "Line 7 skipped: text outside any card.",
          "Ligne 7 ignorée : texte hors de toute fiche."},
     };
-    locale::Translations translations;
-    for (const Case& c : cases) {
-        translations.setLanguage(locale::kFrench);
-        EXPECT_EQ(locale::skippedCardText(c.card), QString::fromUtf8(c.french));
-        translations.setLanguage(locale::kEnglish);
-        EXPECT_EQ(locale::skippedCardText(c.card), QString::fromUtf8(c.english));
-    }
+    expectInBothLanguages(cases, [](const Case& c) { return locale::skippedCardText(c.card); });
+}
+
+TEST(SyncWords, TheSummaryInBothLanguages)
+{
+    using carddav::SyncSummary;
+    struct Case {
+        SyncSummary summary;
+        const char* english;
+        const char* french;
+    } cases[] = {
+        {{}, "0 received, 0 sent", "0 reçu, 0 envoyé"},
+        {{.received = 12, .sent = 1, .deletedHere = 3},
+         "12 received, 1 sent, 3 deleted here",
+         "12 reçus, 1 envoyé, 3 supprimés ici"},
+        {{.received = 1,
+          .sent = 2,
+          .deletedHere = 1,
+          .deletedThere = 2,
+          .conflicts = 1,
+          .restored = 1,
+          .matched = 1,
+          .unreadable = 1,
+          .postponed = 1},
+         "1 received, 2 sent, 1 deleted here, 2 deleted on the server, 1 conflict kept as two contacts, "
+         "1 deletion not done, the contact was changed on the other side, 1 contact found on both sides and "
+         "joined, 1 card the book cannot take, left on the server, 1 change left for the next sync",
+         "1 reçu, 2 envoyés, 1 supprimé ici, 2 supprimés sur le serveur, 1 conflit gardé en deux contacts, "
+         "1 suppression non faite, le contact a changé de l'autre côté, 1 contact trouvé des deux côtés et "
+         "réuni, 1 fiche que le carnet ne peut pas prendre, laissée sur le serveur, 1 changement laissé à la "
+         "prochaine synchronisation"},
+        {{.conflicts = 2, .restored = 3, .matched = 4, .unreadable = 5, .postponed = 6},
+         "0 received, 0 sent, 2 conflicts kept as two contacts each, 3 deletions not done, the contacts were "
+         "changed on the other side, 4 contacts found on both sides and joined, 5 cards the book cannot "
+         "take, "
+         "left on the server, 6 changes left for the next sync",
+         "0 reçu, 0 envoyé, 2 conflits gardés en deux contacts chacun, 3 suppressions non faites, les "
+         "contacts "
+         "ont changé de l'autre côté, 4 contacts trouvés des deux côtés et réunis, 5 fiches que le carnet ne "
+         "peut pas prendre, laissées sur le serveur, 6 changements laissés à la prochaine synchronisation"},
+    };
+    expectInBothLanguages(cases, [](const Case& c) { return carddav::summaryText(c.summary); });
+}
+
+TEST(SyncWords, TheProgressInBothLanguages)
+{
+    using Phase = carddav::SyncProgress::Phase;
+    struct Case {
+        carddav::SyncProgress progress;
+        const char* english;
+        const char* french;
+    } cases[] = {
+        {{Phase::Connecting, 0, 0}, "Connecting to the server...", "Connexion au serveur..."},
+        {{Phase::Listing, 0, 0}, "Looking for changes...", "Recherche des changements..."},
+        {{Phase::Receiving, 12, 200}, "Receiving contacts: 12 of 200", "Réception des contacts : 12 sur 200"},
+        {{Phase::Sending, 1, 3}, "Sending changes: 1 of 3", "Envoi des changements : 1 sur 3"},
+        {{Phase::Applying, 0, 0}, "Updating the book...", "Mise à jour du carnet..."},
+        {{Phase::Saving, 0, 0},
+         "Saving the synchronisation state...",
+         "Enregistrement de l'état de la synchronisation..."},
+    };
+    expectInBothLanguages(cases, [](const Case& c) { return carddav::progressText(c.progress); });
 }
 
 TEST(Translations, OnlyTheFrenchCodeInstallsTheFrenchAndTheLastOwnerRemovesIt)

@@ -241,9 +241,10 @@ TEST_P(TextFit, EveryLabelAndButtonShowsItsWholeText)
     const FitCase& fit = GetParam();
     ApplicationFont font(fit.points);
     EveryWindow every(fit.language);
-    for (const EveryWindow::Shown& shown : every.windows()) {
-        forEveryPage(*shown.window, [&shown](const QString& page) {
-            EXPECT_EQ(described(cutTexts(*shown.window)), "") << shown.name << " " << page.toStdString();
+    for (const EveryWindow::Window& window : EveryWindow::windows()) {
+        QWidget& shown = (every.*window.open)();
+        forEveryPage(shown, [&](const QString& page) {
+            EXPECT_EQ(described(cutTexts(shown)), "") << window.name << " " << page.toStdString();
         });
     }
 
@@ -266,21 +267,21 @@ INSTANTIATE_TEST_SUITE_P(Windows, TextFit,
 
 TEST(LargeFont, EveryWindowGrowsWithTheApplicationsFont)
 {
-    std::vector<std::pair<std::string, QSize>> usual;
+    const std::vector<EveryWindow::Window> windows = EveryWindow::windows();
+    std::vector<QSize> usual;
     {
-        EveryWindow every(1);
-        for (const EveryWindow::Shown& shown : every.windows()) {
-            usual.emplace_back(shown.name, shown.window->size());
+        EveryWindow every(locale::kFrench);
+        for (const EveryWindow::Window& window : windows) {
+            usual.push_back((every.*window.open)().size());
         }
     }
     ApplicationFont font(14.0);
-    EveryWindow every(1);
-    ASSERT_EQ(every.windows().size(), usual.size());
-    for (std::size_t i = 0; i < usual.size(); ++i) {
-        const QSize large = every.windows()[i].window->size();
-        const QSize before = usual[i].second;
+    EveryWindow every(locale::kFrench);
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        const QSize large = (every.*windows[i].open)().size();
+        const QSize before = usual[i];
         EXPECT_GT(large.width() * large.height(), before.width() * before.height())
-            << usual[i].first << ": " << large.width() << "x" << large.height() << ", usually "
+            << windows[i].name << ": " << large.width() << "x" << large.height() << ", usually "
             << before.width() << "x" << before.height();
     }
 }
