@@ -2,6 +2,7 @@
 
 #include "book/ContactIndex.h"
 #include "locale/CodePage.h"
+#include "widgets/LinkLabel.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -130,11 +131,9 @@ BirthdayNotice::BirthdayNotice(QWidget* parent) : QFrame(parent)
     setForegroundRole(QPalette::ToolTipText);
     setAutoFillBackground(true);
 
-    m_text = new QLabel(this);
+    m_text = new widgets::LinkLabel(this);
     m_text->setObjectName(QStringLiteral("lblBirthdays"));
     m_text->setWordWrap(true);
-    m_text->setTextFormat(Qt::RichText);
-    m_text->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     connect(m_text, &QLabel::linkActivated, this, [this](const QString& link) {
         if (link == kMoreLink) {

@@ -5,6 +5,7 @@
 #include "options/OptionsDialog.h"
 #include "print/PrintDialog.h"
 #include "widgets/ContactListBox.h"
+#include "widgets/LinkLabel.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -50,14 +51,6 @@ protected:
     widgets::ContactListBox& list() { return *child<widgets::ContactListBox>(main(), "lstList"); }
 };
 
-// The Tab order with no birthday near: Shift+Tab does not yet leave the
-// birthday notice's names (the label keeps the focus among its links going
-// backwards, and the link in focus looks as it does without it).
-class TabOrderTest : public KeyboardTest {
-protected:
-    TabOrderTest() : KeyboardTest(Birthdays::NoneNear) {}
-};
-
 // What a control looks like now.
 QImage looks(QWidget* control)
 {
@@ -66,7 +59,7 @@ QImage looks(QWidget* control)
 
 } // namespace
 
-TEST_F(TabOrderTest, TabVisitsEveryWindowsControlsInOrderAndComesBackRound)
+TEST_F(KeyboardTest, TabVisitsEveryWindowsControlsInOrderAndComesBackRound)
 {
     struct Case {
         WindowOf window;
@@ -81,11 +74,11 @@ TEST_F(TabOrderTest, TabVisitsEveryWindowsControlsInOrderAndComesBackRound)
              // A work phone: its dial button is a stop of its own.
              self.main().findChild<QLineEdit*>(QStringLiteral("txtPhone2"))->setText(QStringLiteral("555"));
          },
-         {"lstList",   "txtLastName", "txtFirstName", "txtOrganisation", "txtAddress1",
-          "txtCity",   "txtZip",      "txtState",     "txtCountry",      "txtPhone1",
-          "txtPhone2", "cmdDial2",    "txtPhone3",    "txtCell",         "txtEmail",
-          "cboFilter", "txtComment",  "txtBirth",     "NewBut",          "SaveBut",
-          "TrashBut",  "PrintBut",    "ConfigBut",    "ExitBut",         "txtSearch"}},
+         {"lstList",      "txtLastName", "txtFirstName", "txtOrganisation", "txtAddress1", "txtCity",
+          "txtZip",       "txtState",    "txtCountry",   "txtPhone1",       "txtPhone2",   "cmdDial2",
+          "txtPhone3",    "txtCell",     "txtEmail",     "cboFilter",       "txtComment",  "txtBirth",
+          "lblBirthdays", "NewBut",      "SaveBut",      "TrashBut",        "PrintBut",    "ConfigBut",
+          "ExitBut",      "txtSearch"}},
         {&EveryWindow::options,
          "Options",
          {},
@@ -103,7 +96,20 @@ TEST_F(TabOrderTest, TabVisitsEveryWindowsControlsInOrderAndComesBackRound)
             c.prepare(*this);
         }
         QWidget& window = activated((this->*c.window)());
-        EXPECT_EQ(focusName(), c.order.front()) << "focused at the start";
+        // The birthday notice is a stop for each of its links: the names it
+        // has room for and the count of the others.
+        QStringList order;
+        for (const QString& name : c.order) {
+            auto* notice = name == u"lblBirthdays" ? window.findChild<widgets::LinkLabel*>(name) : nullptr;
+            const qsizetype stops = notice ? static_cast<qsizetype>(notice->linkStarts().size()) : 1;
+            if (notice) {
+                EXPECT_GE(stops, 2) << "a name and the count of the others";
+            }
+            for (qsizetype stop = 0; stop < stops; ++stop) {
+                order << name;
+            }
+        }
+        EXPECT_EQ(focusName(), order.front()) << "focused at the start";
         auto press = [&window](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
             QWidget* focus = QApplication::focusWidget();
             QTest::keyClick(focus ? focus : &window, key, modifiers);
@@ -112,26 +118,26 @@ TEST_F(TabOrderTest, TabVisitsEveryWindowsControlsInOrderAndComesBackRound)
         // Forwards round the window; each control as it looks with the focus.
         QStringList visited;
         std::vector<std::pair<QWidget*, QImage>> focused;
-        for (qsizetype step = 0; step < c.order.size(); ++step) {
+        for (qsizetype step = 0; step < order.size(); ++step) {
             press(Qt::Key_Tab);
             visited << focusName();
             if (QWidget* focus = QApplication::focusWidget()) {
                 focused.emplace_back(focus, looks(focus));
             }
         }
-        QStringList expected = c.order.mid(1);
-        expected << c.order.front();
+        QStringList expected = order.mid(1);
+        expected << order.front();
         EXPECT_EQ(visited, expected);
 
         // Backwards, the same way round the other way.
         visited.clear();
-        for (qsizetype step = 0; step < c.order.size(); ++step) {
+        for (qsizetype step = 0; step < order.size(); ++step) {
             press(Qt::Key_Backtab, Qt::ShiftModifier);
             visited << focusName();
         }
         expected.clear();
-        for (qsizetype i = c.order.size() - 1; i >= 0; --i) {
-            expected << c.order.at(i);
+        for (qsizetype i = order.size() - 1; i >= 0; --i) {
+            expected << order.at(i);
         }
         EXPECT_EQ(visited, expected);
 

@@ -9,6 +9,7 @@
 #include "locale/Translations.h"
 #include "widgets/ContactListBox.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -150,6 +151,45 @@ TEST_F(BirthdayNoticeTest, ANameChosenFromTheKeyboardOrTheMenuSelectsItsContact)
     EXPECT_EQ(lastName->text(), QStringLiteral("Dupont"));
     EXPECT_EQ(selected(), QStringLiteral("Dupont Marc"));
     menu->close();
+}
+
+TEST_F(BirthdayNoticeTest, TabAndShiftTabGoThroughEachNameAndOnOutOfTheNotice)
+{
+    start();
+    ASSERT_FALSE(shown().isEmpty());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // Where the focus is: the control, and the name in focus when it is the notice.
+    auto where = [this] {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus) {
+            return QStringLiteral("<none>");
+        }
+        // Names keep their spaces unbroken.
+        return focus == text() ? QStringLiteral("name ") + text()->selectedText().replace(QChar(0xa0), u' ')
+                               : focus->objectName();
+    };
+    auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    };
+    window->findChild<QWidget*>(QStringLiteral("txtBirth"))->setFocus(Qt::TabFocusReason);
+    const QStringList forwards = {QStringLiteral("name Anne Martin"), QStringLiteral("name Marc Dupont"),
+                                  QStringLiteral("NewBut")};
+    QStringList visited;
+    for (qsizetype step = 0; step < forwards.size(); ++step) {
+        press(Qt::Key_Tab, Qt::NoModifier);
+        visited << where();
+    }
+    EXPECT_EQ(visited.join(u'|').toStdString(), forwards.join(u'|').toStdString());
+
+    const QStringList backwards = {QStringLiteral("name Marc Dupont"), QStringLiteral("name Anne Martin"),
+                                   QStringLiteral("txtBirth")};
+    visited.clear();
+    for (qsizetype step = 0; step < backwards.size(); ++step) {
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        visited << where();
+    }
+    EXPECT_EQ(visited.join(u'|').toStdString(), backwards.join(u'|').toStdString());
 }
 
 TEST_F(BirthdayNoticeTest, ANameTheSearchHidesIsShownInTheWholeListAndSelected)
