@@ -15,13 +15,21 @@ void ContactFilter::setAll(std::vector<const book::IndexNode*> all)
 std::vector<const book::IndexNode*> ContactFilter::takeAll()
 {
     std::vector<const book::IndexNode*> all = std::move(m_all);
-    m_all = {};
-    forget();
-    m_byAddress = {};
-    m_found = {};
-    m_marks = {};
+    // Swapped with empty lists, which free what they held: assigning {}
+    // would only clear them.
+    std::vector<const book::IndexNode*>().swap(m_all);
+    std::vector<Placed>().swap(m_byAddress);
+    std::vector<Placed>().swap(m_found);
+    std::vector<unsigned char>().swap(m_marks);
     m_query = {};
+    m_stale = true;
     return all;
+}
+
+std::size_t ContactFilter::heldBytes() const
+{
+    return m_all.capacity() * sizeof(m_all[0]) + m_byAddress.capacity() * sizeof(Placed) +
+           m_found.capacity() * sizeof(Placed) + m_marks.capacity() * sizeof(m_marks[0]);
 }
 
 void ContactFilter::forget()

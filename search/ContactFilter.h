@@ -29,7 +29,7 @@ public:
     // Starts over with the whole list `all`, in list order; the contacts
     // must outlive their place in it (see removed()).
     void setAll(std::vector<const book::IndexNode*> all);
-    // Gives up the whole list and the matches.
+    // Gives up the whole list and the matches, and the memory they took.
     std::vector<const book::IndexNode*> takeAll();
     const std::vector<const book::IndexNode*>& all() const { return m_all; }
 
@@ -45,6 +45,9 @@ public:
     void removed(const book::IndexNode& contact);
     // Some contact's fields changed: the next search looks through the whole list.
     void changed() { m_stale = true; }
+
+    // The bytes the filter's lists take, kept between searches.
+    std::size_t heldBytes() const;
 
 private:
     // A contact and its position in m_all.
