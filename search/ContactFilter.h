@@ -4,6 +4,7 @@
 #include "search/SearchQuery.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <vector>
@@ -50,16 +51,13 @@ public:
     std::size_t heldBytes() const;
 
 private:
-    // A contact and its position in m_all.
-    struct Placed {
-        const book::IndexNode* node;
-        std::size_t position;
-    };
-    // Every contact of m_all, in the order of their addresses.
+    // A contact's position in m_all: a book holds far fewer than 2^32 contacts.
+    using Position = std::uint32_t;
+    // The positions of m_all, in the order of their contacts' addresses.
     void orderByAddress();
-    // Adds the contacts of `contacts` that `query` matches to m_found, in
-    // their order; a long list in two halves at once, on two threads.
-    void findAmong(const SearchQuery& query, std::span<const Placed> contacts);
+    // Adds the positions among `positions` whose contacts `query` matches to
+    // m_found, in their order; a long list in two halves at once, on two threads.
+    void findAmong(const SearchQuery& query, std::span<const Position> positions);
     static constexpr std::size_t kHalvedFrom = 20000;
     // The contacts of m_found in list order.
     std::vector<const book::IndexNode*> listFound();
@@ -67,9 +65,9 @@ private:
 
     Less m_less;
     std::vector<const book::IndexNode*> m_all;
-    std::vector<Placed> m_byAddress;    // empty when to be made again
-    std::vector<Placed> m_found;        // the matches, in the order of m_byAddress
-    std::vector<unsigned char> m_marks; // one per position, while listing the matches
+    std::vector<Position> m_byAddress;  // empty when to be made again
+    std::vector<Position> m_found;      // the matches, in the order of m_byAddress
+    std::vector<std::uint64_t> m_marks; // a bit per position, while listing the matches
     SearchQuery m_query;
     bool m_stale = true; // m_found are not the matches of m_query
 };
