@@ -98,24 +98,30 @@ std::vector<const book::IndexNode*> ContactFilter::listFound()
 
 void ContactFilter::findAmong(const SearchQuery& query, std::span<const Position> positions)
 {
-    auto findIn = [this, &query](std::span<const Position> part, std::vector<Position>& found) {
+    // Each part's matches are written where the part lies in `positions`,
+    // into room m_found already has (see orderByAddress()).
+    m_found.resize(positions.size());
+    auto findIn = [this, &query](std::span<const Position> part, Position* found) {
         ContactMatcher matcher(query);
-        std::copy_if(
-            part.begin(), part.end(), std::back_inserter(found),
-            [this, &matcher](Position position) { return matcher.matches(m_all[position]->fields); });
+        const Position* const end =
+            std::copy_if(part.begin(), part.end(), found, [this, &matcher](Position position) {
+                return matcher.matches(m_all[position]->fields);
+            });
+        return static_cast<std::size_t>(end - found);
     };
+    Position* const found = m_found.data();
     if (positions.size() < kHalvedFrom) {
-        findIn(positions, m_found);
+        m_found.resize(findIn(positions, found));
         return;
     }
     // The second half on a thread of its own, each half with its own matcher.
     const std::span<const Position> first = positions.first(positions.size() / 2);
     const std::span<const Position> second = positions.subspan(first.size());
-    std::vector<Position> foundAfter;
-    auto after = std::async(std::launch::async, [&] { findIn(second, foundAfter); });
-    findIn(first, m_found);
-    after.get();
-    m_found.insert(m_found.end(), foundAfter.begin(), foundAfter.end());
+    auto after = std::async(std::launch::async, [&] { return findIn(second, found + first.size()); });
+    const std::size_t foundFirst = findIn(first, found);
+    const std::size_t foundSecond = after.get();
+    std::copy_n(found + first.size(), foundSecond, found + foundFirst);
+    m_found.resize(foundFirst + foundSecond);
 }
 
 std::vector<const book::IndexNode*> ContactFilter::filter(const SearchQuery& query)
@@ -125,10 +131,10 @@ std::vector<const book::IndexNode*> ContactFilter::filter(const SearchQuery& que
     if (!m_stale && query.narrows(m_query)) {
         std::erase_if(m_found, missing);
     } else {
+        m_stale = true; // until m_found holds the matches again
         if (m_byAddress.size() != m_all.size()) {
             orderByAddress();
         }
-        m_found.clear();
         findAmong(query, m_byAddress);
     }
     m_query = query;

@@ -55,8 +55,8 @@ private:
     using Position = std::uint32_t;
     // The positions of m_all, in the order of their contacts' addresses.
     void orderByAddress();
-    // Adds the positions among `positions` whose contacts `query` matches to
-    // m_found, in their order; a long list in two halves at once, on two threads.
+    // Makes m_found the positions among `positions` whose contacts `query`
+    // matches, in their order; a long list in two halves at once, on two threads.
     void findAmong(const SearchQuery& query, std::span<const Position> positions);
     static constexpr std::size_t kHalvedFrom = 20000;
     // The contacts of m_found in list order.
