@@ -20,6 +20,7 @@ std::vector<const book::IndexNode*> ContactFilter::takeAll()
     // would only clear them.
     std::vector<const book::IndexNode*>().swap(m_all);
     std::vector<Position>().swap(m_byAddress);
+    std::vector<const book::IndexNode*>().swap(m_nodesByAddress);
     std::vector<Position>().swap(m_found);
     std::vector<std::uint64_t>().swap(m_marks);
     m_query = {};
@@ -30,12 +31,14 @@ std::vector<const book::IndexNode*> ContactFilter::takeAll()
 std::size_t ContactFilter::heldBytes() const
 {
     return m_all.capacity() * sizeof(m_all[0]) + m_byAddress.capacity() * sizeof(Position) +
-           m_found.capacity() * sizeof(Position) + m_marks.capacity() * sizeof(m_marks[0]);
+           m_nodesByAddress.capacity() * sizeof(m_nodesByAddress[0]) + m_found.capacity() * sizeof(Position) +
+           m_marks.capacity() * sizeof(m_marks[0]);
 }
 
 void ContactFilter::forget()
 {
     m_byAddress.clear();
+    m_nodesByAddress.clear();
     m_found.clear();
     m_stale = true;
 }
@@ -45,6 +48,7 @@ void ContactFilter::orderByAddress()
     const std::size_t count = m_all.size();
     m_byAddress.resize(count);
     std::iota(m_byAddress.begin(), m_byAddress.end(), Position{0});
+    m_nodesByAddress.clear();
     if (count == 0) {
         return;
     }
@@ -77,13 +81,18 @@ void ContactFilter::orderByAddress()
         m_byAddress.swap(m_found);
     }
     m_found.clear();
+    m_nodesByAddress.resize(count);
+    for (std::size_t place = 0; place < count; ++place) {
+        m_nodesByAddress[place] = m_all[m_byAddress[place]];
+    }
 }
 
 std::vector<const book::IndexNode*> ContactFilter::listFound()
 {
     constexpr std::size_t kBits = 64;
     m_marks.assign((m_all.size() + kBits - 1) / kBits, 0);
-    for (const Position position : m_found) {
+    for (const Position place : m_found) {
+        const Position position = m_byAddress[place];
         m_marks[position / kBits] |= std::uint64_t{1} << (position % kBits);
     }
     std::vector<const book::IndexNode*> listed;
@@ -96,46 +105,51 @@ std::vector<const book::IndexNode*> ContactFilter::listFound()
     return listed;
 }
 
-void ContactFilter::findAmong(const SearchQuery& query, std::span<const Position> positions)
+void ContactFilter::findAmong(const SearchQuery& query)
 {
-    // Each part's matches are written where the part lies in `positions`,
-    // into room m_found already has (see orderByAddress()).
-    m_found.resize(positions.size());
-    auto findIn = [this, &query](std::span<const Position> part, Position* found) {
+    // Each half's matches are written where the half begins, into room
+    // m_found already has (see orderByAddress()).
+    const std::size_t count = m_nodesByAddress.size();
+    m_found.resize(count);
+    auto findIn = [this, &query](Position from, Position to, Position* found) {
         ContactMatcher matcher(query);
-        const Position* const end =
-            std::copy_if(part.begin(), part.end(), found, [this, &matcher](Position position) {
-                return matcher.matches(m_all[position]->fields);
-            });
-        return static_cast<std::size_t>(end - found);
+        Position* out = found;
+        for (Position place = from; place < to; ++place) {
+            if (matcher.matches(m_nodesByAddress[place]->fields)) {
+                *out++ = place;
+            }
+        }
+        return static_cast<std::size_t>(out - found);
     };
     Position* const found = m_found.data();
-    if (positions.size() < kHalvedFrom) {
-        m_found.resize(findIn(positions, found));
+    const auto end = static_cast<Position>(count);
+    if (count < kHalvedFrom) {
+        m_found.resize(findIn(0, end, found));
         return;
     }
     // The second half on a thread of its own, each half with its own matcher.
-    const std::span<const Position> first = positions.first(positions.size() / 2);
-    const std::span<const Position> second = positions.subspan(first.size());
-    auto after = std::async(std::launch::async, [&] { return findIn(second, found + first.size()); });
-    const std::size_t foundFirst = findIn(first, found);
+    const auto half = static_cast<Position>(count / 2);
+    auto after = std::async(std::launch::async, [&] { return findIn(half, end, found + half); });
+    const std::size_t foundFirst = findIn(0, half, found);
     const std::size_t foundSecond = after.get();
-    std::copy_n(found + first.size(), foundSecond, found + foundFirst);
+    std::copy_n(found + half, foundSecond, found + foundFirst);
     m_found.resize(foundFirst + foundSecond);
 }
 
 std::vector<const book::IndexNode*> ContactFilter::filter(const SearchQuery& query)
 {
     ContactMatcher matcher(query);
-    auto missing = [this, &matcher](Position position) { return !matcher.matches(m_all[position]->fields); };
+    auto missing = [this, &matcher](Position place) {
+        return !matcher.matches(m_nodesByAddress[place]->fields);
+    };
     if (!m_stale && query.narrows(m_query)) {
         std::erase_if(m_found, missing);
     } else {
         m_stale = true; // until m_found holds the matches again
-        if (m_byAddress.size() != m_all.size()) {
+        if (m_nodesByAddress.size() != m_all.size()) {
             orderByAddress();
         }
-        findAmong(query, m_byAddress);
+        findAmong(query);
     }
     m_query = query;
     m_stale = false;

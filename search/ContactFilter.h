@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <span>
 #include <vector>
 
 namespace search {
@@ -51,13 +50,13 @@ public:
     std::size_t heldBytes() const;
 
 private:
-    // A contact's position in m_all: a book holds far fewer than 2^32 contacts.
+    // A place in m_all or in m_byAddress: a book holds far fewer than 2^32 contacts.
     using Position = std::uint32_t;
-    // The positions of m_all, in the order of their contacts' addresses.
+    // Makes m_byAddress and m_nodesByAddress.
     void orderByAddress();
-    // Makes m_found the positions among `positions` whose contacts `query`
-    // matches, in their order; a long list in two halves at once, on two threads.
-    void findAmong(const SearchQuery& query, std::span<const Position> positions);
+    // Makes m_found the places in m_byAddress of the contacts `query`
+    // matches, in order; a long list in two halves at once, on two threads.
+    void findAmong(const SearchQuery& query);
     static constexpr std::size_t kHalvedFrom = 20000;
     // The contacts of m_found in list order.
     std::vector<const book::IndexNode*> listFound();
@@ -65,8 +64,11 @@ private:
 
     Less m_less;
     std::vector<const book::IndexNode*> m_all;
-    std::vector<Position> m_byAddress;  // empty when to be made again
-    std::vector<Position> m_found;      // the matches, in the order of m_byAddress
+    // The positions in m_all in the order of their contacts' addresses, and
+    // those contacts, which are read in this order; empty when to be made again.
+    std::vector<Position> m_byAddress;
+    std::vector<const book::IndexNode*> m_nodesByAddress;
+    std::vector<Position> m_found;      // the matches, as places in m_byAddress, in order
     std::vector<std::uint64_t> m_marks; // a bit per position, while listing the matches
     SearchQuery m_query;
     bool m_stale = true; // m_found are not the matches of m_query
