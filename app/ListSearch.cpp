@@ -61,7 +61,7 @@ void ListSearch::search(const QString& text)
     const book::IndexNode* shownNode = shown();
     if (!m_searching) {
         m_searching = true;
-        m_filter.setAll(m_list.nodes());
+        m_filter.setAll(m_list.takeNodes()); // the list is given the matches at once
         emit searchingChanged(true);
     }
     m_list.setSortedNodes(m_filter.filter(query));

@@ -1,5 +1,7 @@
 #include "bench/ProcessMemory.h"
 
+#include <malloc.h>
+
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -30,6 +32,26 @@ long residentKilobytes()
 long peakResidentKilobytes()
 {
     return statusKilobytes("VmHWM");
+}
+
+bool resetPeakResident()
+{
+    // "5" resets the peak to the resident set (Linux 4.0 on).
+    std::ofstream clearRefs("/proc/self/clear_refs");
+    clearRefs << "5";
+    clearRefs.flush();
+    return static_cast<bool>(clearRefs);
+}
+
+std::size_t heapInUseBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+void trimHeap()
+{
+    malloc_trim(0);
 }
 
 } // namespace bench

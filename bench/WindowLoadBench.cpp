@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -142,15 +143,26 @@ void BM_SearchAsYouType(benchmark::State& state)
     const Typing& typing = typings[state.range(0)];
     std::vector<double> keys;      // every key's milliseconds
     std::vector<double> firstKeys; // the first key of each round
-    // Over every run of every typing: memory a search took is not given back
-    // to the system, so only the first run would show it.
-    static const long before = bench::residentKilobytes();
-    static long most = before;
+    // The memory each round takes over the whole list's, measured afresh:
+    // the pages freed before it are given back first, so that memory kept
+    // from an earlier round neither hides its growth nor counts as its own.
+    // The peak resident memory takes in what a key holds only while it
+    // runs; the heap in use after each key is what the search keeps. The
+    // most of every round of the typing, the first included.
+    static double peakGrowths[std::size(typings)] = {};
+    static double heldGrowths[std::size(typings)] = {};
+    double& peakGrowth = peakGrowths[state.range(0)];
+    double& heldGrowth = heldGrowths[state.range(0)];
     for (auto _ : state) {
         state.PauseTiming();
         field->clear();
         field->setFocus();
         QCoreApplication::processEvents();
+        bench::trimHeap();
+        const bool peakKnown = bench::resetPeakResident();
+        const long residentBefore = bench::residentKilobytes();
+        const std::size_t heapBefore = bench::heapInUseBytes();
+        std::size_t heapMost = heapBefore;
         state.ResumeTiming();
         for (const char* key = typing.keys; *key; ++key) {
             const auto start = std::chrono::steady_clock::now();
@@ -166,9 +178,16 @@ void BM_SearchAsYouType(benchmark::State& state)
             if (key == typing.keys) {
                 keys.push_back(took.count());
             }
+            heapMost = std::max(heapMost, bench::heapInUseBytes());
         }
         state.PauseTiming();
-        most = std::max(most, bench::residentKilobytes());
+        if (!peakKnown) {
+            state.SkipWithError("the peak resident memory cannot be reset");
+            break;
+        }
+        peakGrowth = std::max(peakGrowth,
+                              static_cast<double>(bench::peakResidentKilobytes() - residentBefore) / 1024.0);
+        heldGrowth = std::max(heldGrowth, static_cast<double>(heapMost - heapBefore) / (1024.0 * 1024.0));
         state.ResumeTiming();
     }
     field->clear();
@@ -177,10 +196,12 @@ void BM_SearchAsYouType(benchmark::State& state)
         return v.empty() ? 0.0 : v[v.size() / 2];
     };
     state.counters["key_median_ms"] = median(keys);
-    state.counters["key_max_ms"] = *std::max_element(keys.begin(), keys.end());
+    state.counters["key_max_ms"] = keys.empty() ? 0.0 : *std::max_element(keys.begin(), keys.end());
     state.counters["first_key_median_ms"] = median(firstKeys);
-    state.counters["growth_MB"] = static_cast<double>(most - before) / 1024.0;
-    state.counters["tenth_of_file_MB"] = 100000.0 * book::kRecordSize / 10.0 / (1024.0 * 1024.0);
+    // The most any round took, in MiB, as the tenth of the file's size.
+    state.counters["peak_growth_MiB"] = peakGrowth;
+    state.counters["held_MiB"] = heldGrowth;
+    state.counters["tenth_of_file_MiB"] = 100000.0 * book::kRecordSize / 10.0 / (1024.0 * 1024.0);
     state.SetLabel(typing.label);
 }
 BENCHMARK(BM_SearchAsYouType)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include "search/ContactFilter.h"
 
 #include <algorithm>
+#include <bit>
 #include <future>
 #include <numeric>
 
@@ -15,18 +16,29 @@ void ContactFilter::setAll(std::vector<const book::IndexNode*> all)
 std::vector<const book::IndexNode*> ContactFilter::takeAll()
 {
     std::vector<const book::IndexNode*> all = std::move(m_all);
-    m_all = {};
-    forget();
-    m_byAddress = {};
-    m_found = {};
-    m_marks = {};
+    // Swapped with empty lists, which free what they held: assigning {}
+    // would only clear them.
+    std::vector<const book::IndexNode*>().swap(m_all);
+    std::vector<Position>().swap(m_byAddress);
+    std::vector<const book::IndexNode*>().swap(m_nodesByAddress);
+    std::vector<Position>().swap(m_found);
+    std::vector<std::uint64_t>().swap(m_marks);
     m_query = {};
+    m_stale = true;
     return all;
+}
+
+std::size_t ContactFilter::heldBytes() const
+{
+    return m_all.capacity() * sizeof(m_all[0]) + m_byAddress.capacity() * sizeof(Position) +
+           m_nodesByAddress.capacity() * sizeof(m_nodesByAddress[0]) + m_found.capacity() * sizeof(Position) +
+           m_marks.capacity() * sizeof(m_marks[0]);
 }
 
 void ContactFilter::forget()
 {
     m_byAddress.clear();
+    m_nodesByAddress.clear();
     m_found.clear();
     m_stale = true;
 }
@@ -35,86 +47,109 @@ void ContactFilter::orderByAddress()
 {
     const std::size_t count = m_all.size();
     m_byAddress.resize(count);
-    for (std::size_t position = 0; position < count; ++position) {
-        m_byAddress[position] = {m_all[position], position};
-    }
+    std::iota(m_byAddress.begin(), m_byAddress.end(), Position{0});
+    m_nodesByAddress.clear();
     if (count == 0) {
         return;
     }
     const auto [lowest, highest] = std::minmax_element(m_all.begin(), m_all.end());
+    // Nodes lie at multiples of their alignment, whose low bits sort nothing.
+    constexpr int kAlignmentBits = std::countr_zero(alignof(book::IndexNode));
     const auto base = reinterpret_cast<std::uintptr_t>(*lowest);
-    const std::uintptr_t range = reinterpret_cast<std::uintptr_t>(*highest) - base;
-    // A radix sort, sixteen bits at a time: a book loaded at once lies in one
-    // block, which a few passes cover.
-    constexpr int kDigitBits = 16;
+    const std::uintptr_t range = (reinterpret_cast<std::uintptr_t>(*highest) - base) >> kAlignmentBits;
+    // A radix sort, twelve bits at a time: a book loaded at once lies in one
+    // block, which two passes cover. The matches' list, emptied below
+    // anyway, is the sort's second buffer; the room it keeps then spares it
+    // growing as the matches are found.
+    constexpr int kDigitBits = 12;
     constexpr std::uintptr_t kDigitMask = (std::uintptr_t{1} << kDigitBits) - 1;
-    std::vector<Placed> sorted(count);
-    std::vector<std::size_t> starts(kDigitMask + 2);
+    m_found.resize(count);
+    std::vector<Position> starts(kDigitMask + 2);
     for (int shift = 0; shift < 64 && (range >> shift) != 0; shift += kDigitBits) {
-        auto digit = [base, shift](const Placed& placed) {
-            return ((reinterpret_cast<std::uintptr_t>(placed.node) - base) >> shift) & kDigitMask;
+        auto digit = [this, base, shift](Position position) {
+            return ((reinterpret_cast<std::uintptr_t>(m_all[position]) - base) >> (kAlignmentBits + shift)) &
+                   kDigitMask;
         };
         std::fill(starts.begin(), starts.end(), 0);
-        for (const Placed& placed : m_byAddress) {
-            ++starts[digit(placed) + 1];
+        for (const Position position : m_byAddress) {
+            ++starts[digit(position) + 1];
         }
         std::partial_sum(starts.begin(), starts.end(), starts.begin());
-        for (const Placed& placed : m_byAddress) {
-            sorted[starts[digit(placed)]++] = placed;
+        for (const Position position : m_byAddress) {
+            m_found[starts[digit(position)]++] = position;
         }
-        m_byAddress.swap(sorted);
+        m_byAddress.swap(m_found);
+    }
+    m_found.clear();
+    m_nodesByAddress.resize(count);
+    for (std::size_t place = 0; place < count; ++place) {
+        m_nodesByAddress[place] = m_all[m_byAddress[place]];
     }
 }
 
 std::vector<const book::IndexNode*> ContactFilter::listFound()
 {
-    m_marks.assign(m_all.size(), 0);
-    for (const Placed& placed : m_found) {
-        m_marks[placed.position] = 1;
+    constexpr std::size_t kBits = 64;
+    m_marks.assign((m_all.size() + kBits - 1) / kBits, 0);
+    for (const Position place : m_found) {
+        const Position position = m_byAddress[place];
+        m_marks[position / kBits] |= std::uint64_t{1} << (position % kBits);
     }
     std::vector<const book::IndexNode*> listed;
     listed.reserve(m_found.size());
-    for (std::size_t position = 0; position < m_all.size(); ++position) {
-        if (m_marks[position] != 0) {
-            listed.push_back(m_all[position]);
+    for (std::size_t word = 0; word < m_marks.size(); ++word) {
+        for (std::uint64_t bits = m_marks[word]; bits != 0; bits &= bits - 1) {
+            listed.push_back(m_all[word * kBits + static_cast<std::size_t>(std::countr_zero(bits))]);
         }
     }
     return listed;
 }
 
-void ContactFilter::findAmong(const SearchQuery& query, std::span<const Placed> contacts)
+void ContactFilter::findAmong(const SearchQuery& query)
 {
-    auto findIn = [&query](std::span<const Placed> part, std::vector<Placed>& found) {
+    // Each half's matches are written where the half begins, into room
+    // m_found already has (see orderByAddress()).
+    const std::size_t count = m_nodesByAddress.size();
+    m_found.resize(count);
+    auto findIn = [this, &query](Position from, Position to, Position* found) {
         ContactMatcher matcher(query);
-        std::copy_if(part.begin(), part.end(), std::back_inserter(found),
-                     [&matcher](const Placed& placed) { return matcher.matches(placed.node->fields); });
+        Position* out = found;
+        for (Position place = from; place < to; ++place) {
+            if (matcher.matches(m_nodesByAddress[place]->fields)) {
+                *out++ = place;
+            }
+        }
+        return static_cast<std::size_t>(out - found);
     };
-    if (contacts.size() < kHalvedFrom) {
-        findIn(contacts, m_found);
+    Position* const found = m_found.data();
+    const auto end = static_cast<Position>(count);
+    if (count < kHalvedFrom) {
+        m_found.resize(findIn(0, end, found));
         return;
     }
     // The second half on a thread of its own, each half with its own matcher.
-    const std::span<const Placed> first = contacts.first(contacts.size() / 2);
-    const std::span<const Placed> second = contacts.subspan(first.size());
-    std::vector<Placed> foundAfter;
-    auto after = std::async(std::launch::async, [&] { findIn(second, foundAfter); });
-    findIn(first, m_found);
-    after.get();
-    m_found.insert(m_found.end(), foundAfter.begin(), foundAfter.end());
+    const auto half = static_cast<Position>(count / 2);
+    auto after = std::async(std::launch::async, [&] { return findIn(half, end, found + half); });
+    const std::size_t foundFirst = findIn(0, half, found);
+    const std::size_t foundSecond = after.get();
+    std::copy_n(found + half, foundSecond, found + foundFirst);
+    m_found.resize(foundFirst + foundSecond);
 }
 
 std::vector<const book::IndexNode*> ContactFilter::filter(const SearchQuery& query)
 {
     ContactMatcher matcher(query);
-    auto missing = [&matcher](const Placed& placed) { return !matcher.matches(placed.node->fields); };
+    auto missing = [this, &matcher](Position place) {
+        return !matcher.matches(m_nodesByAddress[place]->fields);
+    };
     if (!m_stale && query.narrows(m_query)) {
         std::erase_if(m_found, missing);
     } else {
-        if (m_byAddress.size() != m_all.size()) {
+        m_stale = true; // until m_found holds the matches again
+        if (m_nodesByAddress.size() != m_all.size()) {
             orderByAddress();
         }
-        m_found.clear();
-        findAmong(query, m_byAddress);
+        findAmong(query);
     }
     m_query = query;
     m_stale = false;

@@ -4,8 +4,8 @@
 #include "search/SearchQuery.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
-#include <span>
 #include <vector>
 
 namespace search {
@@ -29,7 +29,7 @@ public:
     // Starts over with the whole list `all`, in list order; the contacts
     // must outlive their place in it (see removed()).
     void setAll(std::vector<const book::IndexNode*> all);
-    // Gives up the whole list and the matches.
+    // Gives up the whole list and the matches, and the memory they took.
     std::vector<const book::IndexNode*> takeAll();
     const std::vector<const book::IndexNode*>& all() const { return m_all; }
 
@@ -46,17 +46,17 @@ public:
     // Some contact's fields changed: the next search looks through the whole list.
     void changed() { m_stale = true; }
 
+    // The bytes the filter's lists take, kept between searches.
+    std::size_t heldBytes() const;
+
 private:
-    // A contact and its position in m_all.
-    struct Placed {
-        const book::IndexNode* node;
-        std::size_t position;
-    };
-    // Every contact of m_all, in the order of their addresses.
+    // A place in m_all or in m_byAddress: a book holds far fewer than 2^32 contacts.
+    using Position = std::uint32_t;
+    // Makes m_byAddress and m_nodesByAddress.
     void orderByAddress();
-    // Adds the contacts of `contacts` that `query` matches to m_found, in
-    // their order; a long list in two halves at once, on two threads.
-    void findAmong(const SearchQuery& query, std::span<const Placed> contacts);
+    // Makes m_found the places in m_byAddress of the contacts `query`
+    // matches, in order; a long list in two halves at once, on two threads.
+    void findAmong(const SearchQuery& query);
     static constexpr std::size_t kHalvedFrom = 20000;
     // The contacts of m_found in list order.
     std::vector<const book::IndexNode*> listFound();
@@ -64,9 +64,12 @@ private:
 
     Less m_less;
     std::vector<const book::IndexNode*> m_all;
-    std::vector<Placed> m_byAddress;    // empty when to be made again
-    std::vector<Placed> m_found;        // the matches, in the order of m_byAddress
-    std::vector<unsigned char> m_marks; // one per position, while listing the matches
+    // The positions in m_all in the order of their contacts' addresses, and
+    // those contacts, which are read in this order; empty when to be made again.
+    std::vector<Position> m_byAddress;
+    std::vector<const book::IndexNode*> m_nodesByAddress;
+    std::vector<Position> m_found;      // the matches, as places in m_byAddress, in order
+    std::vector<std::uint64_t> m_marks; // a bit per position, while listing the matches
     SearchQuery m_query;
     bool m_stale = true; // m_found are not the matches of m_query
 };

@@ -161,6 +161,13 @@ void ContactListBox::clear()
     rowsChanged(QAccessibleTableModelChangeEvent::ModelReset);
 }
 
+std::vector<const book::IndexNode*> ContactListBox::takeNodes()
+{
+    std::vector<const book::IndexNode*> nodes = std::move(m_rows);
+    clear();
+    return nodes;
+}
+
 const book::IndexNode* ContactListBox::nodeAt(int row) const
 {
     return row >= 0 && row < count() ? m_rows[static_cast<std::size_t>(row)] : nullptr;

@@ -46,6 +46,9 @@ public:
     // Removes the entry of `node`; a selected entry takes the selection with it.
     void remove(const book::IndexNode& node);
     void clear();
+    // Empties the list as clear() does, handing over its entries' nodes, in
+    // list order, instead of a copy of them.
+    std::vector<const book::IndexNode*> takeNodes();
 
     int count() const { return static_cast<int>(m_rows.size()); }
     // Every entry's node, from the top.

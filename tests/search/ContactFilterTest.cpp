@@ -128,6 +128,17 @@ TEST_F(ContactFilterTest, ContactsAddedAndRemovedKeepTheWholeListInOrder)
     EXPECT_TRUE(filter.all().empty());
 }
 
+// A search keeps its lists while it goes on, and ending it frees them: the
+// memory it took is the book's again.
+TEST_F(ContactFilterTest, EndingTheSearchFreesItsLists)
+{
+    filter.filter(SearchQuery::parse("d"));
+    filter.filter(SearchQuery::parse("du"));
+    EXPECT_GT(filter.heldBytes(), 0u);
+    EXPECT_EQ(filter.takeAll(), everyone());
+    EXPECT_EQ(filter.heldBytes(), 0u);
+}
+
 // A long list is searched in two halves at once: what they find together is
 // what a search of one contact after the other finds, in list order.
 TEST(ContactFilterLongList, FindsWhatASearchOfEachContactFinds)

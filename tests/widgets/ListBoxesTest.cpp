@@ -77,6 +77,19 @@ TEST(ContactListBox, EntriesOfOneTextAreEachTheirOwnNode)
     EXPECT_EQ(box.rowOf(*book.nodes[0]), -1);
 }
 
+TEST(ContactListBox, TakingTheNodesEmptiesTheList)
+{
+    Book book{{"Martin", "Anne"}, {"Adam", ""}, {"Dupont", "Marc"}};
+    ContactListBox box;
+    box.setNodes(book.all());
+    box.selectRow(1);
+    const std::vector<const book::IndexNode*> taken = box.takeNodes();
+    EXPECT_EQ(taken, (std::vector<const book::IndexNode*>{book.nodes[1], book.nodes[2], book.nodes[0]}));
+    EXPECT_EQ(box.count(), 0);
+    EXPECT_EQ(box.selectedRow(), -1);
+    EXPECT_EQ(box.rowOf(*book.nodes[0]), -1);
+}
+
 TEST(ContactListBox, ReportsWhatTheUserDoesAndNothingElse)
 {
     Book book{{"a", ""}, {"b", ""}, {"bb", ""}, {"c", ""}};
