@@ -2,7 +2,6 @@
 
 #include "about/AboutDialog.h"
 #include "app/BookFolder.h"
-#include "app/ExchangeActions.h"
 #include "app/MainWindow.h"
 #include "app/ProgramSettings.h"
 #include "app/StartTexts.h"
@@ -81,6 +80,10 @@ int runAddressBook(int argc, char** argv, const std::function<void(MainWindow&)>
         messages.error(nullptr, startErrorText(*start.error));
         return start.error->exitStatus();
     }
+    QStringList files;
+    for (const std::string& file : start.vcardFiles) {
+        files << QFile::decodeName(file.c_str());
+    }
     frmMain.setPreload(&*preload);
     frmMain.setTelephony(telephony);
     application.setWindowIcon(frmMain.windowIcon());
@@ -103,12 +106,8 @@ int runAddressBook(int argc, char** argv, const std::function<void(MainWindow&)>
         beforeShow(frmMain);
     }
     frmMain.show();
-    if (!start.vcardFiles.empty() && !frmMain.book().accessRefused()) {
-        QStringList files;
-        for (const std::string& file : start.vcardFiles) {
-            files << QFile::decodeName(file.c_str());
-        }
-        frmMain.findChild<ExchangeActions*>()->offerImport(files);
+    if (!files.isEmpty()) {
+        frmMain.openFiles(files);
     }
     return application.exec();
 }
