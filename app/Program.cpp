@@ -4,6 +4,7 @@
 #include "app/BookFolder.h"
 #include "app/MainWindow.h"
 #include "app/ProgramSettings.h"
+#include "app/SingleInstance.h"
 #include "app/StartTexts.h"
 #include "app/SyncActions.h"
 #include "carddav/CredentialStore.h"
@@ -21,6 +22,7 @@
 #include "widgets/Desktop.h"
 #include "widgets/MessageBoxes.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cstdlib>
@@ -84,6 +86,27 @@ int runAddressBook(int argc, char** argv, const std::function<void(MainWindow&)>
     for (const std::string& file : start.vcardFiles) {
         files << QFile::decodeName(file.c_str());
     }
+    // One copy runs per book: a later start hands its files to it and ends.
+    const QString bookFolder = QDir::currentPath();
+    SingleInstance instance(
+        SingleInstance::serverNameFor(bookFolder, qEnvironmentVariable("XDG_RUNTIME_DIR")));
+    switch (instance.claim(files)) {
+    case SingleInstance::Outcome::Forwarded:
+        return 0;
+    case SingleInstance::Outcome::NoAnswer: {
+        const StartError error{StartError::Kind::NoAnswer, QFile::encodeName(bookFolder).toStdString()};
+        messages.error(nullptr, startErrorText(error));
+        return error.exitStatus();
+    }
+    case SingleInstance::Outcome::Failed:
+        // This copy runs all the same; the book's lock keeps a second one from writing.
+        std::cerr << "addressbook: " << instance.errorString().toLocal8Bit().constData() << std::endl;
+        break;
+    case SingleInstance::Outcome::Listening:
+        break;
+    }
+    QObject::connect(&instance, &SingleInstance::filesReceived, &frmMain, &MainWindow::openFiles,
+                     Qt::QueuedConnection);
     frmMain.setPreload(&*preload);
     frmMain.setTelephony(telephony);
     application.setWindowIcon(frmMain.windowIcon());

@@ -11,6 +11,7 @@
 
 #include "app/ExchangeActions.h"
 #include "app/MainWindow.h"
+#include "app/SingleInstance.h"
 #include "locale/Translations.h"
 #include "widgets/ContactListBox.h"
 
@@ -516,6 +517,65 @@ TEST_F(ExchangeActionsTest, ADroppedFileThatCannotBeReadIsReported)
     EXPECT_EQ(boxes.shown()[1].text,
               QStringLiteral("Cannot open %1: %2")
                   .arg(path("gone.vcf"), QString::fromLocal8Bit(std::strerror(ENOENT))));
+}
+
+namespace {
+
+// The copy of the program running on the test's book, handing what later
+// starts give it to the window as the program does.
+struct RunningCopy {
+    TempDir runtime;
+    app::SingleInstance instance{serverName()};
+
+    explicit RunningCopy(MainWindow& window)
+    {
+        EXPECT_EQ(instance.claim({}), app::SingleInstance::Outcome::Listening);
+        QObject::connect(&instance, &app::SingleInstance::filesReceived, &window, &MainWindow::openFiles,
+                         Qt::QueuedConnection);
+    }
+    QString serverName() const
+    {
+        return app::SingleInstance::serverNameFor(QDir::currentPath(),
+                                                  QString::fromStdString(runtime.path()));
+    }
+    // A later start on the same book, with `files` on its command line.
+    void startAgain(const QStringList& files)
+    {
+        app::SingleInstance later(serverName());
+        EXPECT_EQ(later.claim(files), app::SingleInstance::Outcome::Forwarded);
+    }
+};
+
+} // namespace
+
+TEST_F(ExchangeActionsTest, FilesALaterStartHandsOverAreOfferedAsDroppedOnes)
+{
+    writeFile("anne martin.vcf", card("Martin", "Anne"));
+    start();
+    RunningCopy running(*window);
+
+    // Without files, the window only comes forward.
+    window->showMinimized();
+    ASSERT_TRUE(window->isMinimized());
+    boxes.clear();
+    running.startAgain({});
+    EXPECT_TRUE(waitUntil([this] { return !window->isMinimized(); }));
+    EXPECT_TRUE(boxes.shown().isEmpty());
+
+    boxes.setNextAnswer(false);
+    running.startAgain({path("anne martin.vcf")});
+    ASSERT_TRUE(waitUntil([this] { return !boxes.shown().isEmpty(); }));
+    EXPECT_EQ(boxes.texts(),
+              QStringList{QStringLiteral("Import the contacts of anne martin.vcf into the book?")});
+    EXPECT_EQ(list()->count(), 0);
+
+    boxes.clear();
+    running.startAgain({path("anne martin.vcf")});
+    ASSERT_TRUE(waitUntil([this] { return boxes.shown().size() == 2; }));
+    EXPECT_EQ(boxes.texts(),
+              (QStringList{QStringLiteral("Import the contacts of anne martin.vcf into the book?"),
+                           QStringLiteral("Imported 1 contact")}));
+    EXPECT_EQ(listEntries(), QStringList{QStringLiteral("Martin Anne")});
 }
 
 TEST_F(ExchangeActionsTest, FilesHandedOverWhileTheBookOpensAreOfferedOnceItIsOpen)
