@@ -107,6 +107,7 @@ int runAddressBook(int argc, char** argv, const std::function<void(MainWindow&)>
     }
     QObject::connect(&instance, &SingleInstance::filesReceived, &frmMain, &MainWindow::openFiles,
                      Qt::QueuedConnection);
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &instance, &SingleInstance::close);
     frmMain.setPreload(&*preload);
     frmMain.setTelephony(telephony);
     application.setWindowIcon(frmMain.windowIcon());

@@ -57,8 +57,7 @@ QString SingleInstance::serverNameFor(const QString& bookFolder, const QString& 
         QCryptographicHash::hash(QFile::encodeName(folder), QCryptographicHash::Sha256).toHex().left(32));
     if (QDir::isAbsolutePath(runtimeFolder)) {
         const QString path = QDir(runtimeFolder).filePath(QStringLiteral("zvm97-") + key);
-        // Its lock file's name too must fit.
-        if (QFile::encodeName(path).size() + 5 < static_cast<qsizetype>(sizeof(sockaddr_un::sun_path))) {
+        if (QFile::encodeName(path).size() < static_cast<qsizetype>(sizeof(sockaddr_un::sun_path))) {
             return path;
         }
     }
@@ -109,7 +108,19 @@ bool SingleInstance::forward(const QStringList& files, bool& running)
         loop.exec();
     }
     char answer = 0;
-    return socket.getChar(&answer) && answer == kTaken;
+    if (socket.getChar(&answer) && answer == kTaken) {
+        return true;
+    }
+    // Hung up without taking them: that copy was ending.
+    running = socket.state() == QLocalSocket::ConnectedState;
+    return false;
+}
+
+void SingleInstance::close()
+{
+    if (m_server) {
+        m_server->close();
+    }
 }
 
 bool SingleInstance::listen()

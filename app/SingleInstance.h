@@ -25,7 +25,7 @@ public:
     enum class Outcome {
         Forwarded, // a running copy took the files: this start ends here
         Listening, // none runs: this copy is the book's own and listens
-        NoAnswer,  // a copy runs but did not take the files in time
+        NoAnswer,  // a copy runs but did not take the files in time (nor end)
         Failed,    // none runs, and this copy cannot listen: see errorString()
     };
 
@@ -44,6 +44,9 @@ public:
     // place. A socket left by a copy that ended without closing it (a crash)
     // is removed first.
     Outcome claim(const QStringList& files);
+    // Stops listening, as the program ends: the starts from then on are the
+    // book's own copy.
+    void close();
     // Why listening failed.
     QString errorString() const { return m_error; }
 
@@ -57,7 +60,7 @@ signals:
 
 private:
     // True once the running copy confirmed it has the files; false when none
-    // runs (`running` false) or it did not answer (`running` true).
+    // runs or it hung up (`running` false) or it did not answer (`running` true).
     bool forward(const QStringList& files, bool& running);
     bool listen();
     void receive(QLocalSocket* socket);

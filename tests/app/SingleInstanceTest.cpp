@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -136,6 +137,33 @@ TEST_F(SingleInstanceTest, ACopyThatTakesNoFilesIsToldApartAndLeftRunning)
     EXPECT_EQ(later.claim({QStringLiteral("/tmp/a.vcf")}), SingleInstance::Outcome::NoAnswer);
     EXPECT_TRUE(silent.isListening());
     EXPECT_TRUE(QFile::exists(serverFor("book")));
+}
+
+TEST_F(SingleInstanceTest, ACopyEndingAsALaterStartComesLeavesTheBookToIt)
+{
+    // It hangs up on the start and stops listening, as a copy does once its
+    // message loop has ended.
+    QLocalServer ending;
+    QObject::connect(&ending, &QLocalServer::newConnection, &ending, [&ending] {
+        while (QLocalSocket* socket = ending.nextPendingConnection()) {
+            socket->abort();
+        }
+        ending.close();
+    });
+    ASSERT_TRUE(ending.listen(serverFor("book")));
+
+    SingleInstance later(serverFor("book"));
+    QSignalSpy received(&later, &SingleInstance::filesReceived);
+    EXPECT_EQ(later.claim({QStringLiteral("/tmp/a.vcf")}), SingleInstance::Outcome::Listening);
+    SingleInstance next(serverFor("book"));
+    EXPECT_EQ(next.claim({QStringLiteral("/tmp/b.vcf")}), SingleInstance::Outcome::Forwarded);
+    ASSERT_EQ(received.size(), 1);
+
+    // Closed as the program ends, it is no longer found.
+    later.close();
+    SingleInstance after(serverFor("book"));
+    EXPECT_EQ(after.claim({}), SingleInstance::Outcome::Listening);
+    EXPECT_EQ(received.size(), 1);
 }
 
 TEST_F(SingleInstanceTest, WithoutAUsableRuntimeFolderTheCopiesMeetInTheTemporaryFolder)
