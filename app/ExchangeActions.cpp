@@ -26,6 +26,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace app {
 
@@ -170,7 +171,7 @@ void ExchangeActions::importFiles(const QStringList& paths)
         return;
     }
     m_busy = true;
-    const auto done = qScopeGuard([this] { m_busy = false; });
+    const auto done = qScopeGuard([this] { endBusy(); });
     const ExchangeTexts texts = exchangeTexts();
     QStringList reports;
     for (const QString& path : paths) {
@@ -271,7 +272,7 @@ void ExchangeActions::exportContacts(const std::vector<const book::IndexNode*>& 
         return;
     }
     m_busy = true;
-    const auto done = qScopeGuard([this] { m_busy = false; });
+    const auto done = qScopeGuard([this] { endBusy(); });
     const ExchangeTexts texts = exchangeTexts();
     const bool vcard = format == exchange::ExportFormat::VCard;
     const QString extension = vcard ? QStringLiteral(".vcf") : QStringLiteral(".csv");
@@ -372,8 +373,20 @@ bool ExchangeActions::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
+void ExchangeActions::endBusy()
+{
+    m_busy = false;
+    if (!m_waiting.isEmpty()) {
+        QTimer::singleShot(0, this, [this] { offerImport(std::exchange(m_waiting, {})); });
+    }
+}
+
 void ExchangeActions::offerImport(const QStringList& paths)
 {
+    if (m_busy) {
+        m_waiting += paths;
+        return;
+    }
     if (m_messages.confirm(&m_window, confirmDropText(paths))) {
         importFiles(paths);
     }

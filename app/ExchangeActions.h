@@ -74,7 +74,8 @@ public:
     // cancelled ends the import. One box tells what each file gave.
     void importFiles(const QStringList& paths);
     // Asks the user whether to import the files, and imports them if so: for
-    // files dropped on the window or named on the command line.
+    // files dropped on the window, named on the command line or handed over
+    // by a later start. Asked once the import that runs meanwhile ends.
     void offerImport(const QStringList& paths);
 
     // The context menu, in the current language, its commands enabled as the
@@ -88,6 +89,8 @@ private:
     void showContextMenu(const QPoint& position);
     void exportContacts(const std::vector<const book::IndexNode*>& contacts, exchange::ExportFormat format,
                         const QString& suggestedName);
+    // The import or export that ran has ended: the files offered meanwhile are asked about.
+    void endBusy();
     // The local vCard files a drag carries; empty unless every file is one.
     static QStringList vcardFiles(const QMimeData* data);
 
@@ -98,7 +101,8 @@ private:
     ExchangeFileDialogs* m_dialogs = &m_qtDialogs;
     int m_progressDelay = 500;
     exchange::DateOrder m_dateOrder;
-    bool m_busy = false; // an import or export runs: a drop meanwhile is not taken
+    bool m_busy = false;   // an import or export runs: a drop meanwhile is not taken
+    QStringList m_waiting; // files offered meanwhile, asked about once it ends
 };
 
 } // namespace app

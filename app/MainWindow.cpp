@@ -42,12 +42,14 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <utility>
 
 // The pictures live in this library's resources, which a static library must
 // register itself.
@@ -174,7 +176,7 @@ MainWindow::MainWindow(ProgramSettings& settings, widgets::MessageBoxes& message
     if (read) {
         placeWindow();
     }
-    new ExchangeActions(*this, m_messages); // the contact list's menu and dropped vCard files
+    m_exchange = new ExchangeActions(*this, m_messages); // the contact list's menu and dropped vCard files
 }
 
 MainWindow::~MainWindow() = default;
@@ -627,6 +629,32 @@ void MainWindow::FormShow()
         return;
     }
     showBirthdays();
+    m_bookOpened = true;
+    // Handed over while the book was opening (its password asked): offered
+    // once the window is on the screen.
+    if (!m_filesToOpen.isEmpty()) {
+        QTimer::singleShot(0, this, &MainWindow::offerFilesToOpen);
+    }
+}
+
+void MainWindow::openFiles(const QStringList& files)
+{
+    if (isMinimized()) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    }
+    raise();
+    activateWindow();
+    m_filesToOpen += files;
+    if (m_bookOpened) {
+        offerFilesToOpen();
+    }
+}
+
+void MainWindow::offerFilesToOpen()
+{
+    if (!m_filesToOpen.isEmpty()) {
+        m_exchange->offerImport(std::exchange(m_filesToOpen, {}));
+    }
 }
 
 void MainWindow::showBirthdays()

@@ -6,6 +6,7 @@
 #include "book/ContactBook.h"
 #include "book/MainView.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -53,6 +54,7 @@ class PasswordDialog;
 namespace app {
 
 class BirthdayNotice;
+class ExchangeActions;
 class ListSearch;
 
 // The contact file's fixed name, in the current folder.
@@ -106,6 +108,12 @@ public:
     // in the list does; the first of that key when the record is gone. A
     // search that hides the contact ends, so that the whole list shows it.
     void chooseContact(const std::string& key, std::int32_t recNo);
+
+    // Brings the window forward and offers to import `files`, as for files
+    // dropped on it: vCard files named on the program's command line, or
+    // handed over by a later start on the same book. Offered once the book
+    // is open when it is not yet.
+    void openFiles(const QStringList& files);
 
     book::ContactBook& book() { return m_book; }
     // The book opened ahead of the window, taken when the window is first shown.
@@ -161,6 +169,7 @@ private:
     QLabel* makeLabel(QWidget* parent, const char* name, QWidget* buddy, Qt::Alignment alignment);
     QLineEdit* makeEdit(QWidget* parent, const char* name, int maxLength, bool upperCase = false);
     void openDialer(const QLineEdit* phone);
+    void offerFilesToOpen();
 
     ProgramSettings& m_settings;
     widgets::MessageBoxes& m_messages;
@@ -173,6 +182,8 @@ private:
     FilterLines m_filterLines;
     bool m_shown = false;
     bool m_ended = false;
+    bool m_bookOpened = false; // files to open are offered from then on
+    QStringList m_filesToOpen;
     // The messages in the current language, set with the texts.
     QString MsgNameRequired;
     QString MsgWrongFormat;
@@ -209,6 +220,7 @@ private:
     widgets::MaskEdit* txtBirth = nullptr;
     std::array<QToolButton*, 4> cmdDial{};
     BirthdayNotice* m_birthdays = nullptr;
+    ExchangeActions* m_exchange = nullptr;
 
     // Writes the window's position for the next start; an error is shown and
     // the program ends all the same.

@@ -2,9 +2,9 @@
 
 #include "about/AboutDialog.h"
 #include "app/BookFolder.h"
-#include "app/ExchangeActions.h"
 #include "app/MainWindow.h"
 #include "app/ProgramSettings.h"
+#include "app/SingleInstance.h"
 #include "app/StartTexts.h"
 #include "app/SyncActions.h"
 #include "carddav/CredentialStore.h"
@@ -22,6 +22,7 @@
 #include "widgets/Desktop.h"
 #include "widgets/MessageBoxes.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cstdlib>
@@ -81,6 +82,32 @@ int runAddressBook(int argc, char** argv, const std::function<void(MainWindow&)>
         messages.error(nullptr, startErrorText(*start.error));
         return start.error->exitStatus();
     }
+    QStringList files;
+    for (const std::string& file : start.vcardFiles) {
+        files << QFile::decodeName(file.c_str());
+    }
+    // One copy runs per book: a later start hands its files to it and ends.
+    const QString bookFolder = QDir::currentPath();
+    SingleInstance instance(
+        SingleInstance::serverNameFor(bookFolder, qEnvironmentVariable("XDG_RUNTIME_DIR")));
+    switch (instance.claim(files)) {
+    case SingleInstance::Outcome::Forwarded:
+        return 0;
+    case SingleInstance::Outcome::NoAnswer: {
+        const StartError error{StartError::Kind::NoAnswer, QFile::encodeName(bookFolder).toStdString()};
+        messages.error(nullptr, startErrorText(error));
+        return error.exitStatus();
+    }
+    case SingleInstance::Outcome::Failed:
+        // This copy runs all the same; the book's lock keeps a second one from writing.
+        std::cerr << "addressbook: " << instance.errorString().toLocal8Bit().constData() << std::endl;
+        break;
+    case SingleInstance::Outcome::Listening:
+        break;
+    }
+    QObject::connect(&instance, &SingleInstance::filesReceived, &frmMain, &MainWindow::openFiles,
+                     Qt::QueuedConnection);
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &instance, &SingleInstance::close);
     frmMain.setPreload(&*preload);
     frmMain.setTelephony(telephony);
     application.setWindowIcon(frmMain.windowIcon());
@@ -103,12 +130,8 @@ int runAddressBook(int argc, char** argv, const std::function<void(MainWindow&)>
         beforeShow(frmMain);
     }
     frmMain.show();
-    if (!start.vcardFiles.empty() && !frmMain.book().accessRefused()) {
-        QStringList files;
-        for (const std::string& file : start.vcardFiles) {
-            files << QFile::decodeName(file.c_str());
-        }
-        frmMain.findChild<ExchangeActions*>()->offerImport(files);
+    if (!files.isEmpty()) {
+        frmMain.openFiles(files);
     }
     return application.exec();
 }

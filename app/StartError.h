@@ -5,7 +5,8 @@
 namespace app {
 
 // Why the address book cannot start as asked: its command line not
-// understood, or the book's folder out of reach.
+// understood, the book's folder out of reach, or the copy that has the
+// book open out of reach.
 struct StartError {
     enum class Kind {
         UnknownOption, // `subject` is the option
@@ -14,6 +15,7 @@ struct StartError {
         NotAFolder,    // `subject` exists and is not a folder
         CannotMake,    // `subject` is missing and cannot be made; `code` says why
         CannotEnter,   // `subject` is a folder the program cannot work in; `code` says why
+        NoAnswer,      // the copy already running on the book of folder `subject` does not answer
     };
     Kind kind;
     std::string subject;

@@ -31,6 +31,10 @@ QString startErrorText(const StartError& error)
     case StartError::Kind::CannotEnter:
         return QCoreApplication::translate("StartTexts", "Cannot open the folder %1: %2")
             .arg(subject, reason);
+    case StartError::Kind::NoAnswer:
+        return QCoreApplication::translate("StartTexts",
+                                           "The address book already open on the folder %1 does not answer.")
+            .arg(subject);
     }
     return {};
 }

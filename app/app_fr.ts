@@ -314,6 +314,10 @@ manque). Les fichiers vCard nommés sont importés dans le carnet après accord.
   --help       affiche cette aide
 </translation>
     </message>
+    <message>
+        <source>The address book already open on the folder %1 does not answer.</source>
+        <translation>Le carnet d&apos;adresses déjà ouvert sur le dossier %1 ne répond pas.</translation>
+    </message>
 </context>
 <context>
     <name>app::BirthdayNotice</name>

@@ -166,6 +166,7 @@ TEST(StartTexts, EveryErrorNamesItsSubjectAndReasonInBothLanguages)
         {StartError::Kind::NotAFolder, "/tmp/file"},
         {StartError::Kind::CannotMake, "/tmp/file/book", ENOTDIR},
         {StartError::Kind::CannotEnter, "/root/book", EACCES},
+        {StartError::Kind::NoAnswer, "/home/anne/book"},
     };
     locale::Translations translations;
     auto inLanguage = [&translations](const StartError& error, int language) {

@@ -11,6 +11,7 @@
 
 #include "app/ExchangeActions.h"
 #include "app/MainWindow.h"
+#include "app/SingleInstance.h"
 #include "locale/Translations.h"
 #include "widgets/ContactListBox.h"
 
@@ -32,6 +33,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 using app::MainWindow;
@@ -105,6 +107,13 @@ protected:
     // folder through `fs` when given.
     MainWindow& start(book::FileSystem* fs = nullptr)
     {
+        create(fs);
+        window->show();
+        return *window;
+    }
+    // The window, not shown yet: its book still closed.
+    void create(book::FileSystem* fs = nullptr)
+    {
         window = std::make_unique<MainWindow>(settings, boxes, translations);
         if (fs) {
             window->book().setFileSystem(*fs);
@@ -113,8 +122,6 @@ protected:
         EXPECT_NE(actions, nullptr);
         actions->setFileDialogs(dialogs);
         actions->setDateOrder(exchange::DateOrder::DayMonth);
-        window->show();
-        return *window;
     }
     widgets::ContactListBox* list() const
     {
@@ -140,23 +147,28 @@ protected:
     }
     std::size_t contactRecords() const { return readFile("ZVM97.NAM").size() / R - 1; }
     QString path(const char* name) const { return QDir::current().filePath(QLatin1String(name)); }
-    // Presses the progress dialog's cancel button as soon as it shows.
-    QTimer canceller;
-    void cancelProgressOnceShown()
+    // Runs `act` with the progress dialog as soon as it shows.
+    QTimer progressWatch;
+    void onceProgressShows(std::function<void(QProgressDialog&)> act)
     {
-        canceller.setInterval(0);
-        QObject::connect(&canceller, &QTimer::timeout, &canceller, [this] {
+        progressWatch.setInterval(0);
+        QObject::connect(&progressWatch, &QTimer::timeout, &progressWatch, [this, act] {
             for (QWidget* top : QApplication::topLevelWidgets()) {
                 auto* progress = qobject_cast<QProgressDialog*>(top);
                 if (progress && progress->objectName() == QLatin1String("dlgExchangeProgress") &&
                     progress->isVisible()) {
-                    progress->cancel();
-                    canceller.stop();
+                    progressWatch.stop();
+                    act(*progress);
                     return;
                 }
             }
         });
-        canceller.start();
+        progressWatch.start();
+    }
+    // Presses the progress dialog's cancel button as soon as it shows.
+    void cancelProgressOnceShown()
+    {
+        onceProgressShows([](QProgressDialog& progress) { progress.cancel(); });
     }
 };
 
@@ -505,4 +517,95 @@ TEST_F(ExchangeActionsTest, ADroppedFileThatCannotBeReadIsReported)
     EXPECT_EQ(boxes.shown()[1].text,
               QStringLiteral("Cannot open %1: %2")
                   .arg(path("gone.vcf"), QString::fromLocal8Bit(std::strerror(ENOENT))));
+}
+
+namespace {
+
+// The copy of the program running on the test's book, handing what later
+// starts give it to the window as the program does.
+struct RunningCopy {
+    TempDir runtime;
+    app::SingleInstance instance{serverName()};
+
+    explicit RunningCopy(MainWindow& window)
+    {
+        EXPECT_EQ(instance.claim({}), app::SingleInstance::Outcome::Listening);
+        QObject::connect(&instance, &app::SingleInstance::filesReceived, &window, &MainWindow::openFiles,
+                         Qt::QueuedConnection);
+    }
+    QString serverName() const
+    {
+        return app::SingleInstance::serverNameFor(QDir::currentPath(),
+                                                  QString::fromStdString(runtime.path()));
+    }
+    // A later start on the same book, with `files` on its command line.
+    void startAgain(const QStringList& files)
+    {
+        app::SingleInstance later(serverName());
+        EXPECT_EQ(later.claim(files), app::SingleInstance::Outcome::Forwarded);
+    }
+};
+
+} // namespace
+
+TEST_F(ExchangeActionsTest, FilesALaterStartHandsOverAreOfferedAsDroppedOnes)
+{
+    writeFile("anne martin.vcf", card("Martin", "Anne"));
+    start();
+    RunningCopy running(*window);
+
+    // Without files, the window only comes forward.
+    window->showMinimized();
+    ASSERT_TRUE(window->isMinimized());
+    boxes.clear();
+    running.startAgain({});
+    EXPECT_TRUE(waitUntil([this] { return !window->isMinimized(); }));
+    EXPECT_TRUE(boxes.shown().isEmpty());
+
+    boxes.setNextAnswer(false);
+    running.startAgain({path("anne martin.vcf")});
+    ASSERT_TRUE(waitUntil([this] { return !boxes.shown().isEmpty(); }));
+    EXPECT_EQ(boxes.texts(),
+              QStringList{QStringLiteral("Import the contacts of anne martin.vcf into the book?")});
+    EXPECT_EQ(list()->count(), 0);
+
+    boxes.clear();
+    running.startAgain({path("anne martin.vcf")});
+    ASSERT_TRUE(waitUntil([this] { return boxes.shown().size() == 2; }));
+    EXPECT_EQ(boxes.texts(),
+              (QStringList{QStringLiteral("Import the contacts of anne martin.vcf into the book?"),
+                           QStringLiteral("Imported 1 contact")}));
+    EXPECT_EQ(listEntries(), QStringList{QStringLiteral("Martin Anne")});
+}
+
+TEST_F(ExchangeActionsTest, FilesHandedOverWhileTheBookOpensAreOfferedOnceItIsOpen)
+{
+    writeFile("a.vcf", card("Adams", "Ann"));
+    create();
+    boxes.clear();
+    window->openFiles({path("a.vcf")});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(boxes.shown().isEmpty()) << "no question before the book is open";
+
+    window->show();
+    ASSERT_TRUE(waitUntil([this] { return boxes.shown().size() == 2; }));
+    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("Import the contacts of a.vcf into the book?"),
+                                          QStringLiteral("Imported 1 contact")}));
+    EXPECT_EQ(listEntries(), QStringList{QStringLiteral("Adams Ann")});
+}
+
+TEST_F(ExchangeActionsTest, FilesHandedOverDuringAnImportAreOfferedOnceItEnds)
+{
+    writeFile("cards.vcf", cards(3000));
+    writeFile("b.vcf", card("Baker", "Bob"));
+    start();
+    actions->setProgressDelay(0);
+    boxes.clear();
+    onceProgressShows([this](QProgressDialog&) { window->openFiles({path("b.vcf")}); });
+    actions->importFiles({path("cards.vcf")});
+    ASSERT_TRUE(waitUntil([this] { return boxes.shown().size() == 3; }));
+    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("Imported 3000 contacts"),
+                                          QStringLiteral("Import the contacts of b.vcf into the book?"),
+                                          QStringLiteral("Imported 1 contact")}));
+    EXPECT_EQ(list()->count(), 3001);
 }

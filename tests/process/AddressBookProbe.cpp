@@ -1,7 +1,8 @@
 // The address book as its program runs it, from its command line on, with
 // its message boxes answered by the test double (every question OK) instead
 // of shown. Once the window is shown and what the command line asked is
-// done, it ends and tells, one line each:
+// done, it ends; with ZVM97_PROBE_BOXES=N it says "shown" then and runs on
+// until N boxes have been shown. It tells, one line each:
 //
 //   status N              what the program returned
 //   folder PATH           the current folder at the end: the book's
@@ -16,6 +17,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -38,18 +40,24 @@ const char* kindName(widgets::ScriptedMessageBoxes::Kind kind)
 int main(int argc, char** argv)
 {
     widgets::ScriptedMessageBoxes boxes;
+    const char* boxesAwaited = std::getenv("ZVM97_PROBE_BOXES");
+    const qsizetype awaited = boxesAwaited ? std::atoi(boxesAwaited) : 0;
     const int status = app::runAddressBook(
         argc, argv,
-        [](app::MainWindow& frmMain) {
+        [&boxes, awaited](app::MainWindow& frmMain) {
             // Ends once the message loop runs, after the start's own work.
             auto* end = new QTimer(&frmMain);
-            end->setInterval(0);
-            QObject::connect(end, &QTimer::timeout, &frmMain, [] {
-                if (QThread::currentThread()->loopLevel() > 0) {
+            end->setInterval(awaited > 0 ? 10 : 0);
+            QObject::connect(end, &QTimer::timeout, &frmMain, [&boxes, awaited] {
+                if (QThread::currentThread()->loopLevel() > 0 && boxes.shown().size() >= awaited) {
                     QCoreApplication::quit();
                 }
             });
             end->start();
+            if (awaited > 0) {
+                std::printf("shown\n");
+                std::fflush(stdout);
+            }
         },
         &boxes);
     std::printf("status %d\n", status);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 
 namespace {
@@ -28,9 +29,9 @@ bool startsWith(const std::string& line, const char* prefix)
     return line.rfind(prefix, 0) == 0;
 }
 
-Outcome start(const std::vector<std::string>& args, const std::string& folder)
+// Reads what `probe` tells until it ends.
+Outcome finish(HelperProcess& probe)
 {
-    HelperProcess probe(ADDRESSBOOK_PROBE, args, folder);
     Outcome run;
     for (std::string line = probe.readLine(); !line.empty() || !probe.outputEnded();
          line = probe.readLine()) {
@@ -47,6 +48,12 @@ Outcome start(const std::vector<std::string>& args, const std::string& folder)
     }
     EXPECT_EQ(probe.wait(), 0) << "the probe itself ended badly";
     return run;
+}
+
+Outcome start(const std::vector<std::string>& args, const std::string& folder)
+{
+    HelperProcess probe(ADDRESSBOOK_PROBE, args, folder);
+    return finish(probe);
 }
 
 std::string bookIn(const std::string& folder)
@@ -149,6 +156,51 @@ TEST_F(StartTest, AVCardFileNamedIsImportedOnceTheUserAgrees)
     EXPECT_EQ(run.boxes[1].rfind("error ", 0), 0u) << run.boxes[1];
     EXPECT_NE(run.boxes[1].find("missing.vcf"), std::string::npos) << run.boxes[1];
     EXPECT_EQ(readFile(bookIn(dir.file("book"))), before);
+}
+
+TEST_F(StartTest, ALaterStartOnTheSameBookHandsItsFilesToTheCopyRunning)
+{
+    std::filesystem::create_directories(dir.file("runtime"));
+    std::filesystem::create_directories(dir.file("book"));
+    std::filesystem::create_directories(dir.file("Téléchargements"));
+    std::filesystem::create_directory_symlink(dir.file("book"), dir.file("link"));
+    writeFile(dir.file("Téléchargements/anne et marc.vcf"), kCards);
+    ScopedEnvironment runtime{"XDG_RUNTIME_DIR", dir.file("runtime").c_str()};
+
+    // Runs until it has asked about the file and told what the import gave.
+    ScopedEnvironment awaited{"ZVM97_PROBE_BOXES", "2"};
+    HelperProcess first(ADDRESSBOOK_PROBE, {"book"}, dir.path());
+    ASSERT_EQ(first.readLine(), "shown");
+    awaited.set(nullptr);
+
+    // The same book by another name, the file relative to where it starts.
+    const Outcome later = start({"../link", "anne et marc.vcf"}, dir.file("Téléchargements"));
+    EXPECT_EQ(later.status, 0);
+    EXPECT_TRUE(later.boxes.empty()) << later.boxes.front();
+
+    const Outcome running = finish(first);
+    EXPECT_EQ(running.status, 0);
+    ASSERT_EQ(running.boxes.size(), 2u);
+    EXPECT_EQ(running.boxes[0], "confirm Import the contacts of anne et marc.vcf into the book?");
+    EXPECT_EQ(running.boxes[1], "information Imported 2 contacts");
+    const std::string book = readFile(bookIn(dir.file("book")));
+    EXPECT_NE(book.find("Martin"), std::string::npos);
+    EXPECT_NE(book.find("Dupont"), std::string::npos);
+    EXPECT_FALSE(fileExists(bookIn(dir.file("Téléchargements"))));
+
+    // A copy killed leaves its socket behind; the next start on the book
+    // runs as its own copy all the same.
+    awaited.set("1");
+    HelperProcess killed(ADDRESSBOOK_PROBE, {"book"}, dir.path());
+    ASSERT_EQ(killed.readLine(), "shown");
+    awaited.set(nullptr);
+    killed.kill(SIGKILL);
+    EXPECT_EQ(killed.wait(), 128 + SIGKILL);
+    const auto left = std::filesystem::directory_iterator(dir.file("runtime"));
+    ASSERT_NE(left, std::filesystem::directory_iterator()) << "the killed copy's socket is still there";
+    const Outcome next = start({"link", "Téléchargements/anne et marc.vcf"}, dir.path());
+    EXPECT_EQ(next.status, 0);
+    EXPECT_EQ(next.boxes.size(), 2u);
 }
 
 TEST_F(StartTest, AFolderThatCannotHoldTheBookIsToldAndTheProgramEnds)
