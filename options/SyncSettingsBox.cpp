@@ -90,7 +90,6 @@ void SyncSettingsBox::load()
     delete m_discovery;
     m_discovery = nullptr;
     m_password.clear();
-    m_certificate.clear();
     try {
         settings::DefaultUserRegistryComponent registry;
         settings::useProgramKey(registry);
