@@ -197,14 +197,23 @@ void SyncActions::ended(const carddav::SyncResult& result, const QString& passwo
     const QString summary = carddav::summaryText(result.summary);
     const bool failed = result.error && result.error->kind != carddav::SyncError::Kind::Cancelled;
     QString told;
+    QString boxed; // the box says more of a refused certificate than the status line
     if (!result.error) {
         told = summary;
     } else if (!failed) {
         told = tr("Synchronisation cancelled; what was done is kept: %1").arg(summary);
     } else {
         told = result.error->describe();
+        boxed = result.error->describeInFull();
+        if (result.error->kind == carddav::SyncError::Kind::UntrustedCertificate) {
+            boxed += QStringLiteral("\n\n") +
+                     tr("If it is your server's certificate, accept it in Options, \"Synchronisation\", "
+                        "with \"Find address books\".");
+        }
         if (result.summary != carddav::SyncSummary{}) {
-            told += QLatin1Char('\n') + tr("Done before it stopped: %1").arg(summary);
+            const QString done = QLatin1Char('\n') + tr("Done before it stopped: %1").arg(summary);
+            told += done;
+            boxed += done;
         }
     }
     setStatus(told);
@@ -226,7 +235,7 @@ void SyncActions::ended(const carddav::SyncResult& result, const QString& passwo
     }
     // A sync of the timer that fails as the last one did is not told again.
     if (failed && (m_shown || result.error->kind != lastFailure)) {
-        m_messages.error(&m_window, told);
+        m_messages.error(&m_window, boxed);
     } else if (m_shown && !failed) {
         m_messages.information(&m_window, told);
     }

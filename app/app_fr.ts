@@ -400,5 +400,9 @@ manque). Les fichiers vCard nommés sont importés dans le carnet après accord.
         <source>The password could not be kept in the keyring (%1): it will be asked for at each synchronisation.</source>
         <translation>Le mot de passe n&apos;a pas pu être gardé dans le trousseau (%1) : il sera demandé à chaque synchronisation.</translation>
     </message>
+    <message>
+        <source>If it is your server&apos;s certificate, accept it in Options, &quot;Synchronisation&quot;, with &quot;Find address books&quot;.</source>
+        <translation>Si c&apos;est le certificat de votre serveur, acceptez-le dans les Options, partie « Synchronisation », avec « Chercher les carnets ».</translation>
+    </message>
 </context>
 </TS>

@@ -26,6 +26,8 @@ CertificateInfo describeCertificate(const QSslCertificate& certificate, const QL
     info.fingerprint = fingerprintOf(certificate);
     info.subject = certificate.subjectDisplayName();
     info.issuer = certificate.issuerDisplayName();
+    info.validFrom = certificate.effectiveDate();
+    info.validUntil = certificate.expiryDate();
     QStringList problems;
     for (const QSslError& error : errors) {
         problems << error.errorString();

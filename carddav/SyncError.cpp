@@ -1,8 +1,44 @@
 #include "carddav/SyncError.h"
 
 #include <QCoreApplication>
+#include <QLocale>
+#include <QStringList>
 
 namespace carddav {
+namespace {
+
+// "3A:F0:...": the pairs a certificate viewer shows.
+QString fingerprintPairs(const QByteArray& hex)
+{
+    QStringList pairs;
+    for (qsizetype i = 0; i < hex.size(); i += 2) {
+        pairs << QString::fromLatin1(hex.mid(i, 2)).toUpper();
+    }
+    return pairs.join(QLatin1Char(':'));
+}
+
+QString dateText(const QDateTime& when)
+{
+    return when.isValid() ? QLocale().toString(when.toUTC().date(), QLocale::ShortFormat)
+                          : QStringLiteral("?");
+}
+
+} // namespace
+
+QString CertificateInfo::describe() const
+{
+    QStringList lines;
+    lines << QCoreApplication::translate("SyncError", "Issued to: %1").arg(subject)
+          << QCoreApplication::translate("SyncError", "Issued by: %1").arg(issuer)
+          << QCoreApplication::translate("SyncError", "Valid from %1 to %2")
+                 .arg(dateText(validFrom), dateText(validUntil))
+          << QCoreApplication::translate("SyncError", "SHA-256 fingerprint: %1")
+                 .arg(fingerprintPairs(fingerprint));
+    if (!problems.isEmpty()) {
+        lines << QCoreApplication::translate("SyncError", "What is wrong with it: %1").arg(problems);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
 
 QString SyncError::describe() const
 {
@@ -56,6 +92,14 @@ QString SyncError::describe() const
         text += QCoreApplication::translate("SyncError", ": ") + detail;
     }
     return text;
+}
+
+QString SyncError::describeInFull() const
+{
+    if (kind != Kind::UntrustedCertificate) {
+        return describe();
+    }
+    return describe() + QStringLiteral("\n\n") + certificate.describe();
 }
 
 } // namespace carddav

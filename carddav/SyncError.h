@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 namespace carddav {
@@ -11,7 +12,14 @@ struct CertificateInfo {
     QByteArray fingerprint; // SHA-256 of the certificate, in hexadecimal, lower case
     QString subject;
     QString issuer;
+    QDateTime validFrom;
+    QDateTime validUntil;
     QString problems; // what the system found wrong with it, one per line
+
+    // What the certificate is, a line each: whom it was issued to and by,
+    // when it is valid, its fingerprint in pairs ("3A:F0:..."), and what the
+    // system found wrong with it; in the installed language.
+    QString describe() const;
 };
 
 // Why a sync or a discovery stopped; describe() words it in the installed
@@ -38,6 +46,9 @@ struct SyncError {
     CertificateInfo certificate;
 
     QString describe() const;
+    // describe(), and for a refused certificate what the certificate is
+    // under it: the text of a message box or of the terminal.
+    QString describeInFull() const;
 };
 
 } // namespace carddav

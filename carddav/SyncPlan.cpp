@@ -104,6 +104,31 @@ std::optional<book::ContactRecord> unionOf(const book::ContactRecord& here, cons
     return both;
 }
 
+// The book's contact as the card last synced reads now, with the fields
+// changed here since that sync: what goes to the server, and what the
+// server's version is compared with. The book's contact itself unless cards
+// are read otherwise than when the state was written (a birthday without a
+// year, once a line of the remarks, now fills the date field): a field left
+// alone here then keeps what the card holds instead of the older reading.
+book::ContactRecord changesOnCard(const book::ContactRecord& here, const SyncedContact& synced,
+                                  const CardOptions& options)
+{
+    const std::optional<book::ContactRecord> readNow = contactOfCard(synced.card, options);
+    if (!readNow) {
+        return here;
+    }
+    book::ContactRecord changed = *readNow;
+    for (int i = 0; i < book::kContactFieldCount; ++i) {
+        const auto field = static_cast<Field>(i);
+        const bool untouched = here[field] == synced.contact[field] ||
+                               (isEmptyField(here, field) && isEmptyField(synced.contact, field));
+        if (!untouched) {
+            changed[field] = here[field];
+        }
+    }
+    return changed;
+}
+
 // Where a known card stands on the server now.
 struct ServerSide {
     enum class State { Same, Touched, Gone } state = State::Same;
@@ -183,21 +208,22 @@ public:
                 item.after = entry(e.recNo, e.href, there.etag, there.contact, there.card);
             }
         } else if (here) {
+            const book::ContactRecord sent = changesOnCard(*here, e, m_options.cards);
             if (there.state == State::Same) {
-                update(item, ItemKind::SentChange, e, *here, e.etag, e.card);
+                update(item, ItemKind::SentChange, e, *here, sent, e.etag, e.card);
             } else if (there.state == State::Gone) {
                 item.kind = ItemKind::RestoredThere;
                 std::string uid;
                 item.server = ServerStep::Create;
                 item.href = newHref(uid);
-                item.card = cardForContact(*here, e.card, uid, m_options.cards);
+                item.card = cardForContact(sent, e.card, uid, m_options.cards);
                 item.after = entry(e.recNo, item.href, {}, *here, item.card);
             } else if (!changedThere) {
-                update(item, ItemKind::SentChange, e, *here, there.etag, there.card);
-            } else if (sameContact(there.contact, *here)) {
+                update(item, ItemKind::SentChange, e, *here, sent, there.etag, there.card);
+            } else if (sameContact(there.contact, sent)) {
                 item.after = entry(e.recNo, e.href, there.etag, *here, there.card);
             } else {
-                conflict(e, there, *here);
+                conflict(e, there, *here, sent);
                 return;
             }
         } else {
@@ -315,14 +341,16 @@ private:
         item.expected = here;
     }
 
+    // The card of `e` replaced by one made for `sent` on `baseCard`; the
+    // state then holds `here`, the book's contact.
     void update(PlanItem& item, ItemKind kind, const SyncedContact& e, const book::ContactRecord& here,
-                const std::string& etag, const std::string& baseCard)
+                const book::ContactRecord& sent, const std::string& etag, const std::string& baseCard)
     {
         item.kind = kind;
         item.server = ServerStep::Update;
         item.href = e.href;
         item.ifMatch = etag;
-        item.card = cardForContact(here, baseCard, {}, m_options.cards);
+        item.card = cardForContact(sent, baseCard, {}, m_options.cards);
         item.after = entry(e.recNo, e.href, {}, here, item.card);
     }
 
@@ -330,7 +358,8 @@ private:
     // on a card of its own, before the book's goes over the first card. The
     // book's version is made on the card as last synced, whose further values
     // its remarks show; the server's are all on the second card.
-    void conflict(const SyncedContact& e, const ServerSide& there, const book::ContactRecord& here)
+    void conflict(const SyncedContact& e, const ServerSide& there, const book::ContactRecord& here,
+                  const book::ContactRecord& sent)
     {
         PlanItem copy;
         copy.kind = ItemKind::ConflictCopy;
@@ -345,7 +374,7 @@ private:
 
         PlanItem own;
         own.before = e;
-        update(own, ItemKind::ConflictOwn, e, here, there.etag, e.card);
+        update(own, ItemKind::ConflictOwn, e, here, sent, there.etag, e.card);
         own.dependsOn = static_cast<int>(m_plan.items.size()) - 1;
         own.afterServerFailure = entry(e.recNo, e.href, there.etag, there.contact, there.card);
         m_plan.items.push_back(std::move(own));

@@ -59,6 +59,26 @@
         <source>: </source>
         <translation> : </translation>
     </message>
+    <message>
+        <source>Issued to: %1</source>
+        <translation>Délivré à : %1</translation>
+    </message>
+    <message>
+        <source>Issued by: %1</source>
+        <translation>Délivré par : %1</translation>
+    </message>
+    <message>
+        <source>Valid from %1 to %2</source>
+        <translation>Valide du %1 au %2</translation>
+    </message>
+    <message>
+        <source>SHA-256 fingerprint: %1</source>
+        <translation>Empreinte SHA-256 : %1</translation>
+    </message>
+    <message>
+        <source>What is wrong with it: %1</source>
+        <translation>Ce qui ne va pas : %1</translation>
+    </message>
 </context>
 <context>
     <name>SyncOptions</name>

@@ -97,6 +97,7 @@ void SyncSettingsBox::load()
     } catch (const settings::RegistryError&) {
         m_loaded = {}; // the dialog's own reading tells what is wrong with the file
     }
+    m_certificate = m_loaded.certificate;
     txtSyncServer->setText(m_loaded.server);
     txtSyncUser->setText(m_loaded.user);
     cboSyncBook->clear();
@@ -118,6 +119,7 @@ settings::SyncSettings SyncSettingsBox::shown() const
     sync.server = txtSyncServer->text().trimmed();
     sync.user = txtSyncUser->text().trimmed();
     sync.addressBook = cboSyncBook->currentData().toString();
+    sync.certificate = m_certificate;
     if (sync.server != m_loaded.server || sync.user != m_loaded.user) {
         // Another account: its address book is one found for it, or none yet.
         if (sync.addressBook == m_loaded.addressBook && m_password.isEmpty()) {
@@ -221,7 +223,7 @@ void SyncSettingsBox::findAddressBooks()
 void SyncSettingsBox::discover(const QString& password)
 {
     delete m_discovery;
-    const QByteArray certificate = m_loaded.certificate.toLatin1();
+    const QByteArray certificate = m_certificate.toLatin1();
     m_discovery = new carddav::Discovery(
         QUrl::fromUserInput(txtSyncServer->text().trimmed()),
         carddav::Credentials{txtSyncUser->text().trimmed(), password, certificate}, this);
@@ -230,6 +232,24 @@ void SyncSettingsBox::discover(const QString& password)
     btnSyncFind->setEnabled(false);
     setNote(tr("Looking for address books..."));
     m_discovery->start();
+}
+
+bool SyncSettingsBox::acceptCertificate(const carddav::SyncError& refused)
+{
+    const QString fingerprint = QString::fromLatin1(refused.certificate.fingerprint);
+    if (fingerprint.isEmpty() || fingerprint == m_certificate) {
+        return false;
+    }
+    const QString question =
+        refused.describeInFull() + QStringLiteral("\n\n") +
+        tr("Anyone between you and the server could present a certificate of their own. Trust this one "
+           "only if you know it is your server's: it alone is then accepted for this account, and a "
+           "different one is refused again.");
+    if (!m_messages.allowRisk(window(), question, tr("&Trust this certificate"), tr("&Refuse"))) {
+        return false;
+    }
+    m_certificate = fingerprint;
+    return true;
 }
 
 void SyncSettingsBox::found(const carddav::DiscoveryResult& result, const QString& password)
@@ -241,7 +261,12 @@ void SyncSettingsBox::found(const carddav::DiscoveryResult& result, const QStrin
         if (result.error->kind == carddav::SyncError::Kind::WrongPassword) {
             m_password.clear();
         }
-        setNote(result.error->describe());
+        setNote(result.error->describeInFull());
+        if (result.error->kind == carddav::SyncError::Kind::UntrustedCertificate &&
+            acceptCertificate(*result.error)) {
+            discover(password);
+            return;
+        }
         emit searched();
         return;
     }

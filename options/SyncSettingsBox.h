@@ -25,7 +25,10 @@ namespace options {
 // name, a button that finds the user's address books on the server and a
 // list to choose one, and "Sync at start and every N minutes". The password
 // is asked for in a dialog when the keyring has none for the account, and
-// put in the keyring by Save; never in the settings file.
+// put in the keyring by Save; never in the settings file. A server whose
+// certificate the system does not trust is refused, unless the user, shown
+// what the certificate is, accepts that one: its fingerprint is saved with
+// the account, and every later sync accepts it alone.
 class SyncSettingsBox : public OptionsPage {
     Q_OBJECT
 public:
@@ -53,13 +56,17 @@ signals:
 private:
     void discover(const QString& password);
     void found(const carddav::DiscoveryResult& result, const QString& password);
+    // Shows why the certificate was refused and asks whether to trust it;
+    // true when the user accepted it.
+    bool acceptCertificate(const carddav::SyncError& refused);
     void setNote(const QString& text);
 
     widgets::MessageBoxes& m_messages;
     carddav::CredentialStore& m_keyring;
     PasswordPrompt m_prompt;
     settings::SyncSettings m_loaded;
-    QString m_password; // typed here, for the keyring at Save
+    QString m_password;    // typed here, for the keyring at Save
+    QString m_certificate; // the fingerprint of the untrusted certificate accepted, for Save
     carddav::Discovery* m_discovery = nullptr;
     std::shared_ptr<SyncSettingsBox*> m_alive;
 

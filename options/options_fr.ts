@@ -125,5 +125,17 @@
             <numerusform>%n carnets d&apos;adresses trouvés : choisissez-en un.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Anyone between you and the server could present a certificate of their own. Trust this one only if you know it is your server&apos;s: it alone is then accepted for this account, and a different one is refused again.</source>
+        <translation>Quiconque se trouve entre vous et le serveur pourrait présenter son propre certificat. Ne faites confiance à celui-ci que si vous savez que c&apos;est celui de votre serveur : lui seul est alors accepté pour ce compte, et un autre est de nouveau refusé.</translation>
+    </message>
+    <message>
+        <source>&amp;Trust this certificate</source>
+        <translation>&amp;Faire confiance à ce certificat</translation>
+    </message>
+    <message>
+        <source>&amp;Refuse</source>
+        <translation>&amp;Refuser</translation>
+    </message>
 </context>
 </TS>

@@ -125,11 +125,12 @@ std::optional<SyncArgs> parse(const std::vector<std::string>& args, std::string&
 // What the user is told of a failed sync or discovery.
 std::string failureText(const carddav::SyncError& error)
 {
-    std::string said = text(error.describe());
+    std::string said = text(error.describeInFull());
     if (error.kind == carddav::SyncError::Kind::UntrustedCertificate) {
         said +=
+            "\n" +
             say(QT_TRANSLATE_NOOP("SyncCommand",
-                                  "; if you trust it, set the account up again with --accept-certificate %1"),
+                                  "If you trust it, set the account up again with --accept-certificate %1"),
                 QString::fromLatin1(error.certificate.fingerprint));
     }
     return said;

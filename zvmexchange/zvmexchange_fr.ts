@@ -212,10 +212,6 @@ Code de sortie : 0 fait, 1 échec ou refus, 2 ligne de commande non comprise.
         <translation>%1 ne vaut que pour --sync-setup</translation>
     </message>
     <message>
-        <source>; if you trust it, set the account up again with --accept-certificate %1</source>
-        <translation> ; si vous lui faites confiance, configurez à nouveau le compte avec --accept-certificate %1</translation>
-    </message>
-    <message>
         <source> (the keyring: %1)</source>
         <translation> (le trousseau : %1)</translation>
     </message>
@@ -258,6 +254,10 @@ Code de sortie : 0 fait, 1 échec ou refus, 2 ligne de commande non comprise.
     <message>
         <source>Done before it stopped: %1</source>
         <translation>Fait avant l&apos;arrêt : %1</translation>
+    </message>
+    <message>
+        <source>If you trust it, set the account up again with --accept-certificate %1</source>
+        <translation>Si vous lui faites confiance, configurez à nouveau le compte avec --accept-certificate %1</translation>
     </message>
 </context>
 </TS>

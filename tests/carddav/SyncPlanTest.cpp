@@ -496,3 +496,68 @@ TEST(SyncPlan, AFewChangesAmongManyKnownContactsArePlannedAloneAndTheRestKept)
         EXPECT_EQ(plan.kept, expected);
     }
 }
+
+// A card whose birthday has no year (BDAY --1217, 3.0 --12-17) was read by
+// earlier versions as a line of the remarks, "Birthday: 17-12", with the date
+// field blank; it now fills the date field, "17-12-  ". A state file and a
+// book those versions left hold the old reading. Neither side has changed
+// for that: nothing goes to the server, no conflict is made; and a change
+// made since on either side costs the card neither its BDAY nor a NOTE it
+// never had.
+TEST(SyncPlan, ACardReadTheOldWayIsNoChangeAndAnEditKeepsItsBirthday)
+{
+    struct Version {
+        const char* version;
+        const char* bday;
+    };
+    for (const Version v : {Version{"4.0", "BDAY:--1217"}, Version{"3.0", "BDAY:--12-17"}}) {
+        SCOPED_TRACE(v.version);
+        auto card = [&](const std::string& phone) {
+            return std::string("BEGIN:VCARD\r\nVERSION:") + v.version + "\r\nUID:p\r\nN:Dupont;Anne;;;\r\n" +
+                   "TEL;TYPE=HOME:" + phone + "\r\n" + v.bday + "\r\nEND:VCARD\r\n";
+        };
+        book::ContactRecord readTheOldWay = contact("Dupont", "Anne", "01");
+        readTheOldWay[Field::Comment] = "Birthday: 17-12";
+        ASSERT_EQ(carddav::contactOfCard(card("01"), {}).value()[Field::Birth], "17-12-  ")
+            << "the card is read the new way";
+        carddav::SyncState state;
+        state.contacts.push_back({1, kHref, "e1", readTheOldWay, card("01")});
+        book::ContactRecord editedHere = readTheOldWay;
+        editedHere[Field::Phone1] = "02";
+
+        struct Case {
+            const char* what;
+            book::ContactRecord here;
+            std::string etag;    // the card's on the server now
+            std::string fetched; // the card as fetched, when its ETag changed
+            std::vector<std::string> plan;
+        };
+        const std::vector<Case> cases = {
+            {"nothing changed", readTheOldWay, "e1", {}, {"Kept"}},
+            {"the card saved again as it was", readTheOldWay, "e2", card("01"), {"Unchanged - -"}},
+            {"edited here", editedHere, "e1", {}, {"SentChange Update(e1) -"}},
+            {"edited here, the card saved again", editedHere, "e2", card("01"), {"SentChange Update(e2) -"}},
+            {"edited alike on both sides", editedHere, "e2", card("02"), {"Unchanged - -"}},
+            {"edited there", readTheOldWay, "e2", card("03"), {"ReceivedChange - Replace"}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            carddav::BookContacts book;
+            book[1] = c.here;
+            const carddav::SyncPlan plan = planOf(state, book, c.etag, c.fetched);
+            EXPECT_EQ(describeAll(plan), c.plan);
+            for (const carddav::PlanItem& item : plan.items) {
+                if (item.server == ServerStep::Update) {
+                    EXPECT_NE(item.card.find("\r\n" + std::string(v.bday) + "\r\n"), std::string::npos)
+                        << item.card;
+                    EXPECT_EQ(item.card.find("NOTE"), std::string::npos) << item.card;
+                    EXPECT_NE(item.card.find(":02\r\n"), std::string::npos) << item.card;
+                }
+                if (item.after && item.book == BookStep::None) {
+                    EXPECT_TRUE(carddav::sameContact(item.after->contact, c.here))
+                        << "the state holds what the book holds, for the next sync";
+                }
+            }
+        }
+    }
+}

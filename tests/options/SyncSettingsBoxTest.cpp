@@ -1,28 +1,44 @@
 // Options' "Synchronisation" part, offscreen, against a Radicale the test
 // starts: the address books found and one chosen, the timer's values, Save
 // putting the account in the settings file and the password in the keyring
-// only, a wrong password said there, and the texts in both languages. The
-// keyring is the in-memory double, the password dialog a script.
+// only, a wrong password said there, an untrusted certificate refused unless
+// the user trusts that one, and the texts in both languages. The keyring is
+// the in-memory double, the password dialog and the message boxes scripts.
 #include "DavServer.h"
 #include "MemoryCredentialStore.h"
 #include "TestProgram.h"
 #include "UserInput.h"
 
+#include "app/SyncActions.h"
 #include "options/SyncSettingsBox.h"
 #include "settings/ProgramKey.h"
 #include "settings/RegistryComponent.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSslCertificate>
 #include <QTabWidget>
 #include <QToolButton>
 
 namespace {
+
+using widgets::ScriptedMessageBoxes;
+
+// The fingerprint of the server's certificate as a certificate viewer shows it, "3A:F0:...".
+QString fingerprintShown(const DavServer& server)
+{
+    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(server.certificate());
+    EXPECT_EQ(certificates.size(), 1);
+    return certificates.isEmpty()
+               ? QString()
+               : QString::fromLatin1(certificates[0].digest(QCryptographicHash::Sha256).toHex(':').toUpper());
+}
 
 class SyncSettingsBoxTest : public TestProgram {
 protected:
@@ -178,4 +194,108 @@ TEST_F(SyncSettingsBoxTest, TheTextsFollowTheLanguageAndEveryFieldHasAName)
         }
         EXPECT_TRUE(labelled) << field;
     }
+}
+
+// A self-signed certificate: the setup stops with what it is, in the
+// window's language, and asks; refusing is the default. Trusted, the setup
+// goes on, Save keeps its fingerprint with the account, and the window's
+// syncs accept it; another certificate in its place is refused again, by the
+// sync and by the setup alike.
+TEST_F(SyncSettingsBoxTest, AnUntrustedCertificateIsRefusedUntilTheUserTrustsThatOneAlone)
+{
+    server = std::make_unique<DavServer>(DavServer::Kind::Radicale, true);
+    QString why;
+    ASSERT_TRUE(server->useTls(&why)) << why.toStdString();
+    startAll();
+    ASSERT_TRUE(frmMain->book().fileOpen());
+    auto* sync = new app::SyncActions(*frmMain, boxes, keyring);
+    std::vector<carddav::SyncResult> results;
+    QObject::connect(sync, &app::SyncActions::finished,
+                     [&](const carddav::SyncResult& result) { results.push_back(result); });
+    const QString first = fingerprintShown(*server);
+    typed = server->password();
+    auto lastBox = [&] {
+        return boxes.shown().isEmpty() ? ScriptedMessageBoxes::Shown{} : boxes.shown().back();
+    };
+    auto setUp = [&] {
+        part<QLineEdit>("txtSyncServer")->setText(server->root().toString());
+        part<QLineEdit>("txtSyncUser")->setText(server->user());
+        find();
+    };
+
+    // Refused unless the user says otherwise, in French here.
+    withOptions(
+        [&] {
+            frmOptions->ChooseLanguage(1);
+            setUp();
+            ASSERT_EQ(boxes.shown().size(), 1);
+            const ScriptedMessageBoxes::Shown question = lastBox();
+            EXPECT_EQ(question.kind, ScriptedMessageBoxes::Kind::Risk);
+            for (const QString& piece :
+                 {QStringLiteral("Délivré à : 127.0.0.1"), QStringLiteral("Valide du "),
+                  QStringLiteral("Empreinte SHA-256 : ") + first}) {
+                EXPECT_TRUE(question.text.contains(piece))
+                    << piece.toStdString() << " in " << question.text.toStdString();
+            }
+            EXPECT_EQ(question.buttons, (QStringList{QStringLiteral("&Faire confiance à ce certificat"),
+                                                     QStringLiteral("&Refuser")}));
+            EXPECT_TRUE(part<QLabel>("lblSyncNote")->text().contains(first)) << "said on the page too";
+            EXPECT_TRUE(books().isEmpty());
+        },
+        "btnCancel");
+    EXPECT_TRUE(saved().certificate.isEmpty());
+
+    // Trusted: the address books are found, and Save keeps that certificate.
+    boxes.clear();
+    boxes.setNextAnswer(true);
+    withOptions([&] {
+        setUp();
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(lastBox().kind, ScriptedMessageBoxes::Kind::Risk);
+        EXPECT_TRUE(lastBox().text.contains(QStringLiteral("SHA-256 fingerprint: ") + first));
+        EXPECT_EQ(lastBox().buttons,
+                  (QStringList{QStringLiteral("&Trust this certificate"), QStringLiteral("&Refuse")}));
+        EXPECT_EQ(books(), QStringList{QStringLiteral("Contacts")});
+    });
+    const settings::SyncSettings account = saved();
+    EXPECT_EQ(QUrl(account.addressBook), server->addressBook());
+    EXPECT_EQ(account.certificate, first.toLower().remove(QLatin1Char(':')));
+    EXPECT_EQ(asked, 2);
+
+    // The window's syncs accept it.
+    EXPECT_TRUE(waitUntil([&] { return !keyring.passwords.empty(); }));
+    sync->readSettings();
+    boxes.clear();
+    sync->syncNow();
+    ASSERT_TRUE(waitUntil([&] { return results.size() == 1; }, 60000));
+    EXPECT_FALSE(results[0].error) << results[0].error->describe().toStdString();
+    EXPECT_EQ(lastBox().kind, ScriptedMessageBoxes::Kind::Information);
+
+    // Another certificate in its place: refused with what it is.
+    server->stop();
+    ASSERT_TRUE(server->useTls(&why)) << why.toStdString();
+    ASSERT_TRUE(server->start({}, &why)) << why.toStdString();
+    const QString second = fingerprintShown(*server);
+    ASSERT_NE(second, first);
+    sync->syncNow();
+    ASSERT_TRUE(waitUntil([&] { return results.size() == 2; }, 60000));
+    ASSERT_TRUE(results[1].error);
+    EXPECT_EQ(results[1].error->kind, carddav::SyncError::Kind::UntrustedCertificate);
+    EXPECT_EQ(lastBox().kind, ScriptedMessageBoxes::Kind::Error);
+    for (const QString& piece :
+         {QStringLiteral("Issued to: 127.0.0.1"), QStringLiteral("SHA-256 fingerprint: ") + second,
+          QStringLiteral("Options")}) {
+        EXPECT_TRUE(lastBox().text.contains(piece))
+            << piece.toStdString() << " in " << lastBox().text.toStdString();
+    }
+
+    // And by the setup, which asks about the new one; refused, the first stays.
+    boxes.clear();
+    withOptions([&] {
+        find();
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(lastBox().kind, ScriptedMessageBoxes::Kind::Risk);
+        EXPECT_TRUE(lastBox().text.contains(second));
+    });
+    EXPECT_EQ(saved().certificate, account.certificate);
 }

@@ -31,6 +31,8 @@ const char* kindName(widgets::ScriptedMessageBoxes::Kind kind)
         return "confirm";
     case widgets::ScriptedMessageBoxes::Kind::Error:
         return "error";
+    case widgets::ScriptedMessageBoxes::Kind::Risk:
+        return "risk";
     }
     return "?";
 }

@@ -13,23 +13,35 @@ QStringList ScriptedMessageBoxes::texts() const
 
 void ScriptedMessageBoxes::information(QWidget*, const QString& text)
 {
-    m_shown.push_back({Kind::Information, text});
+    m_shown.push_back({Kind::Information, text, {}});
 }
 
-bool ScriptedMessageBoxes::confirm(QWidget*, const QString& text)
+bool ScriptedMessageBoxes::answer(bool byDefault)
 {
-    m_shown.push_back({Kind::Confirm, text});
     if (m_answers.empty()) {
-        return true;
+        return byDefault;
     }
     const bool answer = m_answers.front();
     m_answers.pop_front();
     return answer;
 }
 
+bool ScriptedMessageBoxes::confirm(QWidget*, const QString& text)
+{
+    m_shown.push_back({Kind::Confirm, text, {}});
+    return answer(true);
+}
+
+bool ScriptedMessageBoxes::allowRisk(QWidget*, const QString& text, const QString& allow,
+                                     const QString& refuse)
+{
+    m_shown.push_back({Kind::Risk, text, {allow, refuse}});
+    return answer(false);
+}
+
 void ScriptedMessageBoxes::error(QWidget*, const QString& text)
 {
-    m_shown.push_back({Kind::Error, text});
+    m_shown.push_back({Kind::Error, text, {}});
 }
 
 } // namespace widgets

@@ -10,13 +10,15 @@
 namespace widgets {
 
 // The test seam for message boxes: records every box shown and answers
-// confirmations from a script (OK once the script runs out).
+// confirmations and risky questions from one script (once it runs out, OK to
+// a confirmation and the default refusal to a risky question).
 class ScriptedMessageBoxes : public MessageBoxes {
 public:
-    enum class Kind { Information, Confirm, Error };
+    enum class Kind { Information, Confirm, Error, Risk };
     struct Shown {
         Kind kind;
         QString text;
+        QStringList buttons; // a risky question's: the one that allows, then the one that refuses
     };
 
     void setNextAnswer(bool ok) { m_answers.push_back(ok); }
@@ -27,8 +29,12 @@ public:
     void information(QWidget* parent, const QString& text) override;
     bool confirm(QWidget* parent, const QString& text) override;
     void error(QWidget* parent, const QString& text) override;
+    bool allowRisk(QWidget* parent, const QString& text, const QString& allow,
+                   const QString& refuse) override;
 
 private:
+    bool answer(bool byDefault);
+
     QList<Shown> m_shown;
     std::deque<bool> m_answers;
 };

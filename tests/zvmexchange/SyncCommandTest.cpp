@@ -14,7 +14,9 @@
 #include "settings/SyncSettings.h"
 #include "zvmexchange/SyncCommand.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QSslCertificate>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +195,53 @@ TEST_F(SyncCommandTest, SyncGoesBothWaysAndSaysWhatItDid)
     EXPECT_EQ(run({"--sync"}), 0) << err;
     EXPECT_EQ(out, "0 received, 0 sent, 1 deleted here, 1 deleted on the server\n");
     EXPECT_EQ(phone.names(), (std::vector<std::string>{"Local Anne"}));
+}
+
+// A self-signed certificate: the setup stops with what it is and how to
+// accept it; accepted by its fingerprint, it is kept with the account and
+// the syncs take it, and another in its place is refused again.
+TEST_F(SyncCommandTest, AnUntrustedCertificateIsAcceptedByItsFingerprintAndItAlone)
+{
+    server = std::make_unique<DavServer>(DavServer::Kind::Radicale, true);
+    QString why;
+    ASSERT_TRUE(server->useTls(&why)) << why.toStdString();
+    ASSERT_TRUE(startServer());
+    auto fingerprint = [&] {
+        const QList<QSslCertificate> certificates = QSslCertificate::fromPath(server->certificate());
+        return certificates.size() == 1 ? certificates[0].digest(QCryptographicHash::Sha256) : QByteArray();
+    };
+    const QByteArray first = fingerprint();
+    ASSERT_FALSE(first.isEmpty());
+    const std::vector<std::string> setup = {"--sync-setup", serverAddress(), "anne", "--address-book",
+                                            "Contacts"};
+    terminal = true;
+
+    answers = {server->password().toStdString()};
+    EXPECT_EQ(run(setup), 1);
+    for (const std::string& said : {std::string("Issued to: 127.0.0.1"),
+                                    "SHA-256 fingerprint: " + first.toHex(':').toUpper().toStdString(),
+                                    "--accept-certificate " + first.toHex().toStdString()}) {
+        EXPECT_NE(err.find(said), std::string::npos) << said << " in " << err;
+    }
+    EXPECT_FALSE(settings::readSyncSettings(*registry).hasAccount());
+
+    answers = {server->password().toStdString()};
+    std::vector<std::string> accepting = setup;
+    accepting.insert(accepting.end(), {"--accept-certificate", first.toHex().toUpper().toStdString()});
+    EXPECT_EQ(run(accepting), 0) << err;
+    EXPECT_EQ(settings::readSyncSettings(*registry).certificate, QString::fromLatin1(first.toHex()));
+    terminal = false;
+    EXPECT_EQ(run({"--sync"}), 0) << err;
+
+    server->stop();
+    ASSERT_TRUE(server->useTls(&why)) << why.toStdString();
+    ASSERT_TRUE(startServer());
+    const QByteArray second = fingerprint();
+    ASSERT_NE(second, first);
+    EXPECT_EQ(run({"--sync"}), 1);
+    EXPECT_NE(err.find("SHA-256 fingerprint: " + second.toHex(':').toUpper().toStdString()),
+              std::string::npos)
+        << err;
 }
 
 TEST_F(SyncCommandTest, AWrongPasswordIsSaidAndNeverKept)
