@@ -10,6 +10,15 @@
 //
 // Target: the sync of 10 changes takes under 1 s, and fetches only the cards
 // that changed (the sync-collection report, then a multiget of those).
+//
+// Each sync also reports how long each of its steps took ("read_ms" ...
+// "save_ms"). With 10,000 cards Radicale spends most of the time: it reads
+// every card's history entry to answer the sync-collection report, and on
+// every PUT scans its history folder under a lock that lets one write in at
+// a time, so the client's four PUTs at once are answered one after another.
+// Xandikos is not timed here: it finds each card of a multiget by walking
+// the whole collection, and takes longer than Radicale for each PUT: a first
+// sync of 10,000 cards from it takes more than half an hour.
 #include "DavServer.h"
 #include "bench/BookGenerator.h"
 #include "book/ContactBook.h"
@@ -57,11 +66,61 @@ Fixture& fixture()
     return f;
 }
 
-carddav::SyncResult sync(book::ContactBook& book, const DavServer& server)
+using Clock = std::chrono::steady_clock;
+
+// A sync, and when each of its steps ended, in milliseconds from its start,
+// as its progress reaches the thread that started it.
+struct TimedSync {
+    carddav::SyncResult result;
+    double read = 0;    // the book's contacts handed over, the state file read
+    double asked = 0;   // the address book asked about (PROPFIND)
+    double listed = 0;  // what changed there learnt (sync-collection report, else every ETag)
+    double fetched = 0; // the cards needed fetched (multiget reports)
+    double sent = 0;    // planned, and the changes sent (PUT, DELETE)
+    double total = 0;   // the book changed and the state file saved
+};
+
+TimedSync sync(book::ContactBook& book, const DavServer& server)
 {
+    using Phase = carddav::SyncProgress::Phase;
     carddav::SyncSession session(book, carddav::SyncAccount{server.addressBook(), server.user(), {}},
                                  server.password(), {});
+    TimedSync timed;
     std::optional<carddav::SyncResult> result;
+    const Clock::time_point start = Clock::now();
+    const auto now = [start] {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    std::optional<Phase> last;
+    QObject::connect(&session, &carddav::SyncSession::progressed, [&](const carddav::SyncProgress& p) {
+        const double at = now();
+        if (p.phase == Phase::Receiving) {
+            timed.fetched = at; // until the last of them
+        }
+        if (p.phase == last) {
+            return;
+        }
+        switch (p.phase) {
+        case Phase::Connecting:
+            timed.read = at;
+            break;
+        case Phase::Listing:
+            timed.asked = at;
+            break;
+        case Phase::Receiving:
+            timed.listed = at;
+            break;
+        case Phase::Applying:
+        case Phase::Saving:
+            if (last == Phase::Receiving || last == Phase::Sending) {
+                timed.sent = at;
+            }
+            break;
+        case Phase::Sending:
+            break;
+        }
+        last = p.phase;
+    });
     QEventLoop loop;
     QObject::connect(&session, &carddav::SyncSession::finished, &loop, [&](const carddav::SyncResult& r) {
         result = r;
@@ -71,17 +130,35 @@ carddav::SyncResult sync(book::ContactBook& book, const DavServer& server)
     while (!result) {
         loop.exec();
     }
-    return *result;
+    timed.total = now();
+    timed.result = *result;
+    return timed;
 }
 
-void report(benchmark::State& state, const carddav::SyncResult& result, double seconds)
+// Adds to a counter given as the mean of the iterations.
+void addToMean(benchmark::State& state, const char* name, double value)
 {
-    state.SetIterationTime(seconds);
+    state.counters.try_emplace(name, 0.0, benchmark::Counter::kAvgIterations).first->second.value += value;
+}
+
+// The sync's time, its counts, and the milliseconds of each step (the
+// server's answers are most of "list_ms", "fetch_ms" and "send_ms").
+void report(benchmark::State& state, const TimedSync& timed)
+{
+    const carddav::SyncResult& result = timed.result;
+    state.SetIterationTime(timed.total / 1000);
     state.counters["received"] = static_cast<double>(result.summary.received);
     state.counters["sent"] = static_cast<double>(result.summary.sent);
     if (result.error) {
         state.SkipWithError(result.error->describe().toStdString().c_str());
+        return;
     }
+    addToMean(state, "read_ms", timed.read);
+    addToMean(state, "ask_ms", timed.asked - timed.read);
+    addToMean(state, "list_ms", timed.listed - timed.asked);
+    addToMean(state, "fetch_ms", timed.fetched - timed.listed);
+    addToMean(state, "send_ms", timed.sent - timed.fetched);
+    addToMean(state, "save_ms", timed.total - timed.sent);
 }
 
 void BM_FirstSyncIntoAnEmptyServer(benchmark::State& state)
@@ -103,10 +180,7 @@ void BM_FirstSyncIntoAnEmptyServer(benchmark::State& state)
         QuietView view;
         book::ContactBook book(view);
         book.OpenFile(path);
-        const auto start = std::chrono::steady_clock::now();
-        const carddav::SyncResult result = sync(book, server);
-        report(state, result,
-               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        report(state, sync(book, server));
         book.CloseAll();
     }
 }
@@ -149,10 +223,7 @@ void BM_FirstSyncIntoAnEmptyBook(benchmark::State& state)
         QuietView view;
         book::ContactBook book(view);
         book.OpenFile(f.emptyBook);
-        const auto start = std::chrono::steady_clock::now();
-        const carddav::SyncResult result = sync(book, *f.server);
-        report(state, result,
-               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        report(state, sync(book, *f.server));
         book.CloseAll();
     }
 }
@@ -200,10 +271,7 @@ void BM_TenChangesOnTenThousandCards(benchmark::State& state)
             other.send({"PUT", url, card, "text/vcard", {}}, [&](carddav::DavReply) { loop.quit(); });
             loop.exec();
         }
-        const auto start = std::chrono::steady_clock::now();
-        const carddav::SyncResult result = sync(book, *f.server);
-        report(state, result,
-               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        report(state, sync(book, *f.server));
         book.CloseAll();
     }
 }
