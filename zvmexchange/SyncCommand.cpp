@@ -127,8 +127,8 @@ std::string failureText(const carddav::SyncError& error)
 {
     std::string said = text(error.describeInFull());
     if (error.kind == carddav::SyncError::Kind::UntrustedCertificate) {
+        said += '\n';
         said +=
-            "\n" +
             say(QT_TRANSLATE_NOOP("SyncCommand",
                                   "If you trust it, set the account up again with --accept-certificate %1"),
                 QString::fromLatin1(error.certificate.fingerprint));
