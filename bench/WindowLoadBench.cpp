@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -141,29 +142,24 @@ void BM_SearchAsYouType(benchmark::State& state)
         {"erasing", "dupont\b\b\b\b\b"},
     };
     const Typing& typing = typings[state.range(0)];
-    std::vector<double> keys;      // every key's milliseconds
-    std::vector<double> firstKeys; // the first key of each round
-    // The memory each round takes over the whole list's, measured afresh:
-    // the pages freed before it are given back first, so that memory kept
-    // from an earlier round neither hides its growth nor counts as its own.
-    // The peak resident memory takes in what a key holds only while it
-    // runs; the heap in use after each key is what the search keeps. The
-    // most of every round of the typing, the first included.
+    std::vector<double> keys;          // every key's milliseconds
+    std::vector<double> firstKeys;     // the first key of each search, as a user's next search finds it
+    std::vector<double> coldFirstKeys; // the first key after the heap has given its free pages back
+    // Each round types twice. First with the heap's free pages given back,
+    // so that memory kept from an earlier round neither hides its growth
+    // nor counts as its own: the memory the search takes, and its first key
+    // as the session's first search pays it, touching fresh pages. Then
+    // again at once, as every later search runs. The peak resident memory
+    // takes in what a key holds only while it runs; the heap in use after
+    // each key is what the search keeps. The most of every round of the
+    // typing, the first included.
     static double peakGrowths[std::size(typings)] = {};
     static double heldGrowths[std::size(typings)] = {};
     double& peakGrowth = peakGrowths[state.range(0)];
     double& heldGrowth = heldGrowths[state.range(0)];
-    for (auto _ : state) {
-        state.PauseTiming();
-        field->clear();
-        field->setFocus();
-        QCoreApplication::processEvents();
-        bench::trimHeap();
-        const bool peakKnown = bench::resetPeakResident();
-        const long residentBefore = bench::residentKilobytes();
-        const std::size_t heapBefore = bench::heapInUseBytes();
-        std::size_t heapMost = heapBefore;
-        state.ResumeTiming();
+    // Types the keys from an empty field; the milliseconds of each key.
+    auto type = [&](const std::function<void()>& afterKey) {
+        std::vector<double> took;
         for (const char* key = typing.keys; *key; ++key) {
             const auto start = std::chrono::steady_clock::now();
             if (*key == '\b') {
@@ -173,13 +169,28 @@ void BM_SearchAsYouType(benchmark::State& state)
             }
             w.list->viewport()->repaint();
             QCoreApplication::processEvents();
-            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-            (key == typing.keys ? firstKeys : keys).push_back(took.count());
-            if (key == typing.keys) {
-                keys.push_back(took.count());
-            }
-            heapMost = std::max(heapMost, bench::heapInUseBytes());
+            took.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            afterKey();
         }
+        return took;
+    };
+    auto emptyField = [&] {
+        field->clear();
+        field->setFocus();
+        QCoreApplication::processEvents();
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        emptyField();
+        bench::trimHeap();
+        const bool peakKnown = bench::resetPeakResident();
+        const long residentBefore = bench::residentKilobytes();
+        const std::size_t heapBefore = bench::heapInUseBytes();
+        std::size_t heapMost = heapBefore;
+        state.ResumeTiming();
+        const std::vector<double> cold =
+            type([&] { heapMost = std::max(heapMost, bench::heapInUseBytes()); });
         state.PauseTiming();
         if (!peakKnown) {
             state.SkipWithError("the peak resident memory cannot be reset");
@@ -188,7 +199,12 @@ void BM_SearchAsYouType(benchmark::State& state)
         peakGrowth = std::max(peakGrowth,
                               static_cast<double>(bench::peakResidentKilobytes() - residentBefore) / 1024.0);
         heldGrowth = std::max(heldGrowth, static_cast<double>(heapMost - heapBefore) / (1024.0 * 1024.0));
+        coldFirstKeys.push_back(cold.front());
+        emptyField();
         state.ResumeTiming();
+        const std::vector<double> warm = type([] {});
+        firstKeys.push_back(warm.front());
+        keys.insert(keys.end(), warm.begin(), warm.end());
     }
     field->clear();
     auto median = [](std::vector<double> v) {
@@ -198,6 +214,7 @@ void BM_SearchAsYouType(benchmark::State& state)
     state.counters["key_median_ms"] = median(keys);
     state.counters["key_max_ms"] = keys.empty() ? 0.0 : *std::max_element(keys.begin(), keys.end());
     state.counters["first_key_median_ms"] = median(firstKeys);
+    state.counters["cold_first_key_median_ms"] = median(coldFirstKeys);
     // The most any round took, in MiB, as the tenth of the file's size.
     state.counters["peak_growth_MiB"] = peakGrowth;
     state.counters["held_MiB"] = heldGrowth;
