@@ -162,7 +162,7 @@ void SyncSettingsBox::saved()
 
 void SyncSettingsBox::retranslateUi()
 {
-    lblSyncServer->setText(tr("&Server address"));
+    lblSyncServer->setText(tr("Se&rver address"));
     lblSyncUser->setText(tr("&User name"));
     btnSyncFind->setText(tr("&Find address books"));
     lblSyncBook->setText(tr("Address &book"));

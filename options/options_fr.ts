@@ -78,10 +78,6 @@
         <translation>Le mot de passe n&apos;a pas pu être gardé dans le trousseau (%1).</translation>
     </message>
     <message>
-        <source>&amp;Server address</source>
-        <translation>Adresse du &amp;serveur</translation>
-    </message>
-    <message>
         <source>&amp;User name</source>
         <translation>Nom d&apos;&amp;utilisateur</translation>
     </message>
@@ -136,6 +132,10 @@
     <message>
         <source>&amp;Refuse</source>
         <translation>&amp;Refuser</translation>
+    </message>
+    <message>
+        <source>Se&amp;rver address</source>
+        <translation>Adresse du se&amp;rveur</translation>
     </message>
 </context>
 </TS>

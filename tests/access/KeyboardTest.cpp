@@ -1,3 +1,4 @@
+#include "EveryPage.h"
 #include "EveryWindow.h"
 #include "QtPrinting.h"
 #include "UserInput.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <map>
 #include <set>
 
 // Everything from the keyboard: Tab visits every window's controls in their
@@ -185,6 +188,51 @@ TEST_F(KeyboardTest, EveryCommandButtonHasAnAcceleratorOfItsOwnInEitherLanguage)
                     << window.name << ": " << text.toStdString() << " shares its accelerator, language "
                     << language;
             }
+        }
+    }
+}
+
+// The accelerator letter of a control's text; none when it has none.
+QChar acceleratorOf(const QString& text)
+{
+    for (qsizetype at = text.indexOf(QLatin1Char('&')); at >= 0 && at + 1 < text.size();
+         at = text.indexOf(QLatin1Char('&'), at + 2)) {
+        if (text.at(at + 1) != QLatin1Char('&')) {
+            return text.at(at + 1).toLower();
+        }
+    }
+    return {};
+}
+
+TEST_F(KeyboardTest, NoTwoControlsShownTogetherShareAnAcceleratorInEitherLanguage)
+{
+    for (const int language : {locale::kEnglish, locale::kFrench}) {
+        speak(language);
+        for (const Window& window : windows()) {
+            QWidget& shown = (this->*window.open)();
+            forEveryPage(shown, [&](const QString& page) {
+                // Buttons and check boxes by their own text, fields by their label's.
+                std::map<QChar, QString> owners;
+                auto claim = [&](QWidget* control, const QString& text) {
+                    const QChar letter = acceleratorOf(text);
+                    if (letter.isNull() || control->window() != &shown || !control->isVisibleTo(&shown)) {
+                        return;
+                    }
+                    const auto [owner, first] = owners.emplace(letter, text);
+                    EXPECT_TRUE(first)
+                        << window.name << " " << page.toStdString() << ": \"" << text.toStdString()
+                        << "\" and \"" << owner->second.toStdString() << "\" share Alt+"
+                        << QString(letter).toStdString() << ", language " << language;
+                };
+                for (QAbstractButton* button : shown.findChildren<QAbstractButton*>()) {
+                    claim(button, button->text());
+                }
+                for (QLabel* label : shown.findChildren<QLabel*>()) {
+                    if (label->buddy()) {
+                        claim(label, label->text());
+                    }
+                }
+            });
         }
     }
 }
