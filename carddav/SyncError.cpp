@@ -19,7 +19,10 @@ QString fingerprintPairs(const QByteArray& hex)
 
 QString dateText(const QDateTime& when)
 {
-    return when.isValid() ? QLocale().toString(when.toUTC().date(), QLocale::ShortFormat)
+    // Dates written as the language of the words around them writes them.
+    const QLocale language(QCoreApplication::translate(
+        "SyncError", "en", "the locale whose way of writing dates the texts use"));
+    return when.isValid() ? language.toString(when.toUTC().date(), QLocale::ShortFormat)
                           : QStringLiteral("?");
 }
 

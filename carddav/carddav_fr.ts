@@ -79,6 +79,11 @@
         <source>What is wrong with it: %1</source>
         <translation>Ce qui ne va pas : %1</translation>
     </message>
+    <message>
+        <source>en</source>
+        <comment>the locale whose way of writing dates the texts use</comment>
+        <translation>fr</translation>
+    </message>
 </context>
 <context>
     <name>SyncOptions</name>

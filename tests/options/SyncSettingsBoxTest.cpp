@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QSslCertificate>
 #include <QTabWidget>
@@ -232,11 +233,14 @@ TEST_F(SyncSettingsBoxTest, AnUntrustedCertificateIsRefusedUntilTheUserTrustsTha
             const ScriptedMessageBoxes::Shown question = lastBox();
             EXPECT_EQ(question.kind, ScriptedMessageBoxes::Kind::Risk);
             for (const QString& piece :
-                 {QStringLiteral("Délivré à : 127.0.0.1"), QStringLiteral("Valide du "),
-                  QStringLiteral("Empreinte SHA-256 : ") + first}) {
+                 {QStringLiteral("Délivré à : 127.0.0.1"), QStringLiteral("Empreinte SHA-256 : ") + first}) {
                 EXPECT_TRUE(question.text.contains(piece))
                     << piece.toStdString() << " in " << question.text.toStdString();
             }
+            // Its dates as French writes them.
+            EXPECT_TRUE(question.text.contains(
+                QRegularExpression(QStringLiteral("Valide du \\d\\d/\\d\\d/\\d{4} au \\d\\d/\\d\\d/\\d{4}"))))
+                << question.text.toStdString();
             EXPECT_EQ(question.buttons, (QStringList{QStringLiteral("&Faire confiance à ce certificat"),
                                                      QStringLiteral("&Refuser")}));
             EXPECT_TRUE(part<QLabel>("lblSyncNote")->text().contains(first)) << "said on the page too";
