@@ -1,19 +1,14 @@
 #include "app/Program.h"
 
-#include "about/AboutDialog.h"
 #include "app/BookFolder.h"
 #include "app/MainWindow.h"
 #include "app/ProgramSettings.h"
+#include "app/ProgramWindows.h"
 #include "app/SingleInstance.h"
 #include "app/StartTexts.h"
-#include "app/SyncActions.h"
 #include "carddav/CredentialStore.h"
 #include "locale/ListOrder.h"
 #include "locale/Translations.h"
-#include "options/OptionsDialog.h"
-#include "options/PasswordDialog.h"
-#include "options/SyncSettingsBox.h"
-#include "print/PrintDialog.h"
 #include "printer/QtPrinter.h"
 #include "telephony/LineConfiguration.h"
 #include "telephony/Telephony.h"
@@ -111,19 +106,7 @@ int runAddressBook(int argc, char** argv, const std::function<void(MainWindow&)>
     frmMain.setPreload(&*preload);
     frmMain.setTelephony(telephony);
     application.setWindowIcon(frmMain.windowIcon());
-    about::AboutDialog frmAbout(desktop, frmMain);
-    ::options::OptionsDialog frmOptions(settings, messages, translations, frmMain, frmAbout,
-                                        frmMain.book().header());
-    print::PrintDialog frmPrint(frmMain.book(), printer, messages, &frmMain);
-    ::options::PasswordDialog frmPasswordDlg(settings, messages);
-    frmOptions.setPasswordDialog(frmPasswordDlg);
-    frmMain.setOptionsDialog(frmOptions);
-    frmMain.setPrintDialog(&frmPrint);
-    frmMain.setPasswordDialog(frmPasswordDlg);
-    frmOptions.addPage(new ::options::SyncSettingsBox(messages, keyring));
-    // The sync's account is read again once Options closes.
-    auto* sync = new SyncActions(frmMain, messages, keyring);
-    QObject::connect(&frmOptions, &QDialog::finished, sync, &SyncActions::readSettings);
+    const ProgramWindows windows(frmMain, settings, messages, translations, desktop, printer, keyring);
     QObject::connect(&frmMain, &MainWindow::exitRequested, &application, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     if (beforeShow) {

@@ -270,10 +270,10 @@ TEST_F(KeyboardTest, EachToolbarCommandRunsFromItsAccelerator)
             child<QLineEdit>(main(), "txtLastName")->setText(QStringLiteral("Dupont"));
         }
         if (c.key == Qt::Key_P) {
-            closeWhenShown(frmPrint.get(), printShown);
+            closeWhenShown(frmPrint, printShown);
         }
         if (c.key == Qt::Key_O) {
-            closeWhenShown(frmOptions.get(), optionsShown);
+            closeWhenShown(frmOptions, optionsShown);
         }
         QTest::keyClick(QApplication::focusWidget(), c.key, Qt::AltModifier);
         EXPECT_TRUE(waitUntil(c.ran));

@@ -2,15 +2,10 @@
 
 #include "Fixtures.h"
 #include "SimulatedLine.h"
-#include "about/AboutDialog.h"
 #include "app/MainWindow.h"
-#include "app/SyncActions.h"
+#include "app/ProgramWindows.h"
 #include "convert/ConverterWindow.h"
 #include "dialer/DialerWindow.h"
-#include "options/OptionsDialog.h"
-#include "options/PasswordDialog.h"
-#include "options/SyncSettingsBox.h"
-#include "print/PrintDialog.h"
 #include "telephony/Telephony.h"
 
 #include <QCoreApplication>
@@ -56,18 +51,12 @@ EveryWindow::EveryWindow(int language, Birthdays birthdays)
 
     frmMain = std::make_unique<app::MainWindow>(settings, boxes, translations);
     frmMain->setTelephony(*telephony);
-    frmAbout = std::make_unique<about::AboutDialog>(desktop, *frmMain);
-    frmOptions = std::make_unique<options::OptionsDialog>(settings, boxes, translations, *frmMain, *frmAbout,
-                                                          frmMain->book().header());
-    frmPrint = std::make_unique<print::PrintDialog>(frmMain->book(), printer, boxes, frmMain.get());
-    frmPasswordDlg = std::make_unique<options::PasswordDialog>(settings, boxes);
-    frmOptions->setPasswordDialog(*frmPasswordDlg);
-    frmMain->setOptionsDialog(*frmOptions);
-    frmMain->setPrintDialog(frmPrint.get());
-    frmMain->setPasswordDialog(*frmPasswordDlg);
-    frmOptions->addPage(new options::SyncSettingsBox(boxes, keyring));
-    auto* sync = new app::SyncActions(*frmMain, boxes, keyring);
-    QObject::connect(frmOptions.get(), &QDialog::finished, sync, &app::SyncActions::readSettings);
+    windowsOfMain = std::make_unique<app::ProgramWindows>(*frmMain, settings, boxes, translations, desktop,
+                                                          printer, keyring);
+    frmAbout = &windowsOfMain->frmAbout;
+    frmOptions = &windowsOfMain->frmOptions;
+    frmPrint = &windowsOfMain->frmPrint;
+    frmPasswordDlg = &windowsOfMain->frmPasswordDlg;
     shown(*frmMain);
     converter = std::make_unique<convert::ConverterWindow>(boxes);
 }

@@ -24,7 +24,8 @@ class AboutDialog;
 }
 namespace app {
 class MainWindow;
-}
+class ProgramWindows;
+} // namespace app
 namespace convert {
 class ConverterWindow;
 }
@@ -95,9 +96,11 @@ protected:
     std::unique_ptr<telephony::Telephony> telephony;
 
     std::unique_ptr<app::MainWindow> frmMain;
-    std::unique_ptr<about::AboutDialog> frmAbout;
-    std::unique_ptr<options::OptionsDialog> frmOptions;
-    std::unique_ptr<print::PrintDialog> frmPrint;
-    std::unique_ptr<options::PasswordDialog> frmPasswordDlg;
+    // The windows it opens, made and wired as the program makes them.
+    std::unique_ptr<app::ProgramWindows> windowsOfMain;
+    about::AboutDialog* frmAbout = nullptr;
+    options::OptionsDialog* frmOptions = nullptr;
+    print::PrintDialog* frmPrint = nullptr;
+    options::PasswordDialog* frmPasswordDlg = nullptr;
     std::unique_ptr<convert::ConverterWindow> converter;
 };
