@@ -1,5 +1,4 @@
 #include "AccessibleEventSpy.h"
-#include "EveryPage.h"
 #include "EveryWindow.h"
 #include "QtPrinting.h"
 #include "SimulatedLine.h"
@@ -109,16 +108,8 @@ class AccessibleTreeTest : public ::testing::Test, public EveryWindow {};
 
 TEST_F(AccessibleTreeTest, EveryInteractiveElementHasANameAndARoleInEitherLanguage)
 {
-    for (const int language : {locale::kEnglish, locale::kFrench}) {
-        speak(language);
-        for (const Window& window : windows()) {
-            QWidget& shown = (this->*window.open)();
-            forEveryPage(shown, [&](const QString& page) {
-                EXPECT_EQ(unnamed(shown), QStringList())
-                    << window.name << " " << page.toStdString() << ", language " << language;
-            });
-        }
-    }
+    forEveryPageInEitherLanguage(
+        [](QWidget& shown, const std::string& where) { EXPECT_EQ(unnamed(shown), QStringList()) << where; });
 }
 
 TEST_F(AccessibleTreeTest, ControlsAreNamedAsTheWindowShowsThemAndFollowTheLanguage)

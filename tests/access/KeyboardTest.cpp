@@ -1,4 +1,3 @@
-#include "EveryPage.h"
 #include "EveryWindow.h"
 #include "QtPrinting.h"
 #include "UserInput.h"
@@ -206,35 +205,28 @@ QChar acceleratorOf(const QString& text)
 
 TEST_F(KeyboardTest, NoTwoControlsShownTogetherShareAnAcceleratorInEitherLanguage)
 {
-    for (const int language : {locale::kEnglish, locale::kFrench}) {
-        speak(language);
-        for (const Window& window : windows()) {
-            QWidget& shown = (this->*window.open)();
-            forEveryPage(shown, [&](const QString& page) {
-                // Buttons and check boxes by their own text, fields by their label's.
-                std::map<QChar, QString> owners;
-                auto claim = [&](QWidget* control, const QString& text) {
-                    const QChar letter = acceleratorOf(text);
-                    if (letter.isNull() || control->window() != &shown || !control->isVisibleTo(&shown)) {
-                        return;
-                    }
-                    const auto [owner, first] = owners.emplace(letter, text);
-                    EXPECT_TRUE(first)
-                        << window.name << " " << page.toStdString() << ": \"" << text.toStdString()
-                        << "\" and \"" << owner->second.toStdString() << "\" share Alt+"
-                        << QString(letter).toStdString() << ", language " << language;
-                };
-                for (QAbstractButton* button : shown.findChildren<QAbstractButton*>()) {
-                    claim(button, button->text());
-                }
-                for (QLabel* label : shown.findChildren<QLabel*>()) {
-                    if (label->buddy()) {
-                        claim(label, label->text());
-                    }
-                }
-            });
+    forEveryPageInEitherLanguage([](QWidget& shown, const std::string& where) {
+        // Buttons and check boxes by their own text, fields by their label's.
+        std::map<QChar, QString> owners;
+        auto claim = [&](QWidget* control, const QString& text) {
+            const QChar letter = acceleratorOf(text);
+            if (letter.isNull() || control->window() != &shown || !control->isVisibleTo(&shown)) {
+                return;
+            }
+            const auto [owner, first] = owners.emplace(letter, text);
+            EXPECT_TRUE(first) << where << ": \"" << text.toStdString() << "\" and \""
+                               << owner->second.toStdString() << "\" share Alt+"
+                               << QString(letter).toStdString();
+        };
+        for (QAbstractButton* button : shown.findChildren<QAbstractButton*>()) {
+            claim(button, button->text());
         }
-    }
+        for (QLabel* label : shown.findChildren<QLabel*>()) {
+            if (label->buddy()) {
+                claim(label, label->text());
+            }
+        }
+    });
 }
 
 TEST_F(KeyboardTest, EachToolbarCommandRunsFromItsAccelerator)

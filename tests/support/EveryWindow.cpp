@@ -1,4 +1,5 @@
 #include "EveryWindow.h"
+#include "EveryPage.h"
 
 #include "Fixtures.h"
 #include "SimulatedLine.h"
@@ -125,4 +126,19 @@ void EveryWindow::speak(int language)
 {
     translations.setLanguage(language);
     QCoreApplication::processEvents();
+}
+
+void EveryWindow::forEveryPageInEitherLanguage(
+    const std::function<void(QWidget& shown, const std::string& where)>& check)
+{
+    for (const int language : {locale::kEnglish, locale::kFrench}) {
+        speak(language);
+        for (const Window& window : windows()) {
+            QWidget& shown = (this->*window.open)();
+            forEveryPage(shown, [&](const QString& page) {
+                check(shown, std::string(window.name) + " " + page.toStdString() + ", language " +
+                                 std::to_string(language));
+            });
+        }
+    }
 }

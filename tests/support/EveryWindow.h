@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,6 +75,11 @@ public:
     // Switches the program's language as the Options dialog does, the open
     // windows told at once.
     void speak(int language);
+
+    // Runs `check` on each page of each window above, in English and then in
+    // French; `where` names the window, the page and the language.
+    void
+    forEveryPageInEitherLanguage(const std::function<void(QWidget& shown, const std::string& where)>& check);
 
     template <typename T = QWidget> static T* child(QWidget& window, const char* name)
     {
