@@ -16,6 +16,7 @@ packages=(
     desktop-file-utils appstream lintian man-db dpkg-dev file
     qtkeychain-qt6-dev
     radicale xandikos vdirsyncer python3 openssl
+    cyrus-imapd cyrus-caldav sasl2-bin
     python3-icalendar
     dbus dbus-x11 gnome-keyring
 )

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -109,9 +110,15 @@ TEST_P(Interop, ChangesInAFolderSyncedByVdirsyncerArriveInTheBookAndTheReverse)
     ASSERT_FALSE(other.fileOf(QStringLiteral("Baker")).isEmpty());
 
     // Changed in the folder: one card edited, one added, one removed.
-    QByteArray annCard = Vdirsyncer::read(ann);
-    annCard.replace("TEL;TYPE=home,voice:01", "TEL;TYPE=home,voice:01 from the folder");
-    Vdirsyncer::write(ann, annCard);
+    // Servers write a card's parameters each their own way ("TYPE=home,voice",
+    // "TYPE=home;TYPE=voice"): the number is edited on whatever line holds it.
+    const QString annCard = QString::fromUtf8(Vdirsyncer::read(ann));
+    QString editedCard = annCard;
+    editedCard.replace(QRegularExpression(QStringLiteral("^(TEL[^:\\r\\n]*:01)(\\r?)$"),
+                                          QRegularExpression::MultilineOption),
+                       QStringLiteral("\\1 from the folder\\2"));
+    ASSERT_NE(editedCard, annCard) << annCard.toStdString();
+    Vdirsyncer::write(ann, editedCard.toUtf8());
     Vdirsyncer::write(other.folder() + QStringLiteral("/carl.vcf"),
                       phoneCard(QStringLiteral("Clark"), QStringLiteral("Carl"), QStringLiteral("03")));
     QFile::remove(other.fileOf(QStringLiteral("Baker")));
@@ -137,7 +144,7 @@ TEST_P(Interop, ChangesInAFolderSyncedByVdirsyncerArriveInTheBookAndTheReverse)
     EXPECT_FALSE(other.fileOf(QStringLiteral("Dupont")).isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, Interop, ::testing::Values(Kind::Radicale, Kind::Xandikos),
+INSTANTIATE_TEST_SUITE_P(Servers, Interop, ::testing::Values(Kind::Radicale, Kind::Xandikos, Kind::Cyrus),
                          [](const ::testing::TestParamInfo<Kind>& info) {
                              return DavServer::name(info.param);
                          });

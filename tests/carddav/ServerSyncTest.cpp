@@ -1,4 +1,4 @@
-// Syncs against real servers, Radicale and Xandikos, each started by the test
+// Syncs against real servers, Radicale, Xandikos and Cyrus, each started by the test
 // on 127.0.0.1 with a storage folder, a user and a port of its own.
 #include "DavServer.h"
 #include "FaultyFileSystem.h"
@@ -363,7 +363,8 @@ TEST_P(ServerSync, CancelStopsCleanlyAndTheNextSyncFinishes)
     expectSameOnBothSides(book, all);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, ServerSync, ::testing::Values(Kind::Radicale, Kind::Xandikos), nameOf);
+INSTANTIATE_TEST_SUITE_P(Servers, ServerSync, ::testing::Values(Kind::Radicale, Kind::Xandikos, Kind::Cyrus),
+                         nameOf);
 
 TEST(Transport, ThePasswordTravelsEncryptedOrStaysOnThisMachine)
 {

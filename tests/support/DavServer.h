@@ -19,20 +19,22 @@ struct DavFaults {
 
 // A CardDAV server from Debian, started for a test on 127.0.0.1 with a free
 // port, a storage folder of its own and one user with a password, and
-// stopped when dropped. Radicale checks the user itself; Xandikos has no
-// authentication of its own and is put behind the loopback proxy
-// (dav-proxy.py) that checks it, as a deployment puts it behind a web server.
+// stopped when dropped. Radicale and Cyrus check the user themselves;
+// Xandikos has no authentication of its own and is put behind the loopback
+// proxy (dav-proxy.py) that checks it, as a deployment puts it behind a web
+// server. Cyrus is the IMAP server's CardDAV service: its services run as
+// the "cyrus" user, so it is started only by root (or by that user).
 // The proxy stands in front of either, so that it can misbehave on request
 // and the address stays the same from one start to the next; a benchmark may
 // reach Radicale directly.
 class DavServer {
 public:
-    enum class Kind { Radicale, Xandikos };
-    static const char* name(Kind kind) { return kind == Kind::Radicale ? "Radicale" : "Xandikos"; }
+    enum class Kind { Radicale, Xandikos, Cyrus };
+    static const char* name(Kind kind);
     // The program a kind needs, when it is not installed (the reason to skip).
     static std::optional<QString> missing(Kind kind);
 
-    // `direct`: Radicale without the proxy (no faults can be asked for).
+    // `direct`: Radicale or Cyrus without the proxy (no faults can be asked for).
     explicit DavServer(Kind kind, bool direct = false);
     ~DavServer();
     DavServer(const DavServer&) = delete;
@@ -69,11 +71,15 @@ public:
 
 private:
     bool startServer(QString* error);
+    bool startRadicale(QString* error);
+    bool startCyrus(QString* error);
+    bool makeCyrusUser(QString* error);
     bool startProxy(const DavFaults& faults, QString* error);
     Kind m_kind;
     QTemporaryDir m_dir;
     int m_serverPort = 0;
     int m_frontPort = 0;
+    int m_imapPort = 0; // Cyrus's IMAP service, through which its user is made
     bool m_direct = false;
     bool m_tls = false;
     std::unique_ptr<QProcess> m_server;
