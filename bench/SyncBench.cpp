@@ -1,12 +1,15 @@
-// Syncing with Radicale, started on a loopback port: the first sync of a
-// book into an empty address book, the first sync of a 10,000-card address
-// book into an empty book, and a sync of 10 changes (5 on each side) on those
-// 10,000 cards.
+// Syncing with a server started on a loopback port, Radicale and Cyrus
+// (the IMAP server's CardDAV service): the first sync of a book into an
+// empty address book, the first sync of a 10,000-card address book into an
+// empty book, and a sync of 10 changes (5 on each side) on those 10,000
+// cards.
 //
 // Radicale itself takes longer for each card it stores as its address book
-// grows (its storage checks the collection on every PUT), so the first sync
-// into an empty address book is timed with 1,000 contacts; the 10,000-card
-// address book is put into Radicale's storage folder before it starts.
+// grows (its storage checks the collection on every PUT), so its first sync
+// into an empty address book is timed with 1,000 contacts, and its
+// 10,000-card address book is put into its storage folder before it starts.
+// Cyrus keeps its cards in mailboxes indexed in a database: its address book
+// is the one the first sync of 10,000 contacts fills.
 //
 // Target: the sync of 10 changes takes under 1 s, and fetches only the cards
 // that changed (the sync-collection report, then a multiget of those).
@@ -16,6 +19,8 @@
 // every card's history entry to answer the sync-collection report, and on
 // every PUT scans its history folder under a lock that lets one write in at
 // a time, so the client's four PUTs at once are answered one after another.
+// Cyrus answers the report from its index of changes, and each PUT in a few
+// milliseconds.
 // Xandikos is not timed here: it finds each card of a multiget by walking
 // the whole collection, and takes longer than Radicale for each PUT: a first
 // sync of 10,000 cards from it takes more than half an hour.
@@ -36,6 +41,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -60,10 +66,11 @@ struct Fixture {
     std::string emptyBook; // the book the 10,000 cards come into
 };
 
-Fixture& fixture()
+// One for each kind of server.
+Fixture& fixture(DavServer::Kind kind)
 {
-    static Fixture f;
-    return f;
+    static std::map<DavServer::Kind, Fixture> fixtures;
+    return fixtures[kind];
 }
 
 using Clock = std::chrono::steady_clock;
@@ -161,62 +168,88 @@ void report(benchmark::State& state, const TimedSync& timed)
     addToMean(state, "save_ms", timed.total - timed.sent);
 }
 
+using Kind = DavServer::Kind;
+
+Kind kindOf(const benchmark::State& state)
+{
+    return static_cast<Kind>(state.range(0));
+}
+
+// Starts a server of the kind, straight on its port; null with the reason
+// given to `state` when it cannot.
+std::unique_ptr<DavServer> startServer(benchmark::State& state, const std::vector<QByteArray>& preloaded = {})
+{
+    const Kind kind = kindOf(state);
+    if (auto why = DavServer::missing(kind)) {
+        state.SkipWithError(why->toStdString().c_str());
+        return nullptr;
+    }
+    auto server = std::make_unique<DavServer>(kind, true);
+    QString error;
+    if ((!preloaded.empty() && !server->preload(preloaded)) || !server->start(DavFaults(), &error)) {
+        state.SkipWithError(("no server: " + error.toStdString()).c_str());
+        return nullptr;
+    }
+    return server;
+}
+
+// Asks for every card's ETag, untimed: the first request is where a server
+// reads and checks the cards it has not seen before.
+void warmUp(const DavServer& server)
+{
+    carddav::DavClient client(carddav::Credentials{server.user(), server.password(), {}});
+    client.setTimeout(3600000);
+    QEventLoop loop;
+    client.send({"PROPFIND", server.addressBook(), {}, {}, {{"Depth", "1"}}},
+                [&](carddav::DavReply) { loop.quit(); });
+    loop.exec();
+}
+
+// The first sync of a generated book into an empty address book. Cyrus's
+// server is kept, with its cards, for the benchmarks that follow.
 void BM_FirstSyncIntoAnEmptyServer(benchmark::State& state)
 {
-    if (auto why = DavServer::missing(DavServer::Kind::Radicale)) {
-        state.SkipWithError(why->toStdString().c_str());
-        return;
-    }
     for (auto _ : state) {
         QTemporaryDir dir;
-        DavServer server(DavServer::Kind::Radicale, true);
-        QString error;
-        if (!server.start(DavFaults(), &error)) {
-            state.SkipWithError(error.toStdString().c_str());
+        std::unique_ptr<DavServer> server = startServer(state);
+        if (!server) {
             return;
         }
         const std::string path = dir.filePath(QStringLiteral("ZVM97.NAM")).toStdString();
-        bench::writeGeneratedBook(path, static_cast<int>(state.range(0)));
+        bench::writeGeneratedBook(path, static_cast<int>(state.range(1)));
         QuietView view;
         book::ContactBook book(view);
         book.OpenFile(path);
-        report(state, sync(book, server));
+        report(state, sync(book, *server));
         book.CloseAll();
+        if (kindOf(state) == Kind::Cyrus) {
+            fixture(Kind::Cyrus).server = std::move(server);
+        }
     }
 }
 
+// Radicale, which takes longer for each card as its address book grows, has
+// the cards put straight into its storage folder.
 void BM_FirstSyncIntoAnEmptyBook(benchmark::State& state)
 {
-    Fixture& f = fixture();
-    if (auto why = DavServer::missing(DavServer::Kind::Radicale)) {
-        state.SkipWithError(why->toStdString().c_str());
-        return;
-    }
-    f.server = std::make_unique<DavServer>(DavServer::Kind::Radicale, true);
-    const bench::GeneratedBook generated = bench::generateBook(kContacts);
-    std::vector<QByteArray> cards;
-    for (std::size_t i = 1; i < generated.records.size(); ++i) {
-        if (!generated.records[i].isDeleted()) {
-            cards.push_back(QByteArray::fromStdString(
-                carddav::cardForContact(generated.records[i], {}, "preloaded-" + std::to_string(i), {})));
+    const Kind kind = kindOf(state);
+    Fixture& f = fixture(kind);
+    if (kind == Kind::Radicale) {
+        const bench::GeneratedBook generated = bench::generateBook(kContacts);
+        std::vector<QByteArray> cards;
+        for (std::size_t i = 1; i < generated.records.size(); ++i) {
+            if (!generated.records[i].isDeleted()) {
+                cards.push_back(QByteArray::fromStdString(
+                    carddav::cardForContact(generated.records[i], {}, "preloaded-" + std::to_string(i), {})));
+            }
         }
+        f.server = startServer(state, cards);
     }
-    QString error;
-    if (!f.server->preload(cards) || !f.server->start(DavFaults(), &error)) {
-        state.SkipWithError(("no server: " + error.toStdString()).c_str());
-        f.server.reset();
+    if (!f.server) {
+        state.SkipWithError("no server with 10,000 cards");
         return;
     }
-    {
-        // Radicale reads and checks every card of a folder it has not seen
-        // before on the first request: that is the server's, not timed.
-        carddav::DavClient warmUp(carddav::Credentials{f.server->user(), f.server->password(), {}});
-        warmUp.setTimeout(3600000);
-        QEventLoop loop;
-        warmUp.send({"PROPFIND", f.server->addressBook(), {}, {}, {{"Depth", "1"}}},
-                    [&](carddav::DavReply) { loop.quit(); });
-        loop.exec();
-    }
+    warmUp(*f.server);
     QDir().mkpath(f.dir.filePath(QStringLiteral("empty")));
     f.emptyBook = f.dir.filePath(QStringLiteral("empty/ZVM97.NAM")).toStdString();
     for (auto _ : state) {
@@ -230,7 +263,7 @@ void BM_FirstSyncIntoAnEmptyBook(benchmark::State& state)
 
 void BM_TenChangesOnTenThousandCards(benchmark::State& state)
 {
-    Fixture& f = fixture();
+    Fixture& f = fixture(kindOf(state));
     if (!f.server || f.emptyBook.empty()) {
         state.SkipWithError("no synced book");
         return;
@@ -278,9 +311,28 @@ void BM_TenChangesOnTenThousandCards(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_FirstSyncIntoAnEmptyServer)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_FirstSyncIntoAnEmptyBook)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_TenChangesOnTenThousandCards)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+constexpr auto kRadicale = static_cast<int64_t>(DavServer::Kind::Radicale);
+constexpr auto kCyrus = static_cast<int64_t>(DavServer::Kind::Cyrus);
+
+// Arguments: the server (0 Radicale, 2 Cyrus), and the book's size.
+BENCHMARK(BM_FirstSyncIntoAnEmptyServer)
+    ->Args({kRadicale, 1000})
+    ->Args({kCyrus, kContacts})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_FirstSyncIntoAnEmptyBook)
+    ->Arg(kRadicale)
+    ->Arg(kCyrus)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_TenChangesOnTenThousandCards)
+    ->Arg(kRadicale)
+    ->Arg(kCyrus)
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The event loop the syncs run in lives while the benchmarks run.
 int main(int argc, char** argv)
@@ -289,6 +341,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    fixture().server.reset();
+    fixture(DavServer::Kind::Radicale).server.reset();
+    fixture(DavServer::Kind::Cyrus).server.reset();
     return 0;
 }
