@@ -61,10 +61,15 @@ void ListSearch::search(const QString& text)
     const book::IndexNode* shownNode = shown();
     if (!m_searching) {
         m_searching = true;
-        m_filter.setAll(m_list.takeNodes()); // the list is given the matches at once
         emit searchingChanged(true);
+        // The filter takes the list's entries over and the list is given the matches at once.
+        m_list.replaceSortedNodes([this, &query](std::vector<const book::IndexNode*> all) {
+            m_filter.setAll(std::move(all));
+            return m_filter.filter(query);
+        });
+    } else {
+        m_list.setSortedNodes(m_filter.filter(query));
     }
-    m_list.setSortedNodes(m_filter.filter(query));
     const int row = shownNode ? m_list.rowOf(*shownNode) : -1;
     m_list.selectRow(row);
     m_hidden = row < 0 ? shownNode : nullptr;

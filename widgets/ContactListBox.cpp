@@ -161,11 +161,12 @@ void ContactListBox::clear()
     rowsChanged(QAccessibleTableModelChangeEvent::ModelReset);
 }
 
-std::vector<const book::IndexNode*> ContactListBox::takeNodes()
+void ContactListBox::replaceSortedNodes(const NodesReplacement& replace)
 {
     std::vector<const book::IndexNode*> nodes = std::move(m_rows);
-    clear();
-    return nodes;
+    m_rows.clear();
+    m_selected = -1;
+    setSortedNodes(replace(std::move(nodes)));
 }
 
 const book::IndexNode* ContactListBox::nodeAt(int row) const

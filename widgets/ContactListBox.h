@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,9 +47,12 @@ public:
     // Removes the entry of `node`; a selected entry takes the selection with it.
     void remove(const book::IndexNode& node);
     void clear();
-    // Empties the list as clear() does, handing over its entries' nodes, in
-    // list order, instead of a copy of them.
-    std::vector<const book::IndexNode*> takeNodes();
+    // Hands the entries' nodes, in list order, to `replace` instead of a copy
+    // of them, and shows the nodes it gives back, in list order, as
+    // setSortedNodes() does: a screen reader is told of one change.
+    using NodesReplacement =
+        std::function<std::vector<const book::IndexNode*>(std::vector<const book::IndexNode*>)>;
+    void replaceSortedNodes(const NodesReplacement& replace);
 
     int count() const { return static_cast<int>(m_rows.size()); }
     // Every entry's node, from the top.

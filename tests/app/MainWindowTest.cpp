@@ -1,4 +1,5 @@
 #include "app/MainWindow.h"
+#include "AccessibleEventSpy.h"
 #include "Fixtures.h"
 #include "ScopedEnvironment.h"
 #include "ScriptedMessageBoxes.h"
@@ -813,6 +814,31 @@ TEST_F(SearchTest, EachKeyNarrowsTheListToTheContactsEveryWordFinds)
     EXPECT_EQ(countLine()->text(), "2 sur 4");
     window->ChooseLanguage(0);
     EXPECT_EQ(countLine()->text(), "2 of 4");
+}
+
+TEST_F(SearchTest, AScreenReaderIsToldOfOneChangeOfTheListForEachKey)
+{
+    int changes = 0;
+    AccessibleEventSpy spy(list(), [&](QAccessibleEvent* event) {
+        changes += event->type() == QAccessible::TableModelChanged ? 1 : 0;
+    });
+    ASSERT_TRUE(spy.listening());
+    const auto backspace = [&] { QTest::keyClick(searchField(), Qt::Key_Backspace); };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } keys[] = {
+        {"the first key, which starts the search", [&] { search("m"); }},
+        {"a key more", [&] { typeAtEnd("a"); }},
+        {"a key erased", backspace},
+        {"the last key erased, which ends the search", backspace},
+    };
+    for (const auto& key : keys) {
+        changes = 0;
+        key.act();
+        EXPECT_EQ(changes, 1) << key.what;
+    }
+    EXPECT_EQ(listEntries().size(), 4);
 }
 
 TEST_F(SearchTest, EscapeShowsEveryContactWithTheShownOneStillSelected)

@@ -77,15 +77,21 @@ TEST(ContactListBox, EntriesOfOneTextAreEachTheirOwnNode)
     EXPECT_EQ(box.rowOf(*book.nodes[0]), -1);
 }
 
-TEST(ContactListBox, TakingTheNodesEmptiesTheList)
+TEST(ContactListBox, ReplacingTheNodesHandsThemOverAndShowsWhatComesBack)
 {
     Book book{{"Martin", "Anne"}, {"Adam", ""}, {"Dupont", "Marc"}};
     ContactListBox box;
     box.setNodes(book.all());
     box.selectRow(1);
-    const std::vector<const book::IndexNode*> taken = box.takeNodes();
-    EXPECT_EQ(taken, (std::vector<const book::IndexNode*>{book.nodes[1], book.nodes[2], book.nodes[0]}));
-    EXPECT_EQ(box.count(), 0);
+    const book::IndexNode* const* before = box.nodes().data();
+    std::vector<const book::IndexNode*> handed;
+    box.replaceSortedNodes([&](std::vector<const book::IndexNode*> nodes) {
+        EXPECT_EQ(nodes.data(), before) << "the entries are handed over, not copied";
+        handed = std::move(nodes);
+        return std::vector<const book::IndexNode*>{book.nodes[2]};
+    });
+    EXPECT_EQ(handed, (std::vector<const book::IndexNode*>{book.nodes[1], book.nodes[2], book.nodes[0]}));
+    EXPECT_EQ(box.nodes(), std::vector<const book::IndexNode*>{book.nodes[2]});
     EXPECT_EQ(box.selectedRow(), -1);
     EXPECT_EQ(box.rowOf(*book.nodes[0]), -1);
 }
