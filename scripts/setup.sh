@@ -50,3 +50,10 @@ echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# cyrus-imapd comes as a mail service that starts at once and listens on every
+# address; the tests start Cyrus themselves, so a system one installed here is
+# stopped and kept from starting again.
+if [[ " ${missing[*]} " == *" cyrus-imapd "* ]] && [ -d /run/systemd/system ]; then
+    "${as_root[@]}" systemctl disable --now cyrus-imapd.service
+fi
