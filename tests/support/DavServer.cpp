@@ -112,7 +112,13 @@ std::optional<QString> DavServer::missing(Kind kind)
     return std::nullopt;
 }
 
-DavServer::DavServer(Kind kind, bool direct) : m_kind(kind), m_direct(direct && kind != Kind::Xandikos)
+// Cyrus's storage folder is in /tmp whatever TMPDIR says: the cyrus user must
+// reach it, which a private temporary folder would keep it from, and the
+// paths of its sockets must stay short.
+DavServer::DavServer(Kind kind, bool direct)
+    : m_kind(kind), m_dir(kind == Kind::Cyrus ? QStringLiteral("/tmp/davserver-cyrus-XXXXXX")
+                                              : QDir::tempPath() + QStringLiteral("/davserver-XXXXXX")),
+      m_direct(direct && kind != Kind::Xandikos)
 {
     m_serverPort = freeLoopbackPort();
     m_frontPort = m_direct ? m_serverPort : freeLoopbackPort();
