@@ -26,6 +26,31 @@ bool writeText(const QString& path, const QByteArray& text)
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
 
+// Gives `why` to the caller, when it asked for a reason, and says the step failed.
+bool failWith(QString* error, const QString& why)
+{
+    if (error) {
+        *error = why;
+    }
+    return false;
+}
+
+// Runs a tool to its end with `input` on its standard input; false, with
+// what the tool said, when it fails.
+bool runTool(const QString& program, const QStringList& arguments, QString* error,
+             const QByteArray& input = {})
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        return failWith(error, program + QStringLiteral(": ") + QString::fromUtf8(process.readAll()));
+    }
+    return true;
+}
+
 // Where Debian puts Cyrus's programs, and the user its services run as.
 const QString kCyrusPrograms = QStringLiteral("/usr/lib/cyrus/bin/");
 constexpr const char* kCyrusUser = "cyrus";
@@ -141,20 +166,14 @@ bool DavServer::useTls(QString* error)
     if (!m_direct || m_kind != Kind::Radicale) {
         return false;
     }
-    QProcess openssl;
-    openssl.setProcessChannelMode(QProcess::MergedChannels);
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
-                   m_dir.path() + QStringLiteral("/key.pem"), QStringLiteral("-out"), certificate(),
-                   QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                   QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
-                   QStringLiteral("subjectAltName=IP:127.0.0.1")});
-    openssl.closeWriteChannel();
-    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
-        if (error) {
-            *error = QStringLiteral("openssl: ") + QString::fromUtf8(openssl.readAll());
-        }
+    if (!runTool(QStringLiteral("openssl"),
+                 {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                  QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                  m_dir.path() + QStringLiteral("/key.pem"), QStringLiteral("-out"), certificate(),
+                  QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                  QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                  QStringLiteral("subjectAltName=IP:127.0.0.1")},
+                 error)) {
         return false;
     }
     m_tls = true;
@@ -263,10 +282,7 @@ bool DavServer::startRadicale(QString* error)
                    R"({"D:displayname": "Contacts", "tag": "VADDRESSBOOK"})") ||
         !writeText(dir + QStringLiteral("/users"),
                    (user() + QLatin1Char(':') + password()).toUtf8() + "\n")) {
-        if (error) {
-            *error = QStringLiteral("cannot prepare the storage folder");
-        }
-        return false;
+        return failWith(error, QStringLiteral("cannot prepare the storage folder"));
     }
     const QByteArray config =
         QStringLiteral("[server]\nhosts = 127.0.0.1:%1\n%3"
@@ -294,18 +310,12 @@ bool DavServer::startRadicale(QString* error)
 bool DavServer::startCyrus(QString* error)
 {
     const QString dir = m_dir.path();
-    const auto fail = [error](const QString& why) {
-        if (error) {
-            *error = why;
-        }
-        return false;
-    };
     if (!m_imapPort) {
         m_imapPort = freeLoopbackPort();
     }
     for (const char* sub : {"config", "spool", "sieve", "run/proc", "run/lock", "run/socket"}) {
         if (!QDir().mkpath(dir + QLatin1Char('/') + QLatin1String(sub))) {
-            return fail(QStringLiteral("cannot prepare the storage folder"));
+            return failWith(error, QStringLiteral("cannot prepare the storage folder"));
         }
     }
     const QString settings = QStringLiteral("configdirectory: %1/config\n"
@@ -344,31 +354,23 @@ bool DavServer::startCyrus(QString* error)
             .arg(m_imapPort);
     if (!writeText(dir + QStringLiteral("/imapd.conf"), settings.toUtf8()) ||
         !writeText(dir + QStringLiteral("/cyrus.conf"), programs.toUtf8())) {
-        return fail(QStringLiteral("cannot write Cyrus's configuration"));
+        return failWith(error, QStringLiteral("cannot write Cyrus's configuration"));
     }
     // The user who owns the address book, and the administrator who makes its mailbox.
     for (const QString& name : {user(), QStringLiteral("admin")}) {
-        QProcess saslpasswd;
-        saslpasswd.setProcessChannelMode(QProcess::MergedChannels);
-        saslpasswd.start(QStringLiteral("saslpasswd2"),
-                         {QStringLiteral("-p"), QStringLiteral("-c"), QStringLiteral("-f"),
-                          dir + QStringLiteral("/sasldb2"), QStringLiteral("-u"), QStringLiteral("localhost"),
-                          name});
-        saslpasswd.write(password().toUtf8());
-        saslpasswd.closeWriteChannel();
-        if (!saslpasswd.waitForFinished(30000) || saslpasswd.exitCode() != 0) {
-            return fail(QStringLiteral("saslpasswd2: ") + QString::fromUtf8(saslpasswd.readAll()));
+        if (!runTool(QStringLiteral("saslpasswd2"),
+                     {QStringLiteral("-p"), QStringLiteral("-c"), QStringLiteral("-f"),
+                      dir + QStringLiteral("/sasldb2"), QStringLiteral("-u"), QStringLiteral("localhost"),
+                      name},
+                     error, password().toUtf8())) {
+            return false;
         }
     }
-    if (geteuid() == 0) {
-        // Started by root, the services become the cyrus user, who must own all of it.
-        QProcess chown;
-        chown.setProcessChannelMode(QProcess::MergedChannels);
-        chown.start(QStringLiteral("chown"),
-                    {QStringLiteral("-R"), QLatin1String(kCyrusUser) + QStringLiteral(":"), dir});
-        if (!chown.waitForFinished(30000) || chown.exitCode() != 0) {
-            return fail(QStringLiteral("chown: ") + QString::fromUtf8(chown.readAll()));
-        }
+    // Started by root, the services become the cyrus user, who must own all of it.
+    if (geteuid() == 0 &&
+        !runTool(QStringLiteral("chown"),
+                 {QStringLiteral("-R"), QLatin1String(kCyrusUser) + QStringLiteral(":"), dir}, error)) {
+        return false;
     }
     m_server->start(kCyrusPrograms + QStringLiteral("master"),
                     {QStringLiteral("-D"), QStringLiteral("-C"), dir + QStringLiteral("/imapd.conf"),
@@ -415,11 +417,8 @@ bool DavServer::makeCyrusUser(QString* error)
             }
         }
     }
-    if (error) {
-        *error = QStringLiteral("Cyrus did not make the user's mailbox: ") +
-                 (line ? QString::fromUtf8(*line) : imap.errorString());
-    }
-    return false;
+    return failWith(error, QStringLiteral("Cyrus did not make the user's mailbox: ") +
+                               (line ? QString::fromUtf8(*line) : imap.errorString()));
 }
 
 bool DavServer::startProxy(const DavFaults& faults, QString* error)
@@ -444,10 +443,7 @@ bool DavServer::startProxy(const DavFaults& faults, QString* error)
     }
     m_proxy->start(QStringLiteral("python3"), arguments);
     if (!m_proxy->waitForStarted(10000) || !waitForPort(m_frontPort, 20000)) {
-        if (error) {
-            *error = QStringLiteral("the proxy did not start on port %1").arg(m_frontPort);
-        }
-        return false;
+        return failWith(error, QStringLiteral("the proxy did not start on port %1").arg(m_frontPort));
     }
     return true;
 }
